@@ -23,7 +23,7 @@ static_assert(formatInfoWord(0, 0) == 0x77C4 && formatInfoWord(1, 0) == 0x5412);
 static_assert(formatInfoWord(2, 7) == 0x2BED && formatInfoWord(3, 7) == 0x083B);
 
 // Data mask conditions (ISO/IEC 18004, Table 10), x the column and y the row.
-inline bool maskCondition(int mask, int x, int y) {
+constexpr bool maskCondition(int mask, int x, int y) {
     switch (mask) {
     case 0:
         return (x + y) % 2 == 0;
@@ -43,6 +43,22 @@ inline bool maskCondition(int mask, int x, int y) {
         return ((x + y) % 2 + (x * y) % 3) % 2 == 0;
     }
 }
+
+// The conditions repeat every 6 columns and every 12 rows; one column of condition bytes (0 or 1)
+// per mask and column residue.
+struct MaskColumnTable {
+    std::uint8_t pattern[8][6][MAX_MODULES];
+};
+
+constexpr MaskColumnTable buildMaskColumns() {
+    MaskColumnTable table{};
+    for (int mask = 0; mask < 8; ++mask)
+        for (int x = 0; x < 6; ++x)
+            for (int y = 0; y < MAX_MODULES; ++y)
+                table.pattern[mask][x][y] = maskCondition(mask, x, y) ? 1 : 0;
+    return table;
+}
+constexpr MaskColumnTable MaskColumns = buildMaskColumns();
 
 } // namespace
 
@@ -101,14 +117,25 @@ void CQrEncoder::PlaceCodewords() {
 }
 
 void CQrEncoder::ApplyMask(int mask) {
+    // Eight module bytes at a time: for data bytes (no MODULE_FUNCTION) bit 0 becomes bit 1 XOR
+    // the mask condition; function bytes never have bit 0 set and keep their value.
+    constexpr std::uint64_t Ones = 0x0101010101010101ULL;
     const int n = moduleCount;
     for (int x = 0; x < n; ++x) {
-        for (int y = 0; y < n; ++y) {
-            std::uint8_t& m = modules[x][y];
-            if (m & MODULE_FUNCTION)
-                continue;
-            const int dark = ((m & MODULE_DATA_DARK) ? 1 : 0) ^ (maskCondition(mask, x, y) ? 1 : 0);
-            m = static_cast<std::uint8_t>((m & ~MODULE_MASKED_DARK) | dark);
+        const std::uint8_t* condition = MaskColumns.pattern[mask][x % 6];
+        std::uint8_t* column = modules[x];
+        int y = 0;
+        for (; y + 8 <= n; y += 8) {
+            std::uint64_t m;
+            std::uint64_t c;
+            std::memcpy(&m, column + y, 8);
+            std::memcpy(&c, condition + y, 8);
+            m = (m & ~Ones) | (((m >> 1) ^ c) & ~(m >> 5) & Ones);
+            std::memcpy(column + y, &m, 8);
+        }
+        for (; y < n; ++y) {
+            const unsigned m = column[y];
+            column[y] = static_cast<std::uint8_t>((m & ~1u) | (((m >> 1) ^ condition[y]) & ~(m >> 5) & 1u));
         }
     }
 }
@@ -140,64 +167,201 @@ void CQrEncoder::PlaceFormatInfo(int mask) {
     modules[8][n - 8] = Dark;
 }
 
-int CQrEncoder::EvaluatePenalty() const {
-    const int n = moduleCount;
-    // dark[x][y] and its transpose, so that rows and columns are both scanned contiguously.
-    std::uint8_t columns[MAX_MODULES][MAX_MODULES];
-    std::uint8_t rows[MAX_MODULES][MAX_MODULES];
-    int darkCount = 0;
-    for (int x = 0; x < n; ++x) {
-        for (int y = 0; y < n; ++y) {
-            const std::uint8_t d = (modules[x][y] & DarkBits) ? 1 : 0;
-            columns[x][y] = d;
-            rows[y][x] = d;
-            darkCount += d;
-        }
-    }
+namespace {
 
-    int score = 0;
-    auto scoreLine = [n, &score](const std::uint8_t* line) {
-        // N1: runs of five or more.
-        int run = 1;
-        for (int i = 1; i <= n; ++i) {
-            if (i < n && line[i] == line[i - 1]) {
-                ++run;
-                continue;
+// One row or column of dark modules as a set of W 64-bit words. Module i of the line is bit
+// i + LineOffset, so that the four positions before the line (which count as light) are real bits;
+// bits past the line are 0, light as well. W words hold lines of up to 64 * W - 8 modules.
+constexpr int LineOffset = 4;
+
+#define TESSARA_INLINE [[gnu::always_inline]] inline
+
+template <int W> struct Line { std::uint64_t w[W]; };
+
+// Bit i of the result is bit i + K of a (K may be negative); bits shifted in are 0.
+template <int K, int W> TESSARA_INLINE Line<W> shifted(const Line<W>& a) {
+    Line<W> r{};
+    constexpr int Words = (K >= 0 ? K : -K) / 64;
+    constexpr int Bits = (K >= 0 ? K : -K) % 64;
+    for (int i = 0; i < W; ++i) {
+        if constexpr (K >= 0) {
+            if (i + Words < W) {
+                r.w[i] = a.w[i + Words] >> Bits;
+                if constexpr (Bits != 0)
+                    if (i + Words + 1 < W)
+                        r.w[i] |= a.w[i + Words + 1] << (64 - Bits);
             }
-            if (run >= 5)
-                score += run - 2;
-            run = 1;
+        } else {
+            if (i - Words >= 0) {
+                r.w[i] = a.w[i - Words] << Bits;
+                if constexpr (Bits != 0)
+                    if (i - Words - 1 >= 0)
+                        r.w[i] |= a.w[i - Words - 1] >> (64 - Bits);
+            }
         }
-        // N3: 1:1:3:1:1 with light on both sides, four light modules on at least one side.
-        auto light = [n, line](int i) { return i < 0 || i >= n || line[i] == 0; };
-        for (int j = 0; j + 7 <= n; ++j) {
-            if (!(line[j] && !line[j + 1] && line[j + 2] && line[j + 3] && line[j + 4] && !line[j + 5] &&
-                  line[j + 6]))
-                continue;
-            if (!light(j - 1) || !light(j + 7))
-                continue;
-            if ((light(j - 2) && light(j - 3) && light(j - 4)) || (light(j + 8) && light(j + 9) && light(j + 10)))
-                score += 40;
+    }
+    return r;
+}
+
+template <int W> TESSARA_INLINE Line<W> operator&(const Line<W>& a, const Line<W>& b) {
+    Line<W> r;
+    for (int i = 0; i < W; ++i)
+        r.w[i] = a.w[i] & b.w[i];
+    return r;
+}
+template <int W> TESSARA_INLINE Line<W> operator|(const Line<W>& a, const Line<W>& b) {
+    Line<W> r;
+    for (int i = 0; i < W; ++i)
+        r.w[i] = a.w[i] | b.w[i];
+    return r;
+}
+template <int W> TESSARA_INLINE Line<W> operator^(const Line<W>& a, const Line<W>& b) {
+    Line<W> r;
+    for (int i = 0; i < W; ++i)
+        r.w[i] = a.w[i] ^ b.w[i];
+    return r;
+}
+template <int W> TESSARA_INLINE Line<W> operator~(const Line<W>& a) {
+    Line<W> r;
+    for (int i = 0; i < W; ++i)
+        r.w[i] = ~a.w[i];
+    return r;
+}
+template <int W> TESSARA_INLINE int popcount(const Line<W>& a) {
+    int count = 0;
+    for (int i = 0; i < W; ++i)
+        count += __builtin_popcountll(a.w[i]);
+    return count;
+}
+
+// The bits of the line positions first .. last.
+template <int W> TESSARA_INLINE Line<W> rangeMask(int first, int last) {
+    Line<W> r{};
+    for (int i = first + LineOffset; i <= last + LineOffset; ++i)
+        r.w[i / 64] |= std::uint64_t{1} << (i % 64);
+    return r;
+}
+
+template <int W> struct LineMasks {
+    Line<W> runStarts;    // N1 windows: positions 0 .. n-5
+    Line<W> blockStarts;  // N2: positions 0 .. n-2
+    Line<W> finderStarts; // N3: positions 0 .. n-7
+};
+
+// N1 and N3 of one line (ISO/IEC 18004, 7.8.3.1) on bit-parallel windows.
+template <int W> TESSARA_INLINE int lineScore(const Line<W>& dark, const LineMasks<W>& masks) {
+    // N1: a run of L >= 5 holds L - 4 windows of five equal modules and scores L - 2.
+    const Line<W> equalNext = ~(dark ^ shifted<1>(dark));
+    const Line<W> windows =
+        equalNext & shifted<1>(equalNext) & shifted<2>(equalNext) & shifted<3>(equalNext) & masks.runStarts;
+    const Line<W> firstWindows = windows & ~shifted<-1>(windows);
+    int score = popcount(windows) + 2 * popcount(firstWindows);
+
+    // N3: dark, light, dark, dark, dark, light, dark with light on both sides and four light modules
+    // on at least one side.
+    const Line<W> light = ~dark;
+    const Line<W> core = dark & shifted<1>(light) & shifted<2>(dark) & shifted<3>(dark) & shifted<4>(dark) &
+                         shifted<5>(light) & shifted<6>(dark) & shifted<7>(light) & shifted<-1>(light);
+    const Line<W> before = shifted<-2>(light) & shifted<-3>(light) & shifted<-4>(light);
+    const Line<W> after = shifted<8>(light) & shifted<9>(light) & shifted<10>(light);
+    score += 40 * popcount(core & (before | after) & masks.finderStarts);
+    return score;
+}
+
+// Bit 8r + c of the result is bit 8c + r of a.
+TESSARA_INLINE std::uint64_t transpose8x8(std::uint64_t a) {
+    std::uint64_t t = (a ^ (a >> 7)) & 0x00AA00AA00AA00AAULL;
+    a ^= t ^ (t << 7);
+    t = (a ^ (a >> 14)) & 0x0000CCCC0000CCCCULL;
+    a ^= t ^ (t << 14);
+    t = (a ^ (a >> 28)) & 0x00000000F0F0F0F0ULL;
+    a ^= t ^ (t << 28);
+    return a;
+}
+
+template <int W> TESSARA_INLINE int penaltyOf(const std::uint8_t (*modules)[MAX_MODULES], int n) {
+    // Dark bits of every column, eight rows to a byte; the rows are 8 x 8 bit transposes of them.
+    constexpr int LineBytes = 8 * W;
+    const int chunks = (n + 7) / 8;
+    std::uint8_t columnBytes[MAX_MODULES][LineBytes];
+    std::uint8_t rowBytes[MAX_MODULES][LineBytes];
+    for (int x = 0; x < n; ++x) {
+        for (int k = 0; k < chunks; ++k) {
+            std::uint64_t m = 0;
+            std::memcpy(&m, modules[x] + 8 * k, static_cast<std::size_t>(n - 8 * k < 8 ? n - 8 * k : 8));
+            m &= 0x1111111111111111ULL;
+            m = (m | (m >> 4)) & 0x0101010101010101ULL;
+            columnBytes[x][k] = static_cast<std::uint8_t>((m * 0x0102040810204080ULL) >> 56);
         }
-    };
+    }
+    for (int xb = 0; xb < chunks; ++xb) {
+        for (int k = 0; k < chunks; ++k) {
+            std::uint64_t a = 0;
+            for (int i = 0; i < 8 && 8 * xb + i < n; ++i)
+                a |= std::uint64_t{columnBytes[8 * xb + i][k]} << (8 * i);
+            a = transpose8x8(a);
+            for (int j = 0; j < 8 && 8 * k + j < n; ++j)
+                rowBytes[8 * k + j][xb] = static_cast<std::uint8_t>(a >> (8 * j));
+        }
+    }
+    Line<W> rows[MAX_MODULES];
+    Line<W> columns[MAX_MODULES];
     for (int i = 0; i < n; ++i) {
-        scoreLine(columns[i]);
-        scoreLine(rows[i]);
+        Line<W> raw{};
+        std::memcpy(raw.w, rowBytes[i], static_cast<std::size_t>(chunks));
+        rows[i] = shifted<-LineOffset>(raw);
+        raw = Line<W>{};
+        std::memcpy(raw.w, columnBytes[i], static_cast<std::size_t>(chunks));
+        columns[i] = shifted<-LineOffset>(raw);
     }
 
-    // N2: 2 x 2 blocks of one colour.
-    for (int x = 0; x + 1 < n; ++x) {
-        for (int y = 0; y + 1 < n; ++y) {
-            const std::uint8_t c = columns[x][y];
-            if (columns[x + 1][y] == c && columns[x][y + 1] == c && columns[x + 1][y + 1] == c)
-                score += 3;
-        }
+    const LineMasks<W> masks{rangeMask<W>(0, n - 5), rangeMask<W>(0, n - 2), rangeMask<W>(0, n - 7)};
+    int score = 0;
+    int darkCount = 0;
+    for (int i = 0; i < n; ++i) {
+        score += lineScore(rows[i], masks) + lineScore(columns[i], masks);
+        darkCount += popcount(rows[i]);
     }
 
-    // N4: share of light modules, truncated to whole percent.
-    const int light = n * n - darkCount;
-    const int percent = 100 * light / (n * n);
+    // N2: 2 x 2 blocks of one colour, overlapping blocks each counted.
+    for (int y = 0; y + 1 < n; ++y) {
+        const Line<W> sameBelow = ~(rows[y] ^ rows[y + 1]);
+        const Line<W> sameRight = ~(rows[y] ^ shifted<1>(rows[y]));
+        score += 3 * popcount(sameBelow & shifted<1>(sameBelow) & sameRight & masks.blockStarts);
+    }
+
+    // N4: share of light modules, truncated to whole percent, in steps of 5 % from 50 %.
+    const int total = n * n;
+    const int percent = 100 * (total - darkCount) / total;
     const int deviation = percent > 50 ? percent - 50 : 50 - percent;
     score += 10 * (deviation / 5);
     return score;
+}
+
+TESSARA_INLINE int penaltyForSize(const std::uint8_t (*modules)[MAX_MODULES], int n) {
+    if (n <= 56)
+        return penaltyOf<1>(modules, n);
+    if (n <= 120)
+        return penaltyOf<2>(modules, n);
+    return penaltyOf<3>(modules, n);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// The same code compiled for processors with the popcnt instruction, chosen at run time.
+[[gnu::target("popcnt")]] int penaltyWithPopcnt(const std::uint8_t (*modules)[MAX_MODULES], int n) {
+    return penaltyForSize(modules, n);
+}
+const bool HavePopcnt = __builtin_cpu_supports("popcnt");
+#endif
+
+} // namespace
+
+// The finder-like rule asks for a light module right beside the pattern on both sides, and four
+// light modules on at least one side; positions outside the symbol count as light.
+int CQrEncoder::EvaluatePenalty() const {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (HavePopcnt)
+        return penaltyWithPopcnt(modules, moduleCount);
+#endif
+    return penaltyForSize(modules, moduleCount);
 }

@@ -23,11 +23,11 @@ inline constexpr std::uint8_t MODULE_FUNCTION_DARK = 0x10; // colour of a functi
 inline constexpr std::uint8_t MODULE_DATA_DARK = 0x02;     // placed codeword bit, before masking
 inline constexpr std::uint8_t MODULE_MASKED_DARK = 0x01;   // colour of a data module after masking
 
-inline constexpr int MAX_MODULES = 177;          // version 40
-inline constexpr int MAX_DATA_CODEWORDS = 2956;  // version 40, level L
+inline constexpr int MAX_MODULES = 177;         // version 40
+inline constexpr int MAX_DATA_CODEWORDS = 2956; // version 40, level L
 inline constexpr int MAX_DATA_BITS = 8 * MAX_DATA_CODEWORDS;
-inline constexpr int MAX_CODEWORDS = 3706;       // version 40
-inline constexpr int MAX_BLOCK_CODEWORDS = 153;  // longest Reed-Solomon block
+inline constexpr int MAX_CODEWORDS = 3706;      // version 40
+inline constexpr int MAX_BLOCK_CODEWORDS = 153; // longest Reed-Solomon block
 // Longest text that any symbol can hold: 7089 digits at version 40-L. Every byte costs at least
 // 10/3 bits, so a longer text never fits; the segment table has room for one entry per byte.
 inline constexpr int MAX_TEXT_LENGTH = 7089;

@@ -48,4 +48,6 @@ extern const std::array<GeneratorPolynomial, GENERATOR_COUNT> GeneratorLogs;
 const std::uint8_t* generatorLogsFor(int n);
 
 // Version class of a version: 0 for 1-9, 1 for 10-26, 2 for 27-40.
-constexpr int versionClassOf(int version) { return version <= 9 ? 0 : (version <= 26 ? 1 : 2); }
+constexpr int versionClassOf(int version) {
+    return version <= 9 ? 0 : (version <= 26 ? 1 : 2);
+}
