@@ -1,0 +1,9 @@
+// Exit codes of the tessara executable, the same for every command.
+#pragma once
+
+namespace ExitCode {
+inline constexpr int Done = 0;
+inline constexpr int CannotEncode = 1; // the text cannot be encoded: invalid, empty, too long ...
+inline constexpr int Usage = 2;        // unknown command or option, bad option value
+inline constexpr int InputOutput = 3;  // a file or stream could not be read or written
+} // namespace ExitCode

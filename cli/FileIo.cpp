@@ -1,0 +1,135 @@
+#include "FileIo.h"
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string systemError(int error) {
+    return std::strerror(error);
+}
+
+// Reads fd to its end; returns 0 or the errno of the failing read.
+int readAll(int fd, std::string& bytes) {
+    std::array<char, 65536> buffer;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+        if (n > 0) {
+            bytes.append(buffer.data(), static_cast<std::size_t>(n));
+        } else if (n == 0) {
+            return 0;
+        } else if (errno != EINTR) {
+            return errno;
+        }
+    }
+}
+
+// Writes all of data to fd; returns 0 or the errno of the failing write.
+int writeAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n >= 0) {
+            data.remove_prefix(static_cast<std::size_t>(n));
+        } else if (errno != EINTR) {
+            return errno;
+        }
+    }
+    return 0;
+}
+
+mode_t newFileMode(const std::string& path) {
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+        return existing.st_mode & 07777;
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+} // namespace
+
+ReadResult readInput(const std::string& path) {
+    ReadResult result;
+    if (path == "-") {
+        if (const int error = readAll(STDIN_FILENO, result.bytes)) {
+            result.bytes.clear();
+            result.error = "cannot read standard input: " + systemError(error);
+        }
+        return result;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        result.error = "cannot read '" + path + "': " + systemError(errno);
+        return result;
+    }
+    if (const int error = readAll(fd, result.bytes)) {
+        result.bytes.clear();
+        result.error = "cannot read '" + path + "': " + systemError(error);
+    }
+    ::close(fd);
+    return result;
+}
+
+std::string writeStandardOutput(std::string_view data) {
+    if (const int error = writeAll(STDOUT_FILENO, data))
+        return "cannot write to standard output: " + systemError(error);
+    return {};
+}
+
+std::string writeOutputFile(const std::string& path, std::string_view data) {
+    if (path == "-")
+        return writeStandardOutput(data);
+
+    const auto failure = [&](int error) { return "cannot write '" + path + "': " + systemError(error); };
+    std::filesystem::path target(path);
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0) {
+        if (S_ISDIR(existing.st_mode))
+            return failure(EISDIR);
+        // A device, pipe or socket (/dev/stdout, a named pipe) is written in place: it cannot be
+        // replaced, and must not be.
+        if (!S_ISREG(existing.st_mode)) {
+            const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+            if (fd < 0)
+                return failure(errno);
+            int error = writeAll(fd, data);
+            if (::close(fd) != 0 && error == 0)
+                error = errno;
+            return error != 0 ? failure(error) : std::string();
+        }
+        // Through a symbolic link: replace the file it points to, not the link.
+        std::error_code ignored;
+        if (std::filesystem::path resolved = std::filesystem::canonical(target, ignored); !resolved.empty())
+            target = std::move(resolved);
+    }
+    std::filesystem::path folder = target.parent_path();
+    if (folder.empty())
+        folder = ".";
+    // Hidden, next to the target, so that the rename stays within one file system.
+    std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+
+    const mode_t mode = newFileMode(target.string());
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return failure(errno);
+    int error = writeAll(fd, data);
+    if (error == 0 && ::fchmod(fd, mode) != 0)
+        error = errno;
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
+        ::unlink(temporary.c_str());
+        return failure(error);
+    }
+    return {};
+}

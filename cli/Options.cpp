@@ -1,0 +1,90 @@
+#include "Options.h"
+
+namespace {
+
+const OptionSpec* findLong(std::span<const OptionSpec> specs, std::string_view name) {
+    for (const OptionSpec& spec : specs) {
+        if (!spec.longName.empty() && spec.longName == name)
+            return &spec;
+    }
+    return nullptr;
+}
+
+const OptionSpec* findShort(std::span<const OptionSpec> specs, char name) {
+    for (const OptionSpec& spec : specs) {
+        if (spec.shortName != '\0' && spec.shortName == name)
+            return &spec;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+ParsedArguments parseArguments(std::span<const char* const> args, std::span<const OptionSpec> specs) {
+    ParsedArguments result;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
+            result.operands.emplace_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+
+        if (arg[1] == '-') {
+            const std::string_view body = arg.substr(2);
+            const std::size_t equals = body.find('=');
+            const std::string_view name = body.substr(0, equals);
+            const std::string spelling = "--" + std::string(name);
+            const OptionSpec* spec = findLong(specs, name);
+            if (spec == nullptr) {
+                result.error = "unknown option '" + spelling + "'";
+                return result;
+            }
+            ParsedOption option{spec->id, spelling, {}};
+            if (equals != std::string_view::npos) {
+                if (!spec->takesValue) {
+                    result.error = "option '" + spelling + "' takes no value";
+                    return result;
+                }
+                option.value = body.substr(equals + 1);
+            } else if (spec->takesValue) {
+                if (i + 1 >= args.size()) {
+                    result.error = "option '" + spelling + "' needs a value";
+                    return result;
+                }
+                option.value = args[++i];
+            }
+            result.options.push_back(std::move(option));
+            continue;
+        }
+
+        // A cluster of short options: "-h", "-lM", "-l" followed by its value.
+        for (std::size_t k = 1; k < arg.size(); ++k) {
+            const std::string spelling = std::string("-") + arg[k];
+            const OptionSpec* spec = findShort(specs, arg[k]);
+            if (spec == nullptr) {
+                result.error = "unknown option '" + spelling + "'";
+                return result;
+            }
+            ParsedOption option{spec->id, spelling, {}};
+            if (spec->takesValue) {
+                if (k + 1 < arg.size()) {
+                    option.value = arg.substr(k + 1);
+                } else if (i + 1 < args.size()) {
+                    option.value = args[++i];
+                } else {
+                    result.error = "option '" + spelling + "' needs a value";
+                    return result;
+                }
+                result.options.push_back(std::move(option));
+                break;
+            }
+            result.options.push_back(std::move(option));
+        }
+    }
+    return result;
+}

@@ -1,0 +1,77 @@
+// tessara: the command dispatcher. Each command lives in a file of its own (EncodeCommand.cpp ...).
+#include <cstdio>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "EncodeCommand.h"
+#include "ExitCodes.h"
+
+#ifndef TESSARA_VERSION
+#error "TESSARA_VERSION must be defined by the build"
+#endif
+
+namespace {
+
+struct Command {
+    std::string_view name;
+    int (*run)(std::span<const char* const> args);
+    std::string_view summary;
+};
+
+constexpr Command COMMANDS[] = {
+    {"encode", runEncodeCommand, "encode a text into one QR Code symbol, as text or JSON"},
+};
+
+std::string mainHelp() {
+    std::string help = "Usage: tessara [COMMAND [OPTIONS]]\n"
+                       "       tessara --help | --version\n"
+                       "Encodes texts into QR Code symbols (ISO/IEC 18004, Model 2).\n"
+                       "\n"
+                       "Commands:\n";
+    for (const Command& command : COMMANDS) {
+        std::string line = "  " + std::string(command.name);
+        line.resize(14, ' ');
+        help += line + std::string(command.summary) + "\n";
+    }
+    help += "\n"
+            "Without a command, tessara prints the symbol of \"" +
+            std::string(DEFAULT_TEXT) +
+            "\" to the terminal.\n"
+            "\n"
+            "Options:\n"
+            "  -h, --help     show this help and exit\n"
+            "  -V, --version  show the version and exit\n"
+            "\n"
+            "Run 'tessara COMMAND --help' for the options of a command.\n"
+            "Exit status: 0 done, 1 the text cannot be encoded, 2 usage error, 3 input/output error.\n";
+    return help;
+}
+
+int printAndExit(const std::string& text) {
+    std::fputs(text.c_str(), stdout);
+    return std::fflush(stdout) == 0 ? ExitCode::Done : ExitCode::InputOutput;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::span<const char* const> args(argv, static_cast<std::size_t>(argc));
+    // The main window takes this place once it exists.
+    if (args.size() < 2)
+        return runDefaultSymbol();
+
+    const std::string_view first = args[1];
+    if (first == "-h" || first == "--help")
+        return printAndExit(mainHelp());
+    if (first == "-V" || first == "--version")
+        return printAndExit("tessara " TESSARA_VERSION "\n");
+    for (const Command& command : COMMANDS) {
+        if (command.name == first)
+            return command.run(args.subspan(2));
+    }
+
+    const std::string what = first.starts_with("-") ? "unknown option '" : "unknown command '";
+    std::fputs(("tessara: " + what + std::string(first) + "'\nTry 'tessara --help'.\n").c_str(), stderr);
+    return ExitCode::Usage;
+}
