@@ -124,12 +124,16 @@ void CQrEncoder::ApplyMask(int mask) {
     for (int x = 0; x < n; ++x) {
         const std::uint8_t* condition = MaskColumns.pattern[mask][x % 6];
         std::uint8_t* column = modules[x];
+        // Rows past n - 1 hold 0 and get no condition bit, so whole chunks may cover them; only
+        // where eight bytes would reach past the matrix is the rest done byte by byte.
         int y = 0;
-        for (; y + 8 <= n; y += 8) {
+        for (; y < n && y + 8 <= MAX_MODULES; y += 8) {
             std::uint64_t m;
             std::uint64_t c;
             std::memcpy(&m, column + y, 8);
             std::memcpy(&c, condition + y, 8);
+            if (n - y < 8)
+                c &= (std::uint64_t{1} << (8 * (n - y))) - 1;
             m = (m & ~Ones) | (((m >> 1) ^ c) & ~(m >> 5) & Ones);
             std::memcpy(column + y, &m, 8);
         }
@@ -287,8 +291,18 @@ template <int W> TESSARA_INLINE int penaltyOf(const std::uint8_t (*modules)[MAX_
     std::uint8_t rowBytes[MAX_MODULES][LineBytes];
     for (int x = 0; x < n; ++x) {
         for (int k = 0; k < chunks; ++k) {
+            // Eight rows at once; the last chunk of a column is cut at row n - 1, and copied byte
+            // by byte where eight bytes would reach past the matrix.
             std::uint64_t m = 0;
-            std::memcpy(&m, modules[x] + 8 * k, static_cast<std::size_t>(n - 8 * k < 8 ? n - 8 * k : 8));
+            const int rowsLeft = n - 8 * k;
+            if (8 * k + 8 <= MAX_MODULES) {
+                std::memcpy(&m, modules[x] + 8 * k, 8);
+                if (rowsLeft < 8)
+                    m &= (std::uint64_t{1} << (8 * rowsLeft)) - 1;
+            } else {
+                for (int i = 0; i < rowsLeft; ++i)
+                    m |= std::uint64_t{modules[x][8 * k + i]} << (8 * i);
+            }
             m &= 0x1111111111111111ULL;
             m = (m | (m >> 4)) & 0x0101010101010101ULL;
             columnBytes[x][k] = static_cast<std::uint8_t>((m * 0x0102040810204080ULL) >> 56);
