@@ -60,6 +60,34 @@ constexpr MaskColumnTable buildMaskColumns() {
 }
 constexpr MaskColumnTable MaskColumns = buildMaskColumns();
 
+// Calls f(x, y, dark) for the 30 format information modules of level and mask and for the dark
+// module (ISO/IEC 18004, 7.9.1 and Figure 25).
+template <typename F> void forEachFormatModule(int level, int mask, int n, F&& f) {
+    const int word = formatInfoWord(level, mask);
+    for (int k = 0; k < 15; ++k) {
+        const bool dark = (word >> k) & 1;
+        // Beside the top-left finder, skipping the timing modules (8, 6) and (6, 8).
+        if (k <= 5)
+            f(8, k, dark);
+        else if (k == 6)
+            f(8, 7, dark);
+        else if (k == 7)
+            f(8, 8, dark);
+        else if (k == 8)
+            f(7, 8, dark);
+        else
+            f(14 - k, 8, dark);
+        // Split between the top-right and bottom-left finders.
+        if (k <= 7)
+            f(n - 1 - k, 8, dark);
+        else
+            f(8, n - 15 + k, dark);
+    }
+    f(8, n - 8, true);
+}
+
+int chooseMaskPattern(const CQrEncoder& e);
+
 } // namespace
 
 void CQrEncoder::BuildMatrix() {
@@ -67,19 +95,7 @@ void CQrEncoder::BuildMatrix() {
     PlaceFunctionPatterns();
     PlaceCodewords();
 
-    maskPattern = 0;
-    ApplyMask(0);
-    PlaceFormatInfo(0);
-    int best = EvaluatePenalty();
-    for (int m = 1; m < 8; ++m) {
-        ApplyMask(m);
-        PlaceFormatInfo(m);
-        const int score = EvaluatePenalty();
-        if (score < best) {
-            best = score;
-            maskPattern = m;
-        }
-    }
+    maskPattern = chooseMaskPattern(*this);
     ApplyMask(maskPattern);
     PlaceFormatInfo(maskPattern);
 
@@ -90,29 +106,28 @@ void CQrEncoder::BuildMatrix() {
 }
 
 void CQrEncoder::PlaceCodewords() {
+    // Two-module strips from the right edge, upwards first and turning at each edge, the right
+    // module of a row before the left one, the timing column 6 left out (ISO/IEC 18004, 7.7.3).
     const int n = moduleCount;
-    int x = n;
-    int y = n - 1;
-    int dx = 1;
-    int dy = 1;
-    for (int c = 0; c < codewordCount; ++c) {
-        for (int bit = 7; bit >= 0; --bit) {
-            do {
-                x += dx;
-                dx = -dx;
-                if (dx < 0) {
-                    y += dy;
-                    if (y == -1 || y == n) {
-                        y = (y == -1) ? 0 : n - 1;
-                        dy = -dy;
-                        x -= 2;
-                        if (x == 6)
-                            x = 5;
-                    }
-                }
-            } while (modules[x][y] & MODULE_FUNCTION);
-            modules[x][y] = ((codewords[c] >> bit) & 1) ? MODULE_DATA_DARK : 0;
+    const int totalBits = 8 * codewordCount;
+    int placed = 0;
+    bool upwards = true;
+    for (int right = n - 1; right >= 1 && placed < totalBits; right -= 2) {
+        if (right == 6)
+            right = 5;
+        for (int i = 0; i < n; ++i) {
+            const int y = upwards ? n - 1 - i : i;
+            for (int x = right; x >= right - 1; --x) {
+                if (modules[x][y] & MODULE_FUNCTION)
+                    continue;
+                if (placed == totalBits)
+                    return;
+                const int bit = (codewords[placed >> 3] >> (7 - (placed & 7))) & 1;
+                modules[x][y] = bit ? MODULE_DATA_DARK : 0;
+                ++placed;
+            }
         }
+        upwards = !upwards;
     }
 }
 
@@ -145,30 +160,9 @@ void CQrEncoder::ApplyMask(int mask) {
 }
 
 void CQrEncoder::PlaceFormatInfo(int mask) {
-    const int n = moduleCount;
-    const int word = formatInfoWord(level, mask);
-    constexpr std::uint8_t Light = MODULE_FUNCTION;
-    constexpr std::uint8_t Dark = MODULE_FUNCTION | MODULE_FUNCTION_DARK;
-    for (int k = 0; k < 15; ++k) {
-        const std::uint8_t value = (word >> k) & 1 ? Dark : Light;
-        // Beside the top-left finder, skipping the timing modules (8, 6) and (6, 8).
-        if (k <= 5)
-            modules[8][k] = value;
-        else if (k == 6)
-            modules[8][7] = value;
-        else if (k == 7)
-            modules[8][8] = value;
-        else if (k == 8)
-            modules[7][8] = value;
-        else
-            modules[14 - k][8] = value;
-        // Split between the top-right and bottom-left finders.
-        if (k <= 7)
-            modules[n - 1 - k][8] = value;
-        else
-            modules[8][n - 15 + k] = value;
-    }
-    modules[8][n - 8] = Dark;
+    forEachFormatModule(level, mask, moduleCount, [this](int x, int y, bool dark) {
+        modules[x][y] = dark ? MODULE_FUNCTION | MODULE_FUNCTION_DARK : MODULE_FUNCTION;
+    });
 }
 
 namespace {
@@ -283,29 +277,37 @@ TESSARA_INLINE std::uint64_t transpose8x8(std::uint64_t a) {
     return a;
 }
 
-template <int W> TESSARA_INLINE int penaltyOf(const std::uint8_t (*modules)[MAX_MODULES], int n) {
-    // Dark bits of every column, eight rows to a byte; the rows are 8 x 8 bit transposes of them.
+// Packs one flag of every module into lines: for each column, eight rows to a byte (bit set where
+// byte & flag is non-zero, or where it is zero when `invert`), then the rows as 8 x 8 bit
+// transposes of the columns. Only the n x n square is read; bits outside it are 0.
+template <int W>
+TESSARA_INLINE void packModules(const std::uint8_t (*modules)[MAX_MODULES], int n, std::uint8_t flag, bool invert,
+                                Line<W>* rows, Line<W>* columns) {
     constexpr int LineBytes = 8 * W;
     const int chunks = (n + 7) / 8;
+    const std::uint64_t selector = 0x0101010101010101ULL * flag;
     std::uint8_t columnBytes[MAX_MODULES][LineBytes];
     std::uint8_t rowBytes[MAX_MODULES][LineBytes];
     for (int x = 0; x < n; ++x) {
         for (int k = 0; k < chunks; ++k) {
-            // Eight rows at once; the last chunk of a column is cut at row n - 1, and copied byte
-            // by byte where eight bytes would reach past the matrix.
+            // Eight rows at once, copied byte by byte where eight bytes would reach past the matrix.
             std::uint64_t m = 0;
             const int rowsLeft = n - 8 * k;
             if (8 * k + 8 <= MAX_MODULES) {
                 std::memcpy(&m, modules[x] + 8 * k, 8);
-                if (rowsLeft < 8)
-                    m &= (std::uint64_t{1} << (8 * rowsLeft)) - 1;
             } else {
                 for (int i = 0; i < rowsLeft; ++i)
                     m |= std::uint64_t{modules[x][8 * k + i]} << (8 * i);
             }
-            m &= 0x1111111111111111ULL;
-            m = (m | (m >> 4)) & 0x0101010101010101ULL;
-            columnBytes[x][k] = static_cast<std::uint8_t>((m * 0x0102040810204080ULL) >> 56);
+            // Each byte to 0x80 or 0 by its flag bits, then the eight top bits gathered into one byte.
+            m &= selector;
+            m = ((m | ((m | 0x8080808080808080ULL) - 0x0101010101010101ULL)) & 0x8080808080808080ULL) >> 7;
+            std::uint8_t bits = static_cast<std::uint8_t>((m * 0x0102040810204080ULL) >> 56);
+            if (invert)
+                bits = static_cast<std::uint8_t>(~bits);
+            if (rowsLeft < 8)
+                bits &= static_cast<std::uint8_t>((1u << rowsLeft) - 1u);
+            columnBytes[x][k] = bits;
         }
     }
     for (int xb = 0; xb < chunks; ++xb) {
@@ -318,8 +320,6 @@ template <int W> TESSARA_INLINE int penaltyOf(const std::uint8_t (*modules)[MAX_
                 rowBytes[8 * k + j][xb] = static_cast<std::uint8_t>(a >> (8 * j));
         }
     }
-    Line<W> rows[MAX_MODULES];
-    Line<W> columns[MAX_MODULES];
     for (int i = 0; i < n; ++i) {
         Line<W> raw{};
         std::memcpy(raw.w, rowBytes[i], static_cast<std::size_t>(chunks));
@@ -328,7 +328,10 @@ template <int W> TESSARA_INLINE int penaltyOf(const std::uint8_t (*modules)[MAX_
         std::memcpy(raw.w, columnBytes[i], static_cast<std::size_t>(chunks));
         columns[i] = shifted<-LineOffset>(raw);
     }
+}
 
+// The penalty of a symbol given as dark rows and columns.
+template <int W> TESSARA_INLINE int scoreLines(const Line<W>* rows, const Line<W>* columns, int n) {
     const LineMasks<W> masks{rangeMask<W>(0, n - 5), rangeMask<W>(0, n - 2), rangeMask<W>(0, n - 7)};
     int score = 0;
     int darkCount = 0;
@@ -352,6 +355,85 @@ template <int W> TESSARA_INLINE int penaltyOf(const std::uint8_t (*modules)[MAX_
     return score;
 }
 
+template <int W> TESSARA_INLINE int penaltyOf(const std::uint8_t (*modules)[MAX_MODULES], int n) {
+    Line<W> rows[MAX_MODULES];
+    Line<W> columns[MAX_MODULES];
+    packModules<W>(modules, n, MODULE_FUNCTION_DARK | MODULE_MASKED_DARK, false, rows, columns);
+    return scoreLines<W>(rows, columns, n);
+}
+
+// Mask conditions as lines: rows by y mod 12 (bit x + LineOffset), columns by x mod 6
+// (bit y + LineOffset), over the full 177 modules; the data area cuts them to the symbol.
+struct MaskLineTable {
+    Line<3> rows[8][12];
+    Line<3> columns[8][6];
+};
+
+constexpr MaskLineTable buildMaskLines() {
+    MaskLineTable table{};
+    for (int mask = 0; mask < 8; ++mask) {
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < MAX_MODULES; ++x)
+                if (maskCondition(mask, x, y))
+                    table.rows[mask][y].w[(x + LineOffset) / 64] |= std::uint64_t{1} << ((x + LineOffset) % 64);
+        for (int x = 0; x < 6; ++x)
+            for (int y = 0; y < MAX_MODULES; ++y)
+                if (maskCondition(mask, x, y))
+                    table.columns[mask][x].w[(y + LineOffset) / 64] |= std::uint64_t{1} << ((y + LineOffset) % 64);
+    }
+    return table;
+}
+constexpr MaskLineTable MaskLines = buildMaskLines();
+
+template <int W> TESSARA_INLINE Line<W> firstWords(const Line<3>& a) {
+    Line<W> r;
+    for (int i = 0; i < W; ++i)
+        r.w[i] = a.w[i];
+    return r;
+}
+
+template <int W> TESSARA_INLINE void setBit(Line<W>& line, int i) {
+    line.w[(i + LineOffset) / 64] |= std::uint64_t{1} << ((i + LineOffset) % 64);
+}
+
+// The mask that BuildMatrix chooses: each candidate scored on the complete symbol (function
+// patterns, its own format information, the dark module), the lowest score winning and the lower
+// mask number on equal scores. Works on packed lines made once from the placed codewords, which
+// gives the scores that ApplyMask, PlaceFormatInfo and EvaluatePenalty give on the matrix.
+template <int W> TESSARA_INLINE int chooseMaskOf(const CQrEncoder& e) {
+    const int n = e.moduleCount;
+    Line<W> functionRows[MAX_MODULES], functionColumns[MAX_MODULES];
+    Line<W> dataRows[MAX_MODULES], dataColumns[MAX_MODULES];
+    Line<W> areaRows[MAX_MODULES], areaColumns[MAX_MODULES];
+    packModules<W>(e.modules, n, MODULE_FUNCTION_DARK, false, functionRows, functionColumns);
+    packModules<W>(e.modules, n, MODULE_DATA_DARK, false, dataRows, dataColumns);
+    packModules<W>(e.modules, n, MODULE_FUNCTION, true, areaRows, areaColumns);
+
+    Line<W> rows[MAX_MODULES];
+    Line<W> columns[MAX_MODULES];
+    int best = 0;
+    int bestMask = 0;
+    for (int mask = 0; mask < 8; ++mask) {
+        for (int i = 0; i < n; ++i) {
+            rows[i] = functionRows[i] | ((dataRows[i] ^ firstWords<W>(MaskLines.rows[mask][i % 12])) & areaRows[i]);
+            columns[i] = functionColumns[i] |
+                         ((dataColumns[i] ^ firstWords<W>(MaskLines.columns[mask][i % 6])) & areaColumns[i]);
+        }
+        forEachFormatModule(e.level, mask, n, [&](int x, int y, bool dark) {
+            if (dark) {
+                setBit(rows[y], x);
+                setBit(columns[x], y);
+            }
+        });
+        const int score = scoreLines<W>(rows, columns, n);
+        if (mask == 0 || score < best) {
+            best = score;
+            bestMask = mask;
+        }
+    }
+    return bestMask;
+}
+
 TESSARA_INLINE int penaltyForSize(const std::uint8_t (*modules)[MAX_MODULES], int n) {
     if (n <= 56)
         return penaltyOf<1>(modules, n);
@@ -360,13 +442,32 @@ TESSARA_INLINE int penaltyForSize(const std::uint8_t (*modules)[MAX_MODULES], in
     return penaltyOf<3>(modules, n);
 }
 
+TESSARA_INLINE int chooseMaskForSize(const CQrEncoder& e) {
+    if (e.moduleCount <= 56)
+        return chooseMaskOf<1>(e);
+    if (e.moduleCount <= 120)
+        return chooseMaskOf<2>(e);
+    return chooseMaskOf<3>(e);
+}
+
 #if defined(__x86_64__) && defined(__GNUC__)
 // The same code compiled for processors with the popcnt instruction, chosen at run time.
 [[gnu::target("popcnt")]] int penaltyWithPopcnt(const std::uint8_t (*modules)[MAX_MODULES], int n) {
     return penaltyForSize(modules, n);
 }
+[[gnu::target("popcnt")]] int chooseMaskWithPopcnt(const CQrEncoder& e) {
+    return chooseMaskForSize(e);
+}
 const bool HavePopcnt = __builtin_cpu_supports("popcnt");
 #endif
+
+int chooseMaskPattern(const CQrEncoder& e) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (HavePopcnt)
+        return chooseMaskWithPopcnt(e);
+#endif
+    return chooseMaskForSize(e);
+}
 
 } // namespace
 

@@ -304,12 +304,14 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 // The mask chosen is the first of the lowest scores: among equal scores the lowest mask number wins.
+// Half of the texts go through every version, so that the choice made on packed lines inside BuildMatrix
+// is held against the scores of the matrix itself at every size.
 TEST(MaskChoiceTest, LowestScoreAndLowestMaskAmongEqualScores) {
     auto enc = newEncoder();
     int sharedMinimum = 0;
     for (int i = 0; i < 400; ++i) {
         const std::string text = "Tessara #" + std::to_string(i);
-        ASSERT_TRUE(enc->EncodeText(text.c_str(), 0, i % 4));
+        ASSERT_TRUE(enc->EncodeText(text.c_str(), i % 2 == 0 ? 0 : i % 41, i % 4));
         const int chosen = enc->maskPattern;
         int best = -1, bestScore = 0, lowestCount = 0;
         for (int mask = 0; mask < 8; ++mask) {
