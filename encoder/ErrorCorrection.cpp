@@ -6,30 +6,47 @@
 
 namespace {
 
-// alpha^k for k in 0 .. 509, so that the sum of two logs needs no reduction modulo 255.
-const std::array<std::uint8_t, 510> ExpTwice = [] {
-    std::array<std::uint8_t, 510> table{};
-    for (int k = 0; k < 510; ++k)
-        table[static_cast<std::size_t>(k)] = GfExp[static_cast<std::size_t>(k % 255)];
-    return table;
+// For each generator polynomial, the product of every possible lead coefficient with each of its
+// coefficients: one division step then is a shift and an XOR of two fixed-size rows.
+constexpr int ProductWidth = 32; // at least the largest n (30)
+
+struct GeneratorProducts {
+    std::uint8_t row[256][ProductWidth];
+};
+
+// Filled from GeneratorLogs when the program starts; lead 0 gives a row of zeros.
+const std::array<GeneratorProducts, GENERATOR_COUNT> Products = [] {
+    std::array<GeneratorProducts, GENERATOR_COUNT> tables{};
+    for (std::size_t g = 0; g < GENERATOR_COUNT; ++g) {
+        const GeneratorPolynomial& generator = GeneratorLogs[g];
+        for (int lead = 1; lead < 256; ++lead)
+            for (int j = 0; j < generator.n; ++j)
+                tables[g].row[lead][j] = GfExp[(GfLog[static_cast<std::size_t>(lead)] + generator.logs[j]) % 255];
+    }
+    return tables;
 }();
+
+const GeneratorProducts& productsFor(int n) {
+    std::size_t g = 0;
+    while (g + 1 < GENERATOR_COUNT && GeneratorLogs[g].n != n)
+        ++g;
+    return Products[g];
+}
 
 } // namespace
 
 void CQrEncoder::ComputeEcc(int k, int n, std::uint8_t* work) {
     // Polynomial division as a shift register over the remainder: each data codeword, added to
-    // the leading remainder coefficient, is multiplied into the generator and subtracted.
-    const std::uint8_t* logs = generatorLogsFor(n);
-    std::uint8_t remainder[MAX_BLOCK_CODEWORDS] = {};
+    // the leading remainder coefficient, is multiplied into the generator and subtracted. The
+    // remainder is kept ProductWidth wide, zero past n, so each step is one fixed-size shift-XOR.
+    const GeneratorProducts& products = productsFor(n);
+    std::uint8_t remainder[ProductWidth + 1] = {};
     for (int i = 0; i < k; ++i) {
-        const std::uint8_t lead = work[i] ^ remainder[0];
-        std::memmove(remainder, remainder + 1, static_cast<std::size_t>(n - 1));
-        remainder[n - 1] = 0;
-        if (lead != 0) {
-            const int a = GfLog[lead];
-            for (int j = 0; j < n; ++j)
-                remainder[j] ^= ExpTwice[static_cast<std::size_t>(logs[j] + a)];
-        }
+        const std::uint8_t* row = products.row[work[i] ^ remainder[0]];
+        std::uint8_t next[ProductWidth];
+        for (int j = 0; j < ProductWidth; ++j)
+            next[j] = remainder[j + 1] ^ row[j];
+        std::memcpy(remainder, next, ProductWidth);
     }
     std::memcpy(work, remainder, static_cast<std::size_t>(n));
     std::memset(work + n, 0, static_cast<std::size_t>(k));
