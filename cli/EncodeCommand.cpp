@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 #include "ExitCodes.h"
 #include "FileIo.h"
@@ -12,12 +13,26 @@
 
 namespace {
 
-enum OptionId { OptInput, OptVersion, OptLevel, OptCharset, OptFormat, OptOutput, OptHelp };
+enum OptionId {
+    OptInput,
+    OptVersion,
+    OptLevel,
+    OptCharset,
+    OptFormat,
+    OptOutput,
+    OptModule,
+    OptBorder,
+    OptForeground,
+    OptBackground,
+    OptDepth,
+    OptHelp
+};
 
 constexpr OptionSpec ENCODE_OPTIONS[] = {
     {OptInput, 'i', "input", true},      {OptVersion, 'v', "symversion", true}, {OptLevel, 'l', "level", true},
     {OptCharset, '\0', "charset", true}, {OptFormat, 'f', "format", true},      {OptOutput, 'o', "output", true},
-    {OptHelp, 'h', "help", false},
+    {OptModule, '\0', "module", true},   {OptBorder, '\0', "border", true},     {OptForeground, '\0', "fg", true},
+    {OptBackground, '\0', "bg", true},   {OptDepth, '\0', "depth", true},       {OptHelp, 'h', "help", false},
 };
 
 constexpr int LARGEST_VERSION = 40;
@@ -43,21 +58,42 @@ std::optional<int> parseLevel(std::string_view value) {
     return std::nullopt;
 }
 
-std::optional<int> parseVersion(std::string_view value) {
-    int version = -1;
-    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), version);
-    if (value.empty() || ec != std::errc() || end != value.data() + value.size() || version < 0 ||
-        version > LARGEST_VERSION)
+// A decimal number from low to high, nothing before or after it.
+std::optional<int> parseNumber(std::string_view value, int low, int high) {
+    int number = -1;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (value.empty() || ec != std::errc() || end != value.data() + value.size() || number < low || number > high)
         return std::nullopt;
-    return version;
+    return number;
 }
 
-std::optional<SymbolFormat> parseFormat(std::string_view value) {
-    if (value == "txt" || value == "TXT")
-        return SymbolFormat::Txt;
-    if (value == "json" || value == "JSON")
-        return SymbolFormat::Json;
-    return std::nullopt;
+std::string lowerCase(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+}
+
+bool isPicture(SymbolFormat format) {
+    return format == SymbolFormat::Bmp || format == SymbolFormat::Png;
+}
+
+std::string formatName(SymbolFormat format) {
+    switch (format) {
+    case SymbolFormat::Txt:
+        return "txt";
+    case SymbolFormat::Json:
+        return "json";
+    case SymbolFormat::Bmp:
+        return "BMP";
+    case SymbolFormat::Png:
+        return "PNG";
+    case SymbolFormat::Svg:
+        return "svg";
+    }
+    return "?";
 }
 
 int dataBitsAt40(int level) {
@@ -154,8 +190,66 @@ EncodeOutcome encodeText(std::string_view input, const EncodeSettings& settings)
         outcome.error = tooLongMessage(encoder.get(), text.size(), settings.level, kanji);
         return outcome;
     }
-    outcome.output = settings.format == SymbolFormat::Json ? formatJson(*encoder) : formatTxt(*encoder);
+    switch (settings.format) {
+    case SymbolFormat::Txt:
+        outcome.output = formatTxt(*encoder);
+        return outcome;
+    case SymbolFormat::Json:
+        outcome.output = formatJson(*encoder);
+        return outcome;
+    case SymbolFormat::Svg:
+        outcome.output = formatSvg(*encoder, settings.style);
+        return outcome;
+    case SymbolFormat::Bmp:
+    case SymbolFormat::Png:
+        break;
+    }
+
+    const long long side =
+        static_cast<long long>(symbolSideModules(*encoder, settings.style)) * settings.style.modulePixels;
+    if (side > MAX_PICTURE_SIDE) {
+        outcome.error = "the picture would be " + std::to_string(side) + " x " + std::to_string(side) + " pixels (" +
+                        std::to_string(symbolSideModules(*encoder, settings.style)) + " modules with the border, " +
+                        std::to_string(settings.style.modulePixels) + " pixels each), more than the largest side of " +
+                        std::to_string(MAX_PICTURE_SIDE) + " pixels: choose a smaller --module or --border";
+        outcome.exitCode = ExitCode::Usage;
+        return outcome;
+    }
+    const QImage picture = renderSymbol(*encoder, settings.style);
+    if (picture.isNull()) {
+        outcome.error =
+            "not enough memory for a picture of " + std::to_string(side) + " x " + std::to_string(side) + " pixels";
+        outcome.exitCode = ExitCode::InputOutput;
+        return outcome;
+    }
+    PictureFile file =
+        settings.format == SymbolFormat::Bmp ? encodeBmp(picture, settings.bmpBitsPerPixel) : encodePng(picture);
+    if (!file.error.empty()) {
+        outcome.error = std::move(file.error);
+        outcome.exitCode = file.badOptions ? ExitCode::Usage : ExitCode::InputOutput;
+        return outcome;
+    }
+    outcome.output = std::move(file.bytes);
     return outcome;
+}
+
+std::optional<SymbolFormat> parseSymbolFormat(std::string_view name) {
+    const std::string lower = lowerCase(name);
+    for (const SymbolFormat format :
+         {SymbolFormat::Txt, SymbolFormat::Json, SymbolFormat::Bmp, SymbolFormat::Png, SymbolFormat::Svg}) {
+        if (lower == lowerCase(formatName(format)))
+            return format;
+    }
+    return std::nullopt;
+}
+
+std::optional<SymbolFormat> formatOfFileName(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0)
+        return std::nullopt;
+    return parseSymbolFormat(name.substr(dot + 1));
 }
 
 std::string encodeHelp() {
@@ -178,7 +272,9 @@ Encodes a text into one QR Code symbol (ISO/IEC 18004, Model 2) and writes it.
                            raw        the bytes as they are, unchecked, Kanji mode on: byte pairs
                                       that pass the Shift-JIS test are written as Kanji
                          utf-8, gbk and shift-jis reject input that is not valid UTF-8.
-  -f, --format txt|json  output format (default txt):
+  -f, --format FORMAT    output format: txt, json, bmp, png or svg. Without -f the extension
+                         of the --output file decides (.txt .json .bmp .png .svg, in any case),
+                         and any other name, or standard output, gets txt.
                            txt   block characters, two module rows per line, quiet zone of
                                  4 modules. Light modules are printed as blocks and dark modules
                                  as spaces, as qrencode -t UTF8 does: the symbol comes out right on
@@ -187,8 +283,25 @@ Encodes a text into one QR Code symbol (ISO/IEC 18004, Model 2) and writes it.
                            json  one line: {"version":V,"level":"L","mask":M,"moduleCount":N,
                                  "segments":[{"mode":"byte","length":B},...],"modules":[ROW,...]}
                                  where ROW y is a string of N characters, '1' dark, '0' light
+                           bmp   an uncompressed BMP picture of --depth bits per pixel
+                           png   a PNG picture
+                           svg   an SVG drawing with one user unit per module: width, height and
+                                 viewBox span the symbol and its border, one rect in the --bg
+                                 colour, one path of the dark modules in the --fg colour
+      --module PX        pixels per module in bmp and png, 1 to 1000 (default 8). Every module
+                         is exactly PX x PX pixels, so a symbol of N x N modules gives a picture
+                         of (N + 2 x border) x PX pixels square; at most 8192 pixels
+      --border N         light quiet zone around the symbol in bmp, png and svg, 0 to 100 modules
+                         (default 4, as ISO/IEC 18004 asks; readers may fail with less)
+      --fg COLOR         colour of the dark modules in bmp, png and svg: #RRGGBB (default #000000)
+      --bg COLOR         colour of the light modules and the border: #RRGGBB (default #ffffff)
+      --depth BITS       bits per pixel of bmp: 1, 4, 8, 24 or 32 (default 24). At 1, 4 and 8 bits
+                         every colour becomes the nearest one of the file's colour table (1 bit:
+                         black and white); colours that would become the same one are refused
   -o, --output FILE      write to FILE instead of standard output; FILE is replaced only
-                         once the whole output has been written, and left alone on failure
+                         once the whole output has been written, and left alone on failure.
+                         bmp and png go to standard output only when it is not a terminal
+                         (a pipe or a file): on a terminal, give -o FILE
   -h, --help             show this help and exit
 
 Exit status: 0 done, 1 the text cannot be encoded, 2 usage error, 3 input/output error.
@@ -207,6 +320,7 @@ int runEncodeCommand(std::span<const char* const> args) {
     }
 
     EncodeSettings settings;
+    std::optional<SymbolFormat> chosenFormat;
     std::optional<std::string> inputPath;
     std::string outputPath = "-";
     for (const ParsedOption& option : parsed.options) {
@@ -219,7 +333,7 @@ int runEncodeCommand(std::span<const char* const> args) {
             outputPath = value;
             break;
         case OptVersion:
-            if (const std::optional<int> version = parseVersion(value))
+            if (const std::optional<int> version = parseNumber(value, 0, LARGEST_VERSION))
                 settings.requestedVersion = *version;
             else
                 return usageError("invalid symbol version '" + value + "' for " + option.name + " (0 to 40)");
@@ -238,10 +352,39 @@ int runEncodeCommand(std::span<const char* const> args) {
                 return usageError("unknown charset '" + value + "' (utf-8, gbk, shift-jis or raw)");
             break;
         case OptFormat:
-            if (const std::optional<SymbolFormat> format = parseFormat(value))
-                settings.format = *format;
+            if (const std::optional<SymbolFormat> format = parseSymbolFormat(value))
+                chosenFormat = *format;
             else
-                return usageError("unknown format '" + value + "' for " + option.name + " (txt or json)");
+                return usageError("unknown format '" + value + "' for " + option.name +
+                                  " (txt, json, bmp, png or svg)");
+            break;
+        case OptModule:
+            if (const std::optional<int> pixels = parseNumber(value, 1, MAX_MODULE_PIXELS))
+                settings.style.modulePixels = *pixels;
+            else
+                return usageError("invalid module size '" + value + "' for " + option.name + " (1 to " +
+                                  std::to_string(MAX_MODULE_PIXELS) + " pixels)");
+            break;
+        case OptBorder:
+            if (const std::optional<int> border = parseNumber(value, 0, MAX_BORDER))
+                settings.style.border = *border;
+            else
+                return usageError("invalid border '" + value + "' for " + option.name + " (0 to " +
+                                  std::to_string(MAX_BORDER) + " modules)");
+            break;
+        case OptForeground:
+        case OptBackground:
+            if (const std::optional<Rgb> colour = parseColour(value))
+                (option.id == OptForeground ? settings.style.foreground : settings.style.background) = *colour;
+            else
+                return usageError("invalid colour '" + value + "' for " + option.name + " (#RRGGBB, six hex digits)");
+            break;
+        case OptDepth:
+            if (const std::optional<int> bits = parseNumber(value, 1, 32);
+                bits && (*bits == 1 || *bits == 4 || *bits == 8 || *bits == 24 || *bits == 32))
+                settings.bmpBitsPerPixel = *bits;
+            else
+                return usageError("invalid bit depth '" + value + "' for " + option.name + " (1, 4, 8, 24 or 32)");
             break;
         }
     }
@@ -251,6 +394,16 @@ int runEncodeCommand(std::span<const char* const> args) {
         return usageError("give the text either as an argument or with --input, not both");
     if (outputPath.empty())
         return usageError("the output file name is empty");
+    settings.format = chosenFormat.value_or(formatOfFileName(outputPath).value_or(SymbolFormat::Txt));
+    if (settings.format != SymbolFormat::Txt && settings.format != SymbolFormat::Json &&
+        settings.style.foreground == settings.style.background)
+        return usageError("--fg and --bg are the same colour (" + colourName(settings.style.foreground) +
+                          "): the symbol would not show");
+    // A picture on a terminal is only noise, and may leave the terminal in a strange state.
+    if (isPicture(settings.format) && outputPath == "-" && ::isatty(STDOUT_FILENO) == 1)
+        return usageError("a " + formatName(settings.format) +
+                          " picture is not written to a terminal: name a file with -o FILE, or redirect "
+                          "standard output");
 
     std::string input;
     if (!parsed.operands.empty()) {
@@ -266,23 +419,17 @@ int runEncodeCommand(std::span<const char* const> args) {
 
     const EncodeOutcome outcome = encodeText(input, settings);
     if (!outcome.error.empty()) {
+        if (outcome.exitCode == ExitCode::Usage)
+            return usageError(outcome.error);
+        if (outcome.exitCode == ExitCode::InputOutput) {
+            printError((outputPath == "-" ? "cannot write to standard output" : "cannot write '" + outputPath + "'") +
+                       ": " + outcome.error);
+            return ExitCode::InputOutput;
+        }
         printError(outcome.error);
-        return ExitCode::CannotEncode;
+        return outcome.exitCode;
     }
     if (const std::string error = writeOutputFile(outputPath, outcome.output); !error.empty()) {
-        printError(error);
-        return ExitCode::InputOutput;
-    }
-    return ExitCode::Done;
-}
-
-int runDefaultSymbol() {
-    const EncodeOutcome outcome = encodeText(DEFAULT_TEXT, EncodeSettings{});
-    if (!outcome.error.empty()) {
-        printError(outcome.error);
-        return ExitCode::CannotEncode;
-    }
-    if (const std::string error = writeStandardOutput(outcome.output); !error.empty()) {
         printError(error);
         return ExitCode::InputOutput;
     }

@@ -1,4 +1,4 @@
-// The two output formats of `tessara encode`, as pure functions of a finished encoding.
+// The text formats of `tessara encode`, txt and json, as pure functions of a finished encoding.
 #pragma once
 
 #include <string>

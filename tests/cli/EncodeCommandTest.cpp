@@ -83,9 +83,13 @@ TEST(TessaraCommand, HelpAndVersionGoToStandardOutput) {
         std::string expected; // contained in standard output
     };
     const Case cases[] = {
-        {{"--help"}, "Usage: tessara"},           {{"-h"}, "  encode"},
-        {{"--version"}, "tessara 1.0.0.1\n"},     {{"-V"}, "1.0.0.1"},
-        {{"encode", "--help"}, "--charset NAME"}, {{"encode", "-l", "M", "-h"}, "Light modules are printed as blocks"},
+        {{"--help"}, "Usage: tessara"},
+        {{"-h"}, "  encode"},
+        {{"--version"}, "tessara 1.0.0.1\n"},
+        {{"-V"}, "1.0.0.1"},
+        {{"encode", "--help"}, "--charset NAME"},
+        {{"encode", "--help"}, "--depth BITS"},
+        {{"encode", "-l", "M", "-h"}, "Light modules are printed as blocks"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.back());
@@ -240,7 +244,7 @@ TEST(EncodeCommand, BadInputIsRefusedWithMessageAndExitCode) {
         {{"encode", "--symversion=-1", "x"}, "", 2, "invalid symbol version '-1'"},
         {{"encode", "-v", "2x", "x"}, "", 2, "invalid symbol version '2x'"},
         {{"encode", "--charset", "latin1", "x"}, "", 2, "unknown charset 'latin1'"},
-        {{"encode", "-f", "png", "x"}, "", 2, "unknown format 'png'"},
+        {{"encode", "-f", "gif", "x"}, "", 2, "unknown format 'gif' for -f (txt, json, bmp, png or svg)"},
         {{"encode", "hello", "world"}, "", 2, "too many arguments"},
         {{"encode", "-i", missing, "x"}, "", 2, "not both"},
         {{"frobnicate"}, "", 2, "unknown command 'frobnicate'"},
@@ -330,14 +334,4 @@ TEST(EncodeCommand, TxtDrawsTheSymbolInsideFourLightModules) {
         }
         EXPECT_TRUE(decodeGrid(rows, 0).valid);
     }
-}
-
-TEST(TessaraCommand, WithoutArgumentsPrintsTheDefaultSymbol) {
-    const ProcessResult run = runTessara({});
-    ASSERT_EQ(run.exitCode, 0) << run.err;
-    const std::optional<std::vector<std::string>> grid = parseTxtGrid(run.out);
-    ASSERT_TRUE(grid.has_value()) << run.out;
-    const Decoded decoded = decodeGrid(std::vector<std::string>(grid->begin(), grid->end() - 1), 0);
-    ASSERT_TRUE(decoded.valid);
-    EXPECT_EQ(decoded.text, "hello,Orvelle!");
 }

@@ -3,10 +3,12 @@
 #include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <stdexcept>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,14 +34,27 @@ void closeFd(int& fd) {
     fd = -1;
 }
 
+// A pseudo-terminal: the child writes to the slave, the parent reads the master.
+Pipe makeTerminal() {
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+        throw std::runtime_error("no pseudo-terminal");
+    const char* name = ::ptsname(master);
+    const int slave = name != nullptr ? ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC) : -1;
+    if (slave < 0)
+        throw std::runtime_error("cannot open the pseudo-terminal's slave");
+    return {master, slave};
+}
+
 } // namespace
 
-ProcessResult runTessara(const std::vector<std::string>& args, std::string_view standardInput) {
+ProcessResult runTessara(const std::vector<std::string>& args, std::string_view standardInput,
+                         const RunOptions& options) {
     // A child that exits without reading all of its input must not take the test down with it.
     std::signal(SIGPIPE, SIG_IGN);
 
     Pipe in = makePipe();
-    Pipe out = makePipe();
+    Pipe out = options.terminal ? makeTerminal() : makePipe();
     Pipe err = makePipe();
 
     posix_spawn_file_actions_t actions;
@@ -56,8 +71,22 @@ ProcessResult runTessara(const std::vector<std::string>& args, std::string_view 
         argv.push_back(arg.data());
     argv.push_back(nullptr);
 
+    // Resource limits and ignored signals pass to the child: set them around the spawn only.
+    rlimit oldLimit{};
+    ::getrlimit(RLIMIT_FSIZE, &oldLimit);
+    void (*oldHandler)(int) = SIG_DFL;
+    if (options.fileSizeLimit >= 0) {
+        oldHandler = std::signal(SIGXFSZ, SIG_IGN); // so that a write past the limit fails with EFBIG
+        rlimit limit = oldLimit;
+        limit.rlim_cur = static_cast<rlim_t>(options.fileSizeLimit);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
     pid_t pid = 0;
     const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    if (options.fileSizeLimit >= 0) {
+        ::setrlimit(RLIMIT_FSIZE, &oldLimit);
+        std::signal(SIGXFSZ, oldHandler);
+    }
     posix_spawn_file_actions_destroy(&actions);
     closeFd(in.read);
     closeFd(out.write);

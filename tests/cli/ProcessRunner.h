@@ -1,5 +1,6 @@
 // Runs the built tessara executable as a child process with the given standard input and
-// captures its standard output, standard error and exit code.
+// captures its standard output, standard error and exit code; optionally on a terminal or with a
+// limit on the size of the files it writes.
 #pragma once
 
 #include <string>
@@ -12,5 +13,11 @@ struct ProcessResult {
     std::string err;
 };
 
+struct RunOptions {
+    bool terminal = false;        // standard output is a pseudo-terminal (isatty() holds) instead of a pipe
+    long long fileSizeLimit = -1; // RLIMIT_FSIZE of the child in bytes, -1 none; larger writes fail with EFBIG
+};
+
 // args are the arguments after the program name.
-ProcessResult runTessara(const std::vector<std::string>& args, std::string_view standardInput = {});
+ProcessResult runTessara(const std::vector<std::string>& args, std::string_view standardInput = {},
+                         const RunOptions& options = {});

@@ -1,0 +1,42 @@
+// INI profile files with the rules of the platform's private profile functions: sections and keys
+// match without regard to case, integers are read leniently, and a written key replaces its value
+// in place while every other line of the file stays as it was.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The settings file, addressed relative to the current working directory at every access.
+inline constexpr char SETTINGS_FILE[] = "./SetInfo.ini";
+
+// Section and key names of the settings file.
+namespace SettingsKeys {
+inline constexpr char MainInfo[] = "MainInfo";
+inline constexpr char Version[] = "Version";
+inline constexpr char Level[] = "Level";
+inline constexpr char Size[] = "Size";
+inline constexpr char LogoSize[] = "LogoSize";
+inline constexpr char BatInfo[] = "BatInfo";
+inline constexpr char Row[] = "Row";
+inline constexpr char Col[] = "Col";
+inline constexpr char Dis[] = "Dis";
+inline constexpr char Width[] = "Width";
+inline constexpr char Hight[] = "Hight"; // sic: the key has always been spelt so
+} // namespace SettingsKeys
+
+// The value of key in section as an integer: optional spaces, an optional sign and decimal digits
+// up to the first other character. A missing or unreadable file, section or key gives
+// defaultValue; a value that doesn't begin with a number gives 0.
+int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,
+                         const std::string& path = SETTINGS_FILE);
+
+// Writes key=value into section: replaces the value in place, or adds the key at the end of its
+// section, or the section at the end of the file, creating the file if needed. The file is
+// replaced through a temporary file, so it is never left half-written. Returns false, with the
+// file unchanged, when it can't be written.
+bool WritePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,
+                               const std::string& path = SETTINGS_FILE);
+
+// Writes the integer formatted as "%d" without regard to the locale.
+bool WritePrivateProfileInt(std::string_view section, std::string_view key, int value,
+                            const std::string& path = SETTINGS_FILE);

@@ -1,0 +1,28 @@
+// The application object of the window face: owns the QApplication, runs the main window
+// modally, and ends when it closes.
+#pragma once
+
+#include <QApplication>
+
+class CTessaraDlg;
+
+class CTessaraApp {
+public:
+    // argc and argv must outlive the object, as for QApplication.
+    CTessaraApp(int& argc, char** argv);
+    ~CTessaraApp();
+    CTessaraApp(const CTessaraApp&) = delete;
+    CTessaraApp& operator=(const CTessaraApp&) = delete;
+
+    // Shows the main window and returns once the user has closed it; the result is the exit status
+    // of the program (0).
+    int InitInstance();
+
+    // The running application object, or null; its main window while InitInstance runs, else null.
+    static CTessaraApp* instance();
+    CTessaraDlg* mainWindow() const { return m_pMainWnd; }
+
+private:
+    QApplication m_application;
+    CTessaraDlg* m_pMainWnd = nullptr;
+};

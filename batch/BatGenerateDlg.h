@@ -1,0 +1,87 @@
+// The batch window (dialog 132): imports the first column of a workbook, lays its texts out as QR
+// Code symbols on pages of a chosen paper size, shows the first page and writes every page as a
+// numbered BMP file. Opened modally from the main window, whose version, level and colour it uses.
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+#include <string>
+#include <vector>
+
+#include "PageLayout.h"
+#include "PageRenderer.h"
+
+class CTessaraDlg;
+class QComboBox;
+class QPainter;
+class QPlainTextEdit;
+
+// Control 1015: the black frame in which the first page is drawn.
+class CPagePreview : public QWidget {
+public:
+    CPagePreview(class CBatGenerateDlg& owner, QWidget* parent);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    CBatGenerateDlg& m_owner;
+};
+
+class CBatGenerateDlg : public QDialog {
+public:
+    // mainDlg must outlive this dialog; it is also the dialog's parent window.
+    explicit CBatGenerateDlg(CTessaraDlg& mainDlg);
+    ~CBatGenerateDlg() override;
+
+    // Makes the main window's button "批量生成" open a new batch window, modally, at every press.
+    static void install();
+
+    // The imported texts (UTF-8), in row order; empty until an import succeeds.
+    const std::vector<std::string>& itemTexts() const { return m_itemTexts; }
+    // The page rectangle of the latest preview, in the frame's client coordinates.
+    PageLayout::PixelRect pageRect() const { return m_pageRect; }
+
+    // Handlers, named after the events they answer.
+    void OnCbnSelchangePaperWidth();
+    void OnCbnSelchangePaperHeight();
+    void OnCbnSelchangeRows();
+    void OnCbnSelchangeCols();
+    void OnCbnSelchangeMargin();
+    void OnBnClickedImport();
+    void OnBnClickedSave();
+
+    // Draws the preview into the frame's client area (0, 0, clientWidth, clientHeight) and keeps
+    // the page rectangle in m_pageRect.
+    void DrawPreview(QPainter& dc, int clientWidth, int clientHeight);
+    // Draws page m_pageIndex into the rectangle page.
+    void DrawPage(QPainter& dc, const PageLayout::PixelRect& page);
+    // Encodes text with the main window's version, level and colour and this window's margin, and
+    // stretches its symbol over cell; draws nothing when the text can't be encoded.
+    void DrawItemSymbol(QPainter& dc, const std::string& text, const PageLayout::PixelRect& cell);
+
+private:
+    void OnInitDialog();
+    // The lists' values through their selected indexes.
+    PageLayout::BatchChoices Choices() const;
+    // Grid and symbol style from the lists and the main window as they stand.
+    PageStyle CurrentStyle() const;
+    // Writes index to key of the batch section and repaints.
+    void Remember(const char* key, int index);
+    void Repaint();
+
+    CTessaraDlg& m_mainDlg;
+    QComboBox* m_comboLeftMargin = nullptr;  // 1010, hidden
+    QComboBox* m_comboTopMargin = nullptr;   // 1011, hidden
+    QComboBox* m_comboRows = nullptr;        // 1012
+    QComboBox* m_comboCols = nullptr;        // 1013
+    QComboBox* m_comboMargin = nullptr;      // 1014
+    QComboBox* m_comboPaperWidth = nullptr;  // 1016
+    QComboBox* m_comboPaperHeight = nullptr; // 1017
+    CPagePreview* m_pagePreview = nullptr;   // 1015
+    QPlainTextEdit* m_editHelp = nullptr;    // 1005
+
+    std::vector<std::string> m_itemTexts;
+    PageLayout::PixelRect m_pageRect;
+    int m_pageIndex = 0;
+};

@@ -1,0 +1,194 @@
+#include "PageRenderer.h"
+
+#include <QPainter>
+#include <QRect>
+#include <algorithm>
+#include <chrono>
+#include <future>
+#include <memory>
+#include <system_error>
+#include <thread>
+
+#include "QrEncoder.h"
+
+using PageLayout::PageLine;
+using PageLayout::PixelRect;
+
+namespace {
+
+QRect toQRect(const PixelRect& rect) {
+    return QRect(rect.left, rect.top, rect.width(), rect.height());
+}
+
+// Horizontal and vertical lines only, as a page has: the pixels from `from` up to lastPixel().
+void drawPageLine(QPainter& dc, const PageLine& line) {
+    if (line.isEmpty())
+        return;
+    const PageLayout::PixelPoint last = line.lastPixel();
+    const QPoint topLeft(std::min(line.from.x, last.x), std::min(line.from.y, last.y));
+    const QPoint bottomRight(std::max(line.from.x, last.x), std::max(line.from.y, last.y));
+    dc.fillRect(QRect(topLeft, bottomRight), PAGE_LINE_COLOR);
+}
+
+} // namespace
+
+QImage symbolBitmap(const std::string& text, const SymbolStyle& style) {
+    // The encoder's text ends at a zero byte; a text holding one would lose its tail unseen.
+    if (text.empty() || text.find('\0') != std::string::npos)
+        return {};
+    const auto encoder = std::make_unique<CQrEncoder>(); // about 75 KB: on the heap
+    if (!encoder->EncodeText(text.c_str(), style.requestedVersion, style.level, KanjiMode::Off))
+        return {};
+    const int n = encoder->moduleCount;
+    const int margin = std::max(0, style.margin);
+    const int side = PageLayout::symbolBitmapSide(n, margin);
+    QImage bitmap(side, side, QImage::Format_RGB32);
+    if (bitmap.isNull())
+        return {};
+    bitmap.fill(Qt::white);
+    const QRgb dark = style.foreColor.rgb();
+    for (int y = 0; y < n; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(bitmap.scanLine(margin + y)) + margin;
+        for (int x = 0; x < n; ++x) {
+            if (encoder->modules[x][y] != 0)
+                line[x] = dark;
+        }
+    }
+    return bitmap;
+}
+
+bool DrawItemSymbol(QPainter& dc, const std::string& text, const PixelRect& cell, const SymbolStyle& style) {
+    const QImage bitmap = symbolBitmap(text, style);
+    if (bitmap.isNull())
+        return false;
+    if (cell.width() <= 0 || cell.height() <= 0)
+        return true;
+    dc.save();
+    dc.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    dc.drawImage(toQRect(cell), bitmap);
+    dc.restore();
+    return true;
+}
+
+std::size_t DrawPage(QPainter& dc, const PixelRect& page, std::size_t pageIndex, const std::vector<std::string>& texts,
+                     const PageStyle& style, std::vector<std::size_t>* failedTexts) {
+    dc.save();
+    dc.setRenderHint(QPainter::Antialiasing, false);
+    dc.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    if (page.width() > 0 && page.height() > 0)
+        dc.fillRect(toQRect(page), Qt::white);
+
+    const PageLayout::PageGrid grid = PageLayout::pageGrid(page, style.rows, style.cols);
+    for (const PageLine& line : grid.outline())
+        drawPageLine(dc, line);
+    for (const PageLine& line : grid.horizontalLines())
+        drawPageLine(dc, line);
+    for (const PageLine& line : grid.verticalLines())
+        drawPageLine(dc, line);
+
+    std::size_t failed = 0;
+    for (const PageLayout::SymbolPlacement& symbol : grid.symbols(pageIndex, texts.size())) {
+        if (!DrawItemSymbol(dc, texts[symbol.textIndex], symbol.rect, style.symbol)) {
+            ++failed;
+            if (failedTexts != nullptr)
+                failedTexts->push_back(symbol.textIndex);
+        }
+    }
+    dc.restore();
+    return failed;
+}
+
+PixelRect DrawPreview(QPainter& dc, int clientWidth, int clientHeight, int paperWidthMm, int paperHeightMm,
+                      const std::vector<std::string>& texts, const PageStyle& style) {
+    const PixelRect page = PageLayout::previewPageRect(clientWidth, clientHeight, paperWidthMm, paperHeightMm);
+    DrawPage(dc, page, 0, texts, style);
+    return page;
+}
+
+QImage renderPage(int width, int height, std::size_t pageIndex, const std::vector<std::string>& texts,
+                  const PageStyle& style, std::vector<std::size_t>* failedTexts) {
+    if (width < 1 || height < 1)
+        return {};
+    QImage image(width, height, QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    QPainter painter(&image);
+    DrawPage(painter, PageLayout::PixelRect{0, 0, width, height}, pageIndex, texts, style, failedTexts);
+    painter.end();
+    return image;
+}
+
+namespace {
+
+// Pages drawn in advance: two keep both cores busy while the caller writes; very large pages are
+// drawn one at a time so that no more than two of them are held at once.
+std::size_t pagesAhead(int width, int height) {
+    constexpr long long LARGE_PAGE_BYTES = 128LL << 20;
+    constexpr long long HUGE_PAGE_BYTES = 512LL << 20;
+    const long long bytes = 4LL * std::max(0, width) * std::max(0, height);
+    if (bytes > HUGE_PAGE_BYTES)
+        return 0;
+    if (bytes > LARGE_PAGE_BYTES)
+        return 1;
+    return std::clamp(std::thread::hardware_concurrency(), 2u, 4u);
+}
+
+} // namespace
+
+struct PageRenderQueue::Pending {
+    std::future<RenderedPage> page;
+};
+
+PageRenderQueue::PageRenderQueue(int width, int height, const std::vector<std::string>& texts, const PageStyle& style,
+                                 std::size_t pageCount)
+    : m_width(width), m_height(height), m_texts(texts), m_style(style), m_pageCount(pageCount),
+      m_ahead(pagesAhead(width, height)) {
+    fill();
+}
+
+PageRenderQueue::~PageRenderQueue() = default; // each future waits for its page
+
+bool PageRenderQueue::atEnd() const {
+    return m_returned >= m_pageCount;
+}
+
+bool PageRenderQueue::nextReady(std::chrono::milliseconds wait) const {
+    if (atEnd())
+        return false;
+    if (m_pending.empty())
+        return true; // next() draws it itself
+    return m_pending.front()->page.wait_for(wait) == std::future_status::ready;
+}
+
+void PageRenderQueue::fill() {
+    while (m_started < m_pageCount && m_pending.size() < m_ahead) {
+        auto pending = std::make_unique<Pending>();
+        try {
+            pending->page = std::async(std::launch::async, [this, index = m_started] {
+                RenderedPage page;
+                page.image = renderPage(m_width, m_height, index, m_texts, m_style, &page.failedTexts);
+                return page;
+            });
+        } catch (const std::system_error&) {
+            m_ahead = 0; // no thread to be had: the remaining pages are drawn by next() itself
+            return;
+        }
+        m_pending.push_back(std::move(pending));
+        ++m_started;
+    }
+}
+
+RenderedPage PageRenderQueue::next() {
+    RenderedPage page;
+    if (m_pending.empty()) {
+        // Drawn here, in the caller's thread.
+        page.image = renderPage(m_width, m_height, m_started, m_texts, m_style, &page.failedTexts);
+        ++m_started;
+    } else {
+        page = m_pending.front()->page.get();
+        m_pending.erase(m_pending.begin());
+    }
+    ++m_returned;
+    fill();
+    return page;
+}

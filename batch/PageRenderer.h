@@ -1,0 +1,108 @@
+// Drawing of the batch pages: the white page with its blue outline and grid, and one QR Code
+// symbol per cell. The batch window's preview, its saved pages and `tessara batch` all draw
+// through these functions, with the positions of PageLayout, so every picture agrees to the pixel.
+// Works on any QPainter, a window's or a QImage's; needs no QApplication for a QImage.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PageLayout.h"
+
+class QPainter;
+
+// Colour of the page outline and grid lines: pure blue.
+inline const QColor PAGE_LINE_COLOR{0, 0, 255};
+
+// How the symbols of a page are made.
+struct SymbolStyle {
+    int requestedVersion = 0; // 0 = automatic, 1 to 40 = smallest acceptable version
+    int level = 0;            // 0 to 3 = L, M, Q, H
+    QColor foreColor = Qt::black;
+    int margin = PageLayout::MIN_MARGIN; // light modules around the symbol, 0 or more
+};
+
+// Everything a page needs besides its rectangle: the grid and the symbols.
+struct PageStyle {
+    int rows = 1; // values below 1 count as 1
+    int cols = 1;
+    SymbolStyle symbol;
+};
+
+// The symbol of text (UTF-8, byte mode for non-ASCII; the Kanji classification is off) as a
+// picture of side symbolBitmapSide(moduleCount, margin) pixels, one pixel per module: dark modules
+// in foreColor, light modules and the margin white. A null image when the text can't be encoded
+// (empty, too long for the level, a version or level outside its range).
+QImage symbolBitmap(const std::string& text, const SymbolStyle& style);
+
+// Encodes text and stretches its symbol bitmap onto cell without smoothing (every pixel takes the
+// colour of the nearest module). Returns false, drawing nothing, when the text can't be encoded.
+bool DrawItemSymbol(QPainter& dc, const std::string& text, const PageLayout::PixelRect& cell, const SymbolStyle& style);
+
+// Draws page pageIndex (0-based) of texts into the rectangle page: fills it white, draws the
+// outline and grid lines 1 pixel wide in PAGE_LINE_COLOR without their end points, then one symbol
+// per text of the page, column by column. Returns the number of texts of the page that could not
+// be encoded (their cells stay white); failedTexts, when given, receives their indexes in texts.
+std::size_t DrawPage(QPainter& dc, const PageLayout::PixelRect& page, std::size_t pageIndex,
+                     const std::vector<std::string>& texts, const PageStyle& style,
+                     std::vector<std::size_t>* failedTexts = nullptr);
+
+// The preview: computes the page rectangle inside a frame whose client area is clientWidth x
+// clientHeight for paper of paperWidthMm x paperHeightMm, draws page 0 there and returns the
+// rectangle.
+PageLayout::PixelRect DrawPreview(QPainter& dc, int clientWidth, int clientHeight, int paperWidthMm, int paperHeightMm,
+                                  const std::vector<std::string>& texts, const PageStyle& style);
+
+// A saved page: width x height pixels (QImage::Format_RGB32) with page pageIndex drawn at its
+// origin, exactly as DrawPage draws it into (0, 0, width, height). A null image when width or
+// height is below 1 or the memory can't be had. failedTexts, when given, receives the indexes of
+// the page's texts that could not be encoded.
+QImage renderPage(int width, int height, std::size_t pageIndex, const std::vector<std::string>& texts,
+                  const PageStyle& style, std::vector<std::size_t>* failedTexts = nullptr);
+
+// One page drawn for saving.
+struct RenderedPage {
+    QImage image;                         // null when the memory for it couldn't be had
+    std::vector<std::size_t> failedTexts; // indexes of the texts that could not be encoded
+};
+
+// Draws pages 0 to pageCount - 1 with renderPage on worker threads, a few pages ahead of the one
+// being written, and hands them over in order: the pages of a long batch are drawn on every core
+// while the caller writes the previous ones. texts must outlive the queue. Not thread-safe itself:
+// one thread calls next().
+class PageRenderQueue {
+public:
+    PageRenderQueue(int width, int height, const std::vector<std::string>& texts, const PageStyle& style,
+                    std::size_t pageCount);
+    // Waits for the pages still being drawn.
+    ~PageRenderQueue();
+    PageRenderQueue(const PageRenderQueue&) = delete;
+    PageRenderQueue& operator=(const PageRenderQueue&) = delete;
+
+    // Whether another page remains to be handed over.
+    bool atEnd() const;
+    // Whether the next page is drawn, so that next() returns at once; waits up to `wait` for it.
+    // Also true when pages are too large to be drawn ahead and next() will draw it itself.
+    bool nextReady(std::chrono::milliseconds wait = std::chrono::milliseconds(0)) const;
+    // The next page, in order, waiting for it if need be. Only when !atEnd().
+    RenderedPage next();
+
+private:
+    struct Pending;
+    void fill();
+
+    int m_width;
+    int m_height;
+    const std::vector<std::string>& m_texts;
+    PageStyle m_style;
+    std::size_t m_pageCount;
+    std::size_t m_ahead;        // pages drawn in advance at most
+    std::size_t m_started = 0;  // pages whose drawing has begun
+    std::size_t m_returned = 0; // pages handed over
+    std::vector<std::unique_ptr<Pending>> m_pending;
+};

@@ -1,0 +1,140 @@
+#include "TextCoding.h"
+
+namespace {
+constexpr std::uint32_t REPLACEMENT = 0xFFFD;
+
+int hexValue(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The unit of an escape at text[pos] ("_xHHHH_"), or -1.
+long escapeAt(std::string_view text, std::size_t pos) {
+    if (pos + 7 > text.size() || text[pos] != '_' || text[pos + 1] != 'x' || text[pos + 6] != '_')
+        return -1;
+    long unit = 0;
+    for (std::size_t i = pos + 2; i < pos + 6; ++i) {
+        const int digit = hexValue(text[i]);
+        if (digit < 0)
+            return -1;
+        unit = unit * 16 + digit;
+    }
+    return unit;
+}
+} // namespace
+
+void appendUtf8(std::string& out, std::uint32_t cp) {
+    if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+        cp = REPLACEMENT;
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+void appendUtf16Unit(std::string& out, std::uint16_t unit, std::uint16_t& pendingHigh) {
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+        flushUtf16(out, pendingHigh);
+        pendingHigh = unit;
+        return;
+    }
+    if (unit >= 0xDC00 && unit <= 0xDFFF) {
+        if (pendingHigh != 0) {
+            appendUtf8(out, 0x10000 + ((std::uint32_t(pendingHigh) - 0xD800) << 10) + (unit - 0xDC00));
+            pendingHigh = 0;
+        } else {
+            appendUtf8(out, REPLACEMENT);
+        }
+        return;
+    }
+    flushUtf16(out, pendingHigh);
+    appendUtf8(out, unit);
+}
+
+void flushUtf16(std::string& out, std::uint16_t& pendingHigh) {
+    if (pendingHigh != 0) {
+        appendUtf8(out, REPLACEMENT);
+        pendingHigh = 0;
+    }
+}
+
+void appendUnescapedXString(std::string& out, std::string_view text) {
+    std::size_t start = 0;
+    std::size_t pos = text.find("_x");
+    if (pos == std::string_view::npos) {
+        out.append(text);
+        return;
+    }
+    std::uint16_t pendingHigh = 0;
+    while (pos != std::string_view::npos) {
+        const long unit = escapeAt(text, pos);
+        if (unit < 0) {
+            pos = text.find("_x", pos + 1);
+            continue;
+        }
+        if (pos > start) {
+            flushUtf16(out, pendingHigh);
+            out.append(text.substr(start, pos - start));
+        }
+        appendUtf16Unit(out, static_cast<std::uint16_t>(unit), pendingHigh);
+        start = pos + 7;
+        pos = text.find("_x", start);
+    }
+    flushUtf16(out, pendingHigh);
+    out.append(text.substr(start));
+}
+
+std::size_t findInvalidUtf8(std::string_view text) {
+    const auto* s = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned char c = s[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int length;
+        std::uint32_t cp;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+            cp = c & 0x1F;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            cp = c & 0x0F;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            cp = c & 0x07;
+        } else {
+            return i;
+        }
+        if (i + length > n)
+            return i;
+        for (int k = 1; k < length; ++k) {
+            if ((s[i + k] & 0xC0) != 0x80)
+                return i;
+            cp = (cp << 6) | (s[i + k] & 0x3F);
+        }
+        const bool overlong = (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
+        if (overlong || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
+            return i;
+        i += length;
+    }
+    return std::string_view::npos;
+}

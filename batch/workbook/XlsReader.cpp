@@ -1,0 +1,529 @@
+#include "XlsReader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <span>
+#include <vector>
+
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-stdio.h>
+#include <gsf/gsf-input.h>
+#include <gsf/gsf-utils.h>
+
+#include "ColumnCollector.h"
+#include "SharedStrings.h"
+#include "TextCoding.h"
+
+namespace {
+
+// Record identifiers (BIFF8).
+namespace Rec {
+constexpr std::uint16_t FORMULA = 0x0006;
+constexpr std::uint16_t EOF_ = 0x000A;
+constexpr std::uint16_t FILEPASS = 0x002F;
+constexpr std::uint16_t CONTINUE = 0x003C;
+constexpr std::uint16_t BOUNDSHEET = 0x0085;
+constexpr std::uint16_t MULRK = 0x00BD;
+constexpr std::uint16_t MULBLANK = 0x00BE;
+constexpr std::uint16_t RSTRING = 0x00D6;
+constexpr std::uint16_t SST = 0x00FC;
+constexpr std::uint16_t LABELSST = 0x00FD;
+constexpr std::uint16_t BLANK = 0x0201;
+constexpr std::uint16_t NUMBER = 0x0203;
+constexpr std::uint16_t LABEL = 0x0204;
+constexpr std::uint16_t BOOLERR = 0x0205;
+constexpr std::uint16_t STRING = 0x0207;
+constexpr std::uint16_t ARRAY = 0x0221;
+constexpr std::uint16_t TABLE = 0x0236;
+constexpr std::uint16_t RK = 0x027E;
+constexpr std::uint16_t SHRFMLA = 0x04BC;
+constexpr std::uint16_t BOF = 0x0809;
+} // namespace Rec
+
+constexpr std::uint16_t BIFF8_VERSION = 0x0600;
+constexpr std::uint16_t BOF_GLOBALS = 0x0005;
+constexpr std::uint16_t BOF_WORKSHEET = 0x0010;
+
+using Bytes = std::span<const std::uint8_t>;
+
+std::uint16_t u16(Bytes b, std::size_t at) {
+    return static_cast<std::uint16_t>(b[at] | (b[at + 1] << 8));
+}
+std::uint32_t u32(Bytes b, std::size_t at) {
+    return std::uint32_t(u16(b, at)) | (std::uint32_t(u16(b, at + 2)) << 16);
+}
+double f64(Bytes b, std::size_t at) {
+    std::uint64_t bits = 0;
+    for (int i = 7; i >= 0; --i)
+        bits = (bits << 8) | b[at + static_cast<std::size_t>(i)];
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+ImportFailure damaged(const std::string& what) {
+    return ImportFailure{"the workbook is damaged or truncated (" + what + ")"};
+}
+
+struct Record {
+    std::uint16_t id = 0;
+    Bytes data;
+    std::size_t offset = 0;
+};
+
+// Walks the records of the workbook stream.
+class RecordReader {
+public:
+    RecordReader(Bytes stream, std::size_t offset) : m_stream(stream), m_pos(offset) {}
+
+    bool atEnd() const { return m_pos >= m_stream.size(); }
+    Record next() {
+        if (m_pos + 4 > m_stream.size())
+            throw damaged("a record header runs past the end of the stream");
+        Record record;
+        record.offset = m_pos;
+        record.id = u16(m_stream, m_pos);
+        const std::size_t size = u16(m_stream, m_pos + 2);
+        if (m_pos + 4 + size > m_stream.size())
+            throw damaged("a record runs past the end of the stream");
+        record.data = m_stream.subspan(m_pos + 4, size);
+        m_pos += 4 + size;
+        return record;
+    }
+    // The record's data and the data of the CONTINUE records that follow it.
+    std::vector<Bytes> continued(const Record& first) {
+        std::vector<Bytes> parts{first.data};
+        while (m_pos + 4 <= m_stream.size() && u16(m_stream, m_pos) == Rec::CONTINUE)
+            parts.push_back(next().data);
+        return parts;
+    }
+
+private:
+    Bytes m_stream;
+    std::size_t m_pos;
+};
+
+// Reads across a record and its continuations. Plain fields simply carry on in the next part;
+// the characters of a string that cross into a new part resume after a fresh flags byte.
+class ContinuedReader {
+public:
+    explicit ContinuedReader(std::vector<Bytes> parts) : m_parts(std::move(parts)) {}
+
+    bool atEnd() {
+        skipFinishedParts();
+        return m_part >= m_parts.size();
+    }
+    std::uint8_t byte() {
+        skipFinishedParts();
+        if (m_part >= m_parts.size())
+            throw damaged("a string runs past the end of its record");
+        return m_parts[m_part][m_pos++];
+    }
+    std::uint16_t word() { return static_cast<std::uint16_t>(byte() | (byte() << 8)); }
+    std::uint32_t dword() { return std::uint32_t(word()) | (std::uint32_t(word()) << 16); }
+    void skip(std::uint64_t count) {
+        while (count > 0) {
+            skipFinishedParts();
+            if (m_part >= m_parts.size())
+                throw damaged("a string runs past the end of its record");
+            const std::size_t step =
+                static_cast<std::size_t>(std::min<std::uint64_t>(count, m_parts[m_part].size() - m_pos));
+            m_pos += step;
+            count -= step;
+        }
+    }
+
+    // A string: 2-byte character count, flags, optional run count and extended size, characters,
+    // then the runs and extended data, which are skipped.
+    void readString(std::string& out) {
+        const std::uint16_t count = word();
+        const std::uint8_t flags = byte();
+        const std::uint16_t runs = (flags & 0x08) ? word() : 0;
+        const std::uint32_t extended = (flags & 0x04) ? dword() : 0;
+        readCharacters(count, (flags & 0x01) != 0, out);
+        skip(4ull * runs + extended);
+    }
+
+private:
+    void skipFinishedParts() {
+        while (m_part < m_parts.size() && m_pos >= m_parts[m_part].size()) {
+            ++m_part;
+            m_pos = 0;
+        }
+    }
+
+    void readCharacters(std::uint32_t count, bool wide, std::string& out) {
+        std::uint16_t pendingHigh = 0;
+        while (count > 0) {
+            if (m_part >= m_parts.size())
+                throw damaged("a string runs past the end of its record");
+            const Bytes part = m_parts[m_part];
+            const std::size_t width = wide ? 2 : 1;
+            const std::size_t available = std::min<std::size_t>(count, (part.size() - m_pos) / width);
+            if (available == 0) {
+                // The characters go on in the next part, which starts with their flags byte.
+                ++m_part;
+                m_pos = 0;
+                if (m_part >= m_parts.size() || m_parts[m_part].empty())
+                    throw damaged("a string runs past the end of its record");
+                wide = (m_parts[m_part][m_pos++] & 0x01) != 0;
+                continue;
+            }
+            for (std::size_t i = 0; i < available; ++i) {
+                if (wide)
+                    appendUtf16Unit(out, u16(part, m_pos + 2 * i), pendingHigh);
+                else
+                    appendUtf8(out, part[m_pos + i]);
+            }
+            m_pos += available * width;
+            count -= static_cast<std::uint32_t>(available);
+        }
+        flushUtf16(out, pendingHigh);
+    }
+
+    std::vector<Bytes> m_parts;
+    std::size_t m_part = 0;
+    std::size_t m_pos = 0;
+};
+
+double rkValue(std::uint32_t rk) {
+    double value;
+    if (rk & 0x02) {
+        value = static_cast<double>(static_cast<std::int32_t>(rk) >> 2);
+    } else {
+        const std::uint64_t bits = std::uint64_t(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&value, &bits, sizeof value);
+    }
+    return (rk & 0x01) ? value / 100 : value;
+}
+
+// ---- the container ------------------------------------------------------------------------------
+
+struct GObjectUnref {
+    void operator()(void* object) const {
+        if (object)
+            g_object_unref(object);
+    }
+};
+template <class T> using GPtr = std::unique_ptr<T, GObjectUnref>;
+
+std::string takeMessage(GError*& error) {
+    std::string message = error && error->message ? error->message : "unknown error";
+    if (error)
+        g_error_free(error);
+    error = nullptr;
+    return message;
+}
+
+GsfInput* childNamed(GsfInfile* folder, const char* name) {
+    const int count = gsf_infile_num_children(folder);
+    for (int i = 0; i < count; ++i) {
+        const char* childName = gsf_infile_name_by_index(folder, i);
+        if (childName && g_ascii_strcasecmp(childName, name) == 0)
+            return gsf_infile_child_by_index(folder, i);
+    }
+    return nullptr;
+}
+
+std::vector<std::uint8_t> readWorkbookStream(const std::string& path, const ImportLimits& limits) {
+    static std::once_flag initialised;
+    std::call_once(initialised, [] {
+        gsf_init();
+        // A damaged file makes libgsf log its own findings; the import reports the failure itself.
+        for (const char* domain : {"libgsf", "libgsf:msole"})
+            g_log_set_handler(
+                domain, static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL),
+                [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
+    });
+
+    GError* error = nullptr;
+    GPtr<GsfInput> file(gsf_input_stdio_new(path.c_str(), &error));
+    if (!file)
+        throw ImportFailure{"it cannot be opened (" + takeMessage(error) + ")"};
+    GPtr<GsfInfile> container(gsf_infile_msole_new(file.get(), &error));
+    if (!container)
+        throw ImportFailure{"it is not a readable OLE2 compound file, so the workbook is damaged or truncated (" +
+                            takeMessage(error) + ")"};
+    GPtr<GsfInput> stream(childNamed(container.get(), "Workbook"));
+    if (!stream) {
+        GPtr<GsfInput> old(childNamed(container.get(), "Book"));
+        if (old)
+            throw ImportFailure{"it is an Excel 5.0/95 or older workbook, which is not supported; save it as .xlsx"};
+        throw ImportFailure{"it has no Workbook stream, so it is not an Excel workbook"};
+    }
+    const gsf_off_t size = gsf_input_size(stream.get());
+    if (size < 0 || static_cast<std::uint64_t>(size) > limits.maxXlsStreamBytes)
+        throw ImportFailure{"its Workbook stream is larger than " + describeBytes(limits.maxXlsStreamBytes)};
+
+    // Read in pieces: a damaged sector chain fails early instead of after a large allocation.
+    constexpr std::size_t PIECE = 1 << 16;
+    std::vector<std::uint8_t> bytes;
+    for (gsf_off_t done = 0; done < size;) {
+        const std::size_t n = static_cast<std::size_t>(std::min<gsf_off_t>(PIECE, size - done));
+        const std::size_t at = bytes.size();
+        bytes.resize(at + n);
+        if (!gsf_input_read(stream.get(), n, bytes.data() + at))
+            throw damaged("the Workbook stream cannot be read");
+        done += static_cast<gsf_off_t>(n);
+    }
+    return bytes;
+}
+
+// ---- globals and the sheet ---------------------------------------------------------------------
+
+struct SheetEntry {
+    bool found = false;
+    std::uint32_t offset = 0;
+    std::uint8_t type = 0;
+};
+
+void checkBof(const Record& record, std::uint16_t expectedType, const char* what) {
+    if (record.id != Rec::BOF || record.data.size() < 4)
+        throw damaged(std::string(what) + " does not begin with a BOF record");
+    if (u16(record.data, 0) != BIFF8_VERSION)
+        throw ImportFailure{"it is not an Excel 97-2003 (BIFF8) workbook; save it as .xlsx"};
+    if (u16(record.data, 2) != expectedType)
+        throw damaged(std::string(what) + " has the wrong substream type");
+}
+
+std::string sheetName(Bytes data) {
+    // BOUNDSHEET: offset (4), state (1), type (1), character count (1), flags (1), characters.
+    const std::size_t count = data[6];
+    const bool wide = data[7] & 0x01;
+    if (data.size() < 8 + count * (wide ? 2 : 1))
+        throw damaged("a sheet name runs past its record");
+    std::string name;
+    std::uint16_t pendingHigh = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (wide)
+            appendUtf16Unit(name, u16(data, 8 + 2 * i), pendingHigh);
+        else
+            appendUtf8(name, data[8 + i]);
+    }
+    flushUtf16(name, pendingHigh);
+    return name;
+}
+
+void readSst(ContinuedReader reader, SharedStrings& strings) {
+    reader.dword(); // references in the workbook
+    const std::uint32_t unique = reader.dword();
+    for (std::uint32_t i = 0; i < unique; ++i) {
+        if (reader.atEnd())
+            break; // some writers overstate the count; the strings present are what there is
+        strings.checkRoomForEntry();
+        reader.readString(strings.pending());
+        strings.finishEntry();
+    }
+}
+
+SheetEntry readGlobals(Bytes stream, SharedStrings& strings) {
+    RecordReader reader(stream, 0);
+    if (reader.atEnd())
+        throw ImportFailure{"its Workbook stream is empty"};
+    checkBof(reader.next(), BOF_GLOBALS, "the workbook");
+    SheetEntry sheet;
+    for (;;) {
+        if (reader.atEnd())
+            throw damaged("the workbook globals have no EOF record");
+        const Record record = reader.next();
+        switch (record.id) {
+        case Rec::EOF_:
+            return sheet;
+        case Rec::FILEPASS:
+            throw ImportFailure{"the workbook is encrypted (protected by a password)"};
+        case Rec::BOUNDSHEET:
+            if (record.data.size() < 8)
+                throw damaged("a BOUNDSHEET record is too short");
+            if (!sheet.found && sheetName(record.data) == IMPORT_SHEET_NAME) {
+                sheet.found = true;
+                sheet.offset = u32(record.data, 0);
+                sheet.type = record.data[5];
+            }
+            break;
+        case Rec::SST:
+            readSst(ContinuedReader(reader.continued(record)), strings);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+class SheetReader {
+public:
+    SheetReader(ColumnCollector& out, const SharedStrings& strings, const ImportLimits& limits)
+        : m_out(out), m_strings(strings), m_limits(limits) {}
+
+    void read(Bytes stream, std::uint32_t offset) {
+        if (offset >= stream.size())
+            throw damaged("the sheet's offset lies past the end of the stream");
+        RecordReader reader(stream, offset);
+        checkBof(reader.next(), BOF_WORKSHEET, "the sheet");
+        int depth = 1; // charts embedded in the sheet bring their own BOF ... EOF
+        while (depth > 0) {
+            if (reader.atEnd())
+                throw damaged("the sheet has no EOF record");
+            const Record record = reader.next();
+            if (record.id == Rec::BOF) {
+                ++depth;
+            } else if (record.id == Rec::EOF_) {
+                --depth;
+            } else if (depth == 1) {
+                cell(reader, record);
+            }
+        }
+    }
+
+private:
+    // Row and column (1-based) of a cell record; checks that `size` bytes are there.
+    std::int64_t position(const Record& record, std::size_t size, std::int64_t& column) const {
+        if (record.data.size() < size)
+            throw damaged("a cell record is too short");
+        const std::int64_t row = u16(record.data, 0) + 1;
+        column = u16(record.data, 2) + 1;
+        if (column > m_limits.maxColumns)
+            throw ImportFailure{"a cell in row " + std::to_string(row) + " lies beyond the last column of a sheet (" +
+                                std::to_string(m_limits.maxColumns) + ")"};
+        m_out.noteRow(row);
+        return row;
+    }
+
+    void cell(RecordReader& reader, const Record& record) {
+        const std::uint16_t id = record.id;
+        if (id != Rec::SHRFMLA && id != Rec::ARRAY && id != Rec::TABLE && id != Rec::STRING && id != Rec::CONTINUE)
+            m_pendingStringRow = 0;
+        std::int64_t column = 0;
+        switch (id) {
+        case Rec::LABELSST: {
+            const std::int64_t row = position(record, 10, column);
+            const std::uint32_t index = u32(record.data, 6);
+            if (index >= m_strings.size())
+                throw ImportFailure{cellName(column, row) + " refers to shared string " + std::to_string(index) +
+                                    ", but the table has " + std::to_string(m_strings.size()) + " entries"};
+            if (column == 1)
+                m_out.setText(row, std::string(m_strings.at(index)));
+            break;
+        }
+        case Rec::LABEL:
+        case Rec::RSTRING: {
+            const std::int64_t row = position(record, 9, column);
+            auto parts = reader.continued(record);
+            if (column == 1) {
+                parts[0] = parts[0].subspan(6);
+                std::string text;
+                ContinuedReader(std::move(parts)).readString(text);
+                m_out.setText(row, std::move(text));
+            }
+            break;
+        }
+        case Rec::NUMBER: {
+            const std::int64_t row = position(record, 14, column);
+            if (column == 1)
+                m_out.setValue(row, f64(record.data, 6));
+            break;
+        }
+        case Rec::RK: {
+            const std::int64_t row = position(record, 10, column);
+            if (column == 1)
+                m_out.setValue(row, rkValue(u32(record.data, 6)));
+            break;
+        }
+        case Rec::MULRK: {
+            const std::int64_t row = position(record, 12, column);
+            if (column == 1)
+                m_out.setValue(row, rkValue(u32(record.data, 6)));
+            break;
+        }
+        case Rec::BOOLERR: {
+            const std::int64_t row = position(record, 8, column);
+            if (column == 1) {
+                if (record.data[7] == 0)
+                    m_out.setValue(row, record.data[6] != 0);
+                else
+                    m_out.setValue(row, CellError{record.data[6]});
+            }
+            break;
+        }
+        case Rec::BLANK:
+        case Rec::MULBLANK: {
+            const std::int64_t row = position(record, 6, column);
+            if (column == 1)
+                m_out.setText(row, {});
+            break;
+        }
+        case Rec::FORMULA: {
+            const std::int64_t row = position(record, 14, column);
+            if (column == 1)
+                formulaResult(record.data, row);
+            break;
+        }
+        case Rec::STRING:
+            if (m_pendingStringRow != 0) {
+                std::string text;
+                ContinuedReader(reader.continued(record)).readString(text);
+                m_out.setText(m_pendingStringRow, std::move(text));
+                m_pendingStringRow = 0;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    void formulaResult(Bytes data, std::int64_t row) {
+        if (data[12] != 0xFF || data[13] != 0xFF)
+            return m_out.setValue(row, f64(data, 6));
+        switch (data[6]) {
+        case 0: // the text follows in a STRING record
+            m_out.setText(row, {});
+            m_pendingStringRow = row;
+            break;
+        case 1:
+            m_out.setValue(row, data[8] != 0);
+            break;
+        case 2:
+            m_out.setValue(row, CellError{data[8]});
+            break;
+        default:
+            m_out.setText(row, {});
+            break;
+        }
+    }
+
+    ColumnCollector& m_out;
+    const SharedStrings& m_strings;
+    const ImportLimits& m_limits;
+    std::int64_t m_pendingStringRow = 0;
+};
+
+std::vector<std::string> readColumn(const std::string& path, const ImportLimits& limits) {
+    const std::vector<std::uint8_t> bytes = readWorkbookStream(path, limits);
+    const Bytes stream(bytes);
+    SharedStrings strings(limits.maxSharedStrings, limits.maxSharedStringBytes);
+    const SheetEntry sheet = readGlobals(stream, strings);
+    if (!sheet.found)
+        throw ImportFailure{std::string("the workbook has no sheet named \"") + IMPORT_SHEET_NAME + "\""};
+    if (sheet.type != 0)
+        throw ImportFailure{std::string("the sheet \"") + IMPORT_SHEET_NAME + "\" is not a worksheet"};
+    ColumnCollector collector(limits);
+    SheetReader(collector, strings, limits).read(stream, sheet.offset);
+    return collector.take();
+}
+
+} // namespace
+
+ImportResult readXlsColumnA(const std::string& path, const ImportLimits& limits) {
+    ImportResult result;
+    try {
+        result.texts = readColumn(path, limits);
+    } catch (const ImportFailure& failure) {
+        result.error = importErrorMessage(path, failure.reason);
+    } catch (const std::bad_alloc&) {
+        result.error = importErrorMessage(path, "there is not enough memory");
+    }
+    return result;
+}

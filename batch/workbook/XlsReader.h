@@ -1,0 +1,16 @@
+// Excel 97-2003 workbooks (.xls, BIFF8): the OLE2 container through libgsf, the records by our own
+// reader. Only what column A of one sheet needs is interpreted; every length is checked.
+#pragma once
+
+#include <string>
+
+#include "ImportLimits.h"
+#include "ImportResult.h"
+
+// Column A of the worksheet named "Sheet1", rows 1 to the last row that holds a cell record in any
+// column (found by scanning; the DIMENSIONS record is not trusted). Text from the shared-string
+// table (continued records included), LABEL and RSTRING; numbers from NUMBER, RK and MULRK
+// (dates as their stored serials); booleans and errors from BOOLERR; formulas by their cached
+// number, boolean, error or following STRING record. BIFF5 and older files, encrypted files and
+// damaged ones end the import with a message and no texts.
+ImportResult readXlsColumnA(const std::string& path, const ImportLimits& limits = {});

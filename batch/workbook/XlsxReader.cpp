@@ -1,0 +1,746 @@
+#include "XlsxReader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <memory>
+#include <new>
+#include <string_view>
+#include <vector>
+
+#include <expat.h>
+#include <zip.h>
+
+#include "ColumnCollector.h"
+#include "SharedStrings.h"
+#include "TextCoding.h"
+
+namespace {
+
+// Bytes handed to expat per call; large enough that the per-call cost vanishes.
+constexpr int PARSE_CHUNK_BYTES = 1 << 20;
+
+// The name without its namespace prefix, in one pass over the characters.
+std::string_view localName(const XML_Char* qualified) {
+    const char* start = qualified;
+    const char* p = qualified;
+    for (; *p; ++p) {
+        if (*p == ':')
+            start = p + 1;
+    }
+    return std::string_view(start, static_cast<std::size_t>(p - start));
+}
+
+const char* attribute(const XML_Char** attributes, std::string_view name) {
+    for (const XML_Char** a = attributes; *a; a += 2) {
+        if (localName(a[0]) == name)
+            return a[1];
+    }
+    return nullptr;
+}
+
+std::string quoted(std::string_view text) {
+    constexpr std::size_t SHOWN = 40;
+    std::string out = "'";
+    out.append(text.substr(0, SHOWN));
+    if (text.size() > SHOWN)
+        out += "...";
+    return out + "'";
+}
+
+class XmlHandler {
+public:
+    virtual ~XmlHandler() = default;
+    virtual void start(std::string_view name, const XML_Char** attributes) = 0;
+    virtual void end(std::string_view name) = 0;
+    virtual void text(const char*, int) {}
+};
+
+struct ParseContext {
+    XML_Parser parser = nullptr;
+    XmlHandler* handler = nullptr;
+    std::string failure;
+
+    void fail(std::string reason) {
+        if (failure.empty())
+            failure = std::move(reason);
+        XML_StopParser(parser, XML_FALSE);
+    }
+};
+
+// Exceptions must not cross expat's C frames: every callback stops the parser instead.
+template <class Action> void guarded(void* data, Action&& action) {
+    auto* context = static_cast<ParseContext*>(data);
+    if (!context->failure.empty())
+        return;
+    try {
+        action(*context->handler);
+    } catch (const ImportFailure& failure) {
+        context->fail(failure.reason);
+    } catch (const std::bad_alloc&) {
+        context->fail("there is not enough memory");
+    }
+}
+
+void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** attributes) {
+    guarded(data, [&](XmlHandler& handler) { handler.start(localName(name), attributes); });
+}
+
+void XMLCALL onEnd(void* data, const XML_Char* name) {
+    guarded(data, [&](XmlHandler& handler) { handler.end(localName(name)); });
+}
+
+void XMLCALL onText(void* data, const XML_Char* text, int length) {
+    guarded(data, [&](XmlHandler& handler) { handler.text(text, length); });
+}
+
+// A DOCTYPE has no place in a workbook part and is how entity expansion attacks begin.
+void XMLCALL onDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+    static_cast<ParseContext*>(data)->fail("it contains a DOCTYPE declaration, which a workbook never has");
+}
+
+struct ZipFileCloser {
+    void operator()(zip_file_t* file) const { zip_fclose(file); }
+};
+struct ParserFree {
+    void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
+};
+
+// Streams the zip entry `name` through expat into handler. Counts the bytes that inflation
+// actually delivers and stops past maxBytes.
+void parsePart(zip_t* zip, const std::string& name, std::uint64_t maxBytes, XmlHandler& handler) {
+    const zip_int64_t index = zip_name_locate(zip, name.c_str(), ZIP_FL_NOCASE);
+    if (index < 0)
+        throw ImportFailure{"the part '" + name + "' is missing"};
+    std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0));
+    if (!file)
+        throw ImportFailure{"the part '" + name + "' cannot be opened (" + zip_strerror(zip) + ")"};
+
+    std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreate(nullptr));
+    if (!parser)
+        throw std::bad_alloc();
+    ParseContext context;
+    context.parser = parser.get();
+    context.handler = &handler;
+    XML_SetUserData(parser.get(), &context);
+    XML_SetElementHandler(parser.get(), onStart, onEnd);
+    XML_SetCharacterDataHandler(parser.get(), onText);
+    XML_SetStartDoctypeDeclHandler(parser.get(), onDoctype);
+    XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
+
+    std::uint64_t delivered = 0;
+    for (;;) {
+        void* buffer = XML_GetBuffer(parser.get(), PARSE_CHUNK_BYTES);
+        if (!buffer)
+            throw std::bad_alloc();
+        const zip_int64_t got = zip_fread(file.get(), buffer, PARSE_CHUNK_BYTES);
+        if (got < 0)
+            throw ImportFailure{"the part '" + name + "' cannot be read (" + zip_file_strerror(file.get()) + ")"};
+        delivered += static_cast<std::uint64_t>(got);
+        if (delivered > maxBytes)
+            throw ImportFailure{"the part '" + name + "' unpacks to more than " + describeBytes(maxBytes)};
+        const bool last = got == 0;
+        if (XML_ParseBuffer(parser.get(), static_cast<int>(got), last) != XML_STATUS_OK) {
+            if (!context.failure.empty())
+                throw ImportFailure{"the part '" + name + "': " + context.failure};
+            throw ImportFailure{"the part '" + name + "' is not well-formed XML (line " +
+                                std::to_string(XML_GetCurrentLineNumber(parser.get())) + ": " +
+                                XML_ErrorString(XML_GetErrorCode(parser.get())) + ")"};
+        }
+        if (last)
+            return;
+    }
+}
+
+// ---- part names ------------------------------------------------------------------------------
+
+std::string folderOf(const std::string& part) {
+    const auto slash = part.rfind('/');
+    return slash == std::string::npos ? std::string() : part.substr(0, slash + 1);
+}
+
+// The relationships part that belongs to part ("" for the package itself).
+std::string relsPartOf(const std::string& part) {
+    const auto slash = part.rfind('/');
+    const std::string file = slash == std::string::npos ? part : part.substr(slash + 1);
+    return folderOf(part) + "_rels/" + file + ".rels";
+}
+
+// A relationship target, relative to the source part's folder or absolute from the package root,
+// as a zip entry name.
+std::string resolveTarget(const std::string& sourcePart, std::string_view target) {
+    std::string joined =
+        target.starts_with('/') ? std::string(target.substr(1)) : folderOf(sourcePart) + std::string(target);
+    std::vector<std::string> segments;
+    std::size_t start = 0;
+    while (start <= joined.size()) {
+        std::size_t slash = joined.find('/', start);
+        if (slash == std::string::npos)
+            slash = joined.size();
+        const std::string segment = joined.substr(start, slash - start);
+        if (segment == "..") {
+            if (!segments.empty())
+                segments.pop_back();
+        } else if (!segment.empty() && segment != ".") {
+            segments.push_back(segment);
+        }
+        start = slash + 1;
+    }
+    std::string out;
+    for (const auto& segment : segments)
+        out += (out.empty() ? "" : "/") + segment;
+    return out;
+}
+
+// ---- relationships and workbook ---------------------------------------------------------------
+
+struct Relationship {
+    std::string id, type, target;
+    bool external = false;
+};
+
+bool typeIs(const Relationship& relationship, std::string_view kind) {
+    // Transitional and strict conformance use different namespaces; the last segment is the same.
+    const auto slash = relationship.type.rfind('/');
+    return slash != std::string::npos && std::string_view(relationship.type).substr(slash + 1) == kind;
+}
+
+class RelationshipsHandler : public XmlHandler {
+public:
+    std::vector<Relationship> relationships;
+
+    void start(std::string_view name, const XML_Char** attributes) override {
+        if (name != "Relationship")
+            return;
+        Relationship relationship;
+        if (const char* id = attribute(attributes, "Id"))
+            relationship.id = id;
+        if (const char* type = attribute(attributes, "Type"))
+            relationship.type = type;
+        if (const char* target = attribute(attributes, "Target"))
+            relationship.target = target;
+        if (const char* mode = attribute(attributes, "TargetMode"))
+            relationship.external = std::string_view(mode) == "External";
+        relationships.push_back(std::move(relationship));
+    }
+    void end(std::string_view) override {}
+};
+
+class WorkbookHandler : public XmlHandler {
+public:
+    std::string sheetRelationshipId;
+    bool sheetFound = false;
+    bool date1904 = false;
+
+    void start(std::string_view name, const XML_Char** attributes) override {
+        if (name == "sheet") {
+            const char* sheetName = attribute(attributes, "name");
+            if (!sheetFound && sheetName && std::string_view(sheetName) == IMPORT_SHEET_NAME) {
+                sheetFound = true;
+                if (const char* id = attribute(attributes, "id"))
+                    sheetRelationshipId = id;
+            }
+        } else if (name == "workbookPr") {
+            if (const char* value = attribute(attributes, "date1904"))
+                date1904 = std::string_view(value) == "1" || std::string_view(value) == "true";
+        }
+    }
+    void end(std::string_view) override {}
+};
+
+std::vector<Relationship> readRelationships(zip_t* zip, const std::string& part, const ImportLimits& limits) {
+    RelationshipsHandler handler;
+    parsePart(zip, part, limits.maxIndexPartBytes, handler);
+    return std::move(handler.relationships);
+}
+
+// ---- shared strings ---------------------------------------------------------------------------
+
+class SharedStringsHandler : public XmlHandler {
+public:
+    explicit SharedStringsHandler(SharedStrings& strings) : m_strings(strings) {}
+
+    void start(std::string_view name, const XML_Char**) override {
+        if (name == "si") {
+            m_strings.checkRoomForEntry();
+            m_inItem = true;
+            m_phoneticDepth = 0;
+        } else if (!m_inItem) {
+            return;
+        } else if (name == "rPh") {
+            ++m_phoneticDepth;
+        } else if (name == "t" && m_phoneticDepth == 0) {
+            m_inText = true;
+            m_buffer.clear();
+        }
+    }
+
+    void end(std::string_view name) override {
+        if (!m_inItem)
+            return;
+        if (name == "t" && m_inText) {
+            m_inText = false;
+            appendUnescapedXString(m_strings.pending(), m_buffer);
+            m_strings.checkBytes();
+        } else if (name == "rPh") {
+            --m_phoneticDepth;
+        } else if (name == "si") {
+            m_inItem = false;
+            m_strings.finishEntry();
+        }
+    }
+
+    void text(const char* text, int length) override {
+        if (!m_inText)
+            return;
+        m_buffer.append(text, static_cast<std::size_t>(length));
+        m_strings.checkBytes(m_buffer.size());
+    }
+
+private:
+    SharedStrings& m_strings;
+    bool m_inItem = false;
+    bool m_inText = false;
+    int m_phoneticDepth = 0;
+    std::string m_buffer;
+};
+
+// ---- dates ------------------------------------------------------------------------------------
+
+// Days from 1970-01-01 in the proleptic Gregorian calendar.
+std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const auto yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+bool isLeap(int y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+// Reads exactly `width` digits at text[pos].
+bool digits(std::string_view text, std::size_t& pos, int width, int& value) {
+    if (pos + static_cast<std::size_t>(width) > text.size())
+        return false;
+    value = 0;
+    for (int i = 0; i < width; ++i) {
+        const char c = text[pos + static_cast<std::size_t>(i)];
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    pos += static_cast<std::size_t>(width);
+    return true;
+}
+
+// An ISO 8601 date, date-time or time as a serial number: days since 1899-12-30 with the
+// fictitious 29 February 1900 counted (so 1900-01-01 is 1 and 1900-03-01 is 61), or days since
+// 1904-01-01 in the 1904 date system. A time zone designator is accepted and ignored.
+bool isoToSerial(std::string_view text, bool date1904, double& serial) {
+    std::size_t pos = 0;
+    double days = 0;
+    const bool hasDate = text.size() >= 10 && text[4] == '-';
+    if (hasDate) {
+        int year, month, day;
+        if (!digits(text, pos, 4, year) || text[pos++] != '-' || !digits(text, pos, 2, month) || text[pos++] != '-' ||
+            !digits(text, pos, 2, day))
+            return false;
+        static constexpr int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        if (month < 1 || month > 12 || day < 1 || day > monthDays[month - 1] + (month == 2 && isLeap(year)))
+            return false;
+        const unsigned m = static_cast<unsigned>(month), d = static_cast<unsigned>(day);
+        std::int64_t count = date1904 ? daysFromCivil(year, m, d) - daysFromCivil(1904, 1, 1)
+                                      : daysFromCivil(year, m, d) - daysFromCivil(1899, 12, 30);
+        if (!date1904 && count >= 1 && count < 61)
+            --count; // before 1900-03-01 the 1900 system has no room for its invented leap day
+        days = static_cast<double>(count);
+        if (pos == text.size()) {
+            serial = days;
+            return true;
+        }
+        if (text[pos++] != 'T')
+            return false;
+    }
+    int hour, minute, second = 0;
+    if (!digits(text, pos, 2, hour) || pos >= text.size() || text[pos++] != ':' || !digits(text, pos, 2, minute))
+        return false;
+    double fraction = 0;
+    if (pos < text.size() && text[pos] == ':') {
+        ++pos;
+        if (!digits(text, pos, 2, second))
+            return false;
+        if (pos < text.size() && text[pos] == '.') {
+            const std::size_t begin = pos;
+            ++pos;
+            while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9')
+                ++pos;
+            std::string decimals = "0" + std::string(text.substr(begin, pos - begin));
+            std::from_chars(decimals.data(), decimals.data() + decimals.size(), fraction);
+        }
+    }
+    if (hour > 24 || minute > 59 || second > 60)
+        return false;
+    if (pos < text.size()) {
+        const std::string_view zone = text.substr(pos);
+        int zh, zm;
+        std::size_t zpos = 1;
+        const bool offset = (zone[0] == '+' || zone[0] == '-') && zone.size() == 6 && digits(zone, zpos, 2, zh) &&
+                            zone[zpos++] == ':' && digits(zone, zpos, 2, zm);
+        if (zone != "Z" && !offset)
+            return false;
+    }
+    serial = days + (hour * 3600.0 + minute * 60.0 + second + fraction) / 86400.0;
+    return true;
+}
+
+// ---- the worksheet ----------------------------------------------------------------------------
+
+std::string_view trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos)
+        return {};
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return text.substr(first, last - first + 1);
+}
+
+bool parseNumber(std::string_view text, double& value) {
+    text = trimmed(text);
+    if (text.starts_with('+'))
+        text.remove_prefix(1);
+    if (text.empty())
+        return false;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+class SheetHandler : public XmlHandler {
+public:
+    SheetHandler(ColumnCollector& out, const SharedStrings& strings, bool date1904, const ImportLimits& limits)
+        : m_out(out), m_strings(strings), m_date1904(date1904), m_limits(limits) {}
+
+    void start(std::string_view name, const XML_Char** attributes) override {
+        if (!m_inSheetData) {
+            m_inSheetData = name == "sheetData";
+            if (name == "dimension")
+                reserveFromDimension(attribute(attributes, "ref"));
+            return;
+        }
+        if (m_inCell) {
+            if (!m_columnA)
+                return;
+            if (name == "v") {
+                m_inValue = true;
+                m_hasValue = true;
+            } else if (name == "is") {
+                m_inInline = true;
+                m_hasInline = true;
+            } else if (m_inInline) {
+                if (name == "rPh") {
+                    ++m_phoneticDepth;
+                } else if (name == "t" && m_phoneticDepth == 0) {
+                    m_inText = true;
+                    m_buffer.clear();
+                }
+            }
+            return;
+        }
+        if (name == "row")
+            startRow(attributes);
+        else if (name == "c" && m_inRow)
+            startCell(attributes);
+    }
+
+    void end(std::string_view name) override {
+        if (!m_inSheetData)
+            return;
+        if (m_inCell) {
+            if (name == "c") {
+                m_inCell = false;
+                if (m_columnA)
+                    finishCell();
+            } else if (!m_columnA) {
+                return;
+            } else if (name == "v") {
+                m_inValue = false;
+            } else if (name == "is") {
+                m_inInline = false;
+            } else if (m_inInline && name == "rPh") {
+                --m_phoneticDepth;
+            } else if (m_inText && name == "t") {
+                m_inText = false;
+                appendUnescapedXString(m_inlineText, m_buffer);
+            }
+            return;
+        }
+        if (name == "row") {
+            if (m_rowNumberPending)
+                beginRowNumber(m_previousRow + 1);
+            m_inRow = false;
+        } else if (name == "sheetData") {
+            m_inSheetData = false;
+        }
+    }
+
+    void text(const char* text, int length) override {
+        std::string* target = m_inValue ? &m_value : m_inText ? &m_buffer : nullptr;
+        if (!target)
+            return;
+        target->append(text, static_cast<std::size_t>(length));
+        if (target->size() > m_limits.maxTotalTextBytes)
+            throw ImportFailure{cellName(1, m_row) + " holds more than " + describeBytes(m_limits.maxTotalTextBytes)};
+    }
+
+private:
+    void beginRowNumber(std::int64_t row) {
+        if (row <= m_previousRow)
+            throw ImportFailure{"row " + std::to_string(row) + " comes after row " + std::to_string(m_previousRow) +
+                                " (rows must be in increasing order, each once)"};
+        if (row > m_limits.maxRows)
+            throw ImportFailure{"row " + std::to_string(row) + " lies beyond the last row of a sheet (" +
+                                std::to_string(m_limits.maxRows) + ")"};
+        m_row = row;
+        m_previousRow = row;
+        m_rowNumberPending = false;
+    }
+
+    // The sheet's own claim of its extent is only a hint for the first allocation: the rows are
+    // counted as they come, and the claim is held to the bound on rows.
+    void reserveFromDimension(const char* reference) {
+        if (!reference)
+            return;
+        const std::string_view text(reference);
+        std::size_t end = text.size();
+        while (end > 0 && text[end - 1] >= '0' && text[end - 1] <= '9')
+            --end;
+        std::int64_t rows = 0;
+        std::from_chars(text.data() + end, text.data() + text.size(), rows);
+        if (rows > 0)
+            m_out.reserveRows(std::min(rows, m_limits.maxRows));
+    }
+
+    std::int64_t parseRow(std::string_view text) const {
+        std::int64_t row = 0;
+        const auto result = std::from_chars(text.data(), text.data() + text.size(), row);
+        if (result.ec == std::errc::result_out_of_range || (result.ec == std::errc() && row > m_limits.maxRows))
+            throw ImportFailure{"row " + quoted(text) + " lies beyond the last row of a sheet (" +
+                                std::to_string(m_limits.maxRows) + ")"};
+        if (result.ec != std::errc() || result.ptr != text.data() + text.size() || row < 1)
+            throw ImportFailure{"the row number " + quoted(text) + " is not valid"};
+        return row;
+    }
+
+    void startRow(const XML_Char** attributes) {
+        m_inRow = true;
+        m_previousColumn = 0;
+        if (const char* r = attribute(attributes, "r"))
+            beginRowNumber(parseRow(r));
+        else
+            m_rowNumberPending = true; // numbered by its first cell's reference, else after the last row
+    }
+
+    void startCell(const XML_Char** attributes) {
+        m_inCell = true;
+        std::int64_t column = m_previousColumn + 1;
+        std::int64_t referenceRow = 0;
+        const char* type = nullptr;
+        for (const XML_Char** a = attributes; *a; a += 2) {
+            const std::string_view name = localName(a[0]);
+            if (name == "r")
+                parseReference(a[1], column, referenceRow);
+            else if (name == "t")
+                type = a[1];
+        }
+        if (column > m_limits.maxColumns)
+            throw ImportFailure{"a cell in row " + std::to_string(referenceRow ? referenceRow : m_row) +
+                                " lies beyond the last column of a sheet (" + std::to_string(m_limits.maxColumns) +
+                                ")"};
+        m_previousColumn = column;
+        if (m_rowNumberPending)
+            beginRowNumber(referenceRow ? referenceRow : m_previousRow + 1);
+        m_out.noteRow(m_row);
+        m_columnA = column == 1;
+        if (!m_columnA)
+            return;
+        m_type.assign(type ? type : "n");
+        m_value.clear();
+        m_inlineText.clear();
+        m_hasValue = m_hasInline = false;
+        m_inValue = m_inInline = m_inText = false;
+        m_phoneticDepth = 0;
+    }
+
+    // "AB12": column letters, then an optional row number.
+    void parseReference(std::string_view reference, std::int64_t& column, std::int64_t& row) const {
+        std::size_t pos = 0;
+        std::int64_t letters = 0;
+        while (pos < reference.size()) {
+            char c = reference[pos];
+            if (c >= 'a' && c <= 'z')
+                c = static_cast<char>(c - 'a' + 'A');
+            if (c < 'A' || c > 'Z')
+                break;
+            letters = letters * 26 + (c - 'A' + 1);
+            if (letters > m_limits.maxColumns)
+                throw ImportFailure{"the cell " + quoted(reference) + " lies beyond the last column of a sheet (" +
+                                    std::to_string(m_limits.maxColumns) + ")"};
+            ++pos;
+        }
+        if (pos == 0)
+            throw ImportFailure{"the cell reference " + quoted(reference) + " is not valid"};
+        column = letters;
+        if (pos < reference.size())
+            row = parseRow(reference.substr(pos));
+    }
+
+    void finishCell() {
+        if (m_type == "s") {
+            if (!m_hasValue)
+                return m_out.setText(m_row, {});
+            const std::string_view text = trimmed(m_value);
+            std::uint64_t index = 0;
+            const auto result = std::from_chars(text.data(), text.data() + text.size(), index);
+            if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size() ||
+                index >= m_strings.size()) {
+                throw ImportFailure{cellName(1, m_row) + " refers to shared string " + quoted(m_value) +
+                                    ", but the table has " + std::to_string(m_strings.size()) + " entries"};
+            }
+            return m_out.setText(m_row, std::string(m_strings.at(index)));
+        }
+        if (m_type == "inlineStr") {
+            if (m_hasInline)
+                return m_out.setText(m_row, std::move(m_inlineText));
+            return valueAsText();
+        }
+        if (m_type == "str")
+            return valueAsText();
+        if (!m_hasValue)
+            return m_out.setText(m_row, {});
+        if (m_type == "b") {
+            const std::string_view text = trimmed(m_value);
+            if (text == "1" || text == "true")
+                return m_out.setValue(m_row, true);
+            if (text == "0" || text == "false")
+                return m_out.setValue(m_row, false);
+            throw ImportFailure{cellName(1, m_row) + " holds " + quoted(m_value) + ", which is not a boolean"};
+        }
+        if (m_type == "e")
+            return m_out.setValue(m_row, CellError{});
+        double number = 0;
+        if (m_type == "d") {
+            if (!isoToSerial(trimmed(m_value), m_date1904, number))
+                throw ImportFailure{cellName(1, m_row) + " holds " + quoted(m_value) +
+                                    ", which is not an ISO 8601 date"};
+            return m_out.setValue(m_row, number);
+        }
+        if (!parseNumber(m_value, number))
+            throw ImportFailure{cellName(1, m_row) + " holds " + quoted(m_value) + ", which is not a number"};
+        m_out.setValue(m_row, number);
+    }
+
+    void valueAsText() {
+        std::string text;
+        if (m_hasValue)
+            appendUnescapedXString(text, m_value);
+        m_out.setText(m_row, std::move(text));
+    }
+
+    ColumnCollector& m_out;
+    const SharedStrings& m_strings;
+    const bool m_date1904;
+    const ImportLimits& m_limits;
+
+    bool m_inSheetData = false;
+    bool m_inRow = false;
+    bool m_rowNumberPending = false;
+    std::int64_t m_row = 0;
+    std::int64_t m_previousRow = 0;
+    std::int64_t m_previousColumn = 0;
+
+    bool m_inCell = false;
+    bool m_columnA = false;
+    std::string m_type; // the t attribute of the cell in column A
+    bool m_inValue = false, m_hasValue = false;
+    bool m_inInline = false, m_hasInline = false;
+    bool m_inText = false;
+    int m_phoneticDepth = 0;
+    std::string m_value;      // character data of <v>
+    std::string m_buffer;     // character data of the current <t> of an inline string
+    std::string m_inlineText; // the inline string so far
+};
+
+struct ZipDiscard {
+    void operator()(zip_t* zip) const { zip_discard(zip); }
+};
+
+const Relationship* findRelationship(const std::vector<Relationship>& relationships, std::string_view kind) {
+    for (const auto& relationship : relationships) {
+        if (typeIs(relationship, kind) && !relationship.external)
+            return &relationship;
+    }
+    return nullptr;
+}
+
+std::vector<std::string> readColumn(const std::string& path, const ImportLimits& limits) {
+    int code = 0;
+    std::unique_ptr<zip_t, ZipDiscard> zip(zip_open(path.c_str(), ZIP_RDONLY, &code));
+    if (!zip) {
+        zip_error_t error;
+        zip_error_init_with_code(&error, code);
+        std::string reason = "it is not a readable zip archive, so the workbook is damaged or truncated (";
+        reason += zip_error_strerror(&error);
+        zip_error_fini(&error);
+        throw ImportFailure{reason + ")"};
+    }
+    if (zip_name_locate(zip.get(), "_rels/.rels", ZIP_FL_NOCASE) < 0)
+        throw ImportFailure{"it is a zip archive without _rels/.rels, not an Office Open XML workbook"};
+
+    const auto packageRelationships = readRelationships(zip.get(), "_rels/.rels", limits);
+    const Relationship* document = findRelationship(packageRelationships, "officeDocument");
+    if (!document)
+        throw ImportFailure{"its _rels/.rels names no workbook part"};
+    const std::string workbookPart = resolveTarget("", document->target);
+
+    WorkbookHandler workbook;
+    parsePart(zip.get(), workbookPart, limits.maxIndexPartBytes, workbook);
+    if (!workbook.sheetFound)
+        throw ImportFailure{std::string("the workbook has no sheet named \"") + IMPORT_SHEET_NAME + "\""};
+
+    const std::string workbookRelsPart = relsPartOf(workbookPart);
+    const auto workbookRelationships = readRelationships(zip.get(), workbookRelsPart, limits);
+    const Relationship* sheet = nullptr;
+    for (const auto& relationship : workbookRelationships) {
+        if (relationship.id == workbook.sheetRelationshipId && !workbook.sheetRelationshipId.empty())
+            sheet = &relationship;
+    }
+    if (!sheet || sheet->external)
+        throw ImportFailure{std::string("the sheet \"") + IMPORT_SHEET_NAME + "\" has no part in " + workbookRelsPart};
+    if (!typeIs(*sheet, "worksheet"))
+        throw ImportFailure{std::string("the sheet \"") + IMPORT_SHEET_NAME + "\" is not a worksheet"};
+
+    SharedStrings strings(limits.maxSharedStrings, limits.maxSharedStringBytes);
+    if (const Relationship* shared = findRelationship(workbookRelationships, "sharedStrings")) {
+        SharedStringsHandler handler(strings);
+        parsePart(zip.get(), resolveTarget(workbookPart, shared->target), limits.maxPartBytes, handler);
+    }
+
+    ColumnCollector collector(limits);
+    SheetHandler handler(collector, strings, workbook.date1904, limits);
+    parsePart(zip.get(), resolveTarget(workbookPart, sheet->target), limits.maxPartBytes, handler);
+    return collector.take();
+}
+
+} // namespace
+
+ImportResult readXlsxColumnA(const std::string& path, const ImportLimits& limits) {
+    ImportResult result;
+    try {
+        result.texts = readColumn(path, limits);
+    } catch (const ImportFailure& failure) {
+        result.error = importErrorMessage(path, failure.reason);
+    } catch (const std::bad_alloc&) {
+        result.error = importErrorMessage(path, "there is not enough memory");
+    }
+    return result;
+}

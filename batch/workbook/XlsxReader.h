@@ -1,0 +1,17 @@
+// Office Open XML workbooks (.xlsx, .xlsm): the zip container through libzip, every XML part
+// streamed through expat in fixed-size chunks, so memory follows column A, not the file.
+#pragma once
+
+#include <string>
+
+#include "ImportLimits.h"
+#include "ImportResult.h"
+
+// Column A of the worksheet named "Sheet1", rows 1 to the last row that holds a cell in any
+// column. The sheet is found through _rels/.rels, the workbook's sheet list and its
+// relationships (entry names matched without regard to case). Shared strings, inline strings,
+// rich-text runs (phonetic runs left out) and cached formula results are read; t="d" dates
+// become serial numbers of the workbook's date system. Any DOCTYPE, a part that inflates past
+// its bound, rows out of order or beyond the grid, an unknown shared string and text beyond the
+// bounds end the import with a message and no texts.
+ImportResult readXlsxColumnA(const std::string& path, const ImportLimits& limits = {});

@@ -1,0 +1,202 @@
+#include "SymbolPicture.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QFile>
+#include <QImageWriter>
+#include <QTemporaryDir>
+#include <cstring>
+#include <vector>
+
+#include "BitmapEx.h"
+#include "DisplayDepth.h"
+
+namespace {
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+QRgb toQRgb(Rgb colour) {
+    return qRgb(colour.red, colour.green, colour.blue);
+}
+
+Rgb fromQRgb(QRgb colour) {
+    return {static_cast<std::uint8_t>(qRed(colour)), static_cast<std::uint8_t>(qGreen(colour)),
+            static_cast<std::uint8_t>(qBlue(colour))};
+}
+
+std::string toStd(const QString& text) {
+    return text.toStdString();
+}
+
+} // namespace
+
+std::optional<Rgb> parseColour(std::string_view text) {
+    if (text.size() != 7 || text[0] != '#')
+        return std::nullopt;
+    int channels[3];
+    for (int k = 0; k < 3; ++k) {
+        const int high = hexDigit(text[1 + 2 * k]);
+        const int low = hexDigit(text[2 + 2 * k]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        channels[k] = high * 16 + low;
+    }
+    return Rgb{static_cast<std::uint8_t>(channels[0]), static_cast<std::uint8_t>(channels[1]),
+               static_cast<std::uint8_t>(channels[2])};
+}
+
+std::string colourName(Rgb colour) {
+    constexpr char digits[] = "0123456789abcdef";
+    std::string name = "#";
+    for (const std::uint8_t channel : {colour.red, colour.green, colour.blue}) {
+        name += digits[channel >> 4];
+        name += digits[channel & 0x0F];
+    }
+    return name;
+}
+
+int symbolSideModules(const CQrEncoder& encoder, const PictureStyle& style) {
+    return encoder.moduleCount + 2 * style.border;
+}
+
+QImage renderSymbol(const CQrEncoder& encoder, const PictureStyle& style) {
+    const int count = encoder.moduleCount;
+    const int pixels = style.modulePixels;
+    const int side = symbolSideModules(encoder, style) * pixels;
+    QImage picture(side, side, QImage::Format_Indexed8);
+    if (picture.isNull())
+        return picture;
+    picture.setColorTable({toQRgb(style.background), toQRgb(style.foreground)});
+
+    // Each module row is drawn once and copied to its other pixel rows.
+    std::vector<uchar> line(static_cast<std::size_t>(side));
+    const int offset = style.border * pixels;
+    for (int y = 0; y < side; ++y) {
+        const int row = y / pixels - style.border;
+        if (y % pixels == 0) {
+            std::fill(line.begin(), line.end(), uchar{0});
+            if (row >= 0 && row < count) {
+                for (int x = 0; x < count; ++x) {
+                    if (encoder.modules[x][row] != 0)
+                        std::fill_n(line.begin() + offset + x * pixels, pixels, uchar{1});
+                }
+            }
+        }
+        std::memcpy(picture.scanLine(y), line.data(), line.size());
+    }
+    return picture;
+}
+
+std::string formatSvg(const CQrEncoder& encoder, const PictureStyle& style) {
+    const int count = encoder.moduleCount;
+    const std::string side = std::to_string(symbolSideModules(encoder, style));
+    std::string svg = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" version=\"1.1\" width=\"" +
+                      side + "\" height=\"" + side + "\" viewBox=\"0 0 " + side + " " + side +
+                      "\" shape-rendering=\"crispEdges\">\n"
+                      "<rect width=\"" +
+                      side + "\" height=\"" + side + "\" fill=\"" + colourName(style.background) + "\"/>\n" +
+                      "<path fill=\"" + colourName(style.foreground) + "\" d=\"";
+    for (int y = 0; y < count; ++y) {
+        for (int x = 0; x < count;) {
+            if (encoder.modules[x][y] == 0) {
+                ++x;
+                continue;
+            }
+            int run = 1;
+            while (x + run < count && encoder.modules[x + run][y] != 0)
+                ++run;
+            const std::string length = std::to_string(run);
+            svg += "M" + std::to_string(x + style.border) + " " + std::to_string(y + style.border) + "h" + length +
+                   "v1h-" + length + "z";
+            x += run;
+        }
+    }
+    svg += "\"/>\n</svg>\n";
+    return svg;
+}
+
+PictureFile encodePng(const QImage& picture) {
+    PictureFile file;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(picture)) {
+        file.error = "cannot make the PNG picture: " + toStd(writer.errorString());
+        return file;
+    }
+    file.bytes.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return file;
+}
+
+PictureFile encodeBmp(const QImage& picture, int bitsPerPixel) {
+    PictureFile file;
+    // SaveBmp writes to a path; the bytes are handed on from there, so that the target is written
+    // like every other output (all or nothing, standard output, devices).
+    const QTemporaryDir folder;
+    if (!folder.isValid()) {
+        file.error = "cannot create a temporary folder for the BMP picture: " + toStd(folder.errorString());
+        return file;
+    }
+    DisplayDepth::setFixed(bitsPerPixel);
+    const auto save = [&](const QImage& image, const QString& name) {
+        CBitmapEx bitmap;
+        bitmap.setImage(image);
+        return bitmap.SaveBmp(folder.filePath(name));
+    };
+    const auto failure = [&] {
+        DisplayDepth::setProvider({});
+        file.error = "cannot write the BMP picture into the temporary folder '" + toStd(folder.path()) + "'";
+        return file;
+    };
+
+    // Below 24 bits the colour table decides what becomes of the two colours: a picture of one
+    // pixel each shows it before the whole picture is written.
+    if (bitsPerPixel <= 8 && picture.format() == QImage::Format_Indexed8 && picture.colorCount() == 2) {
+        QImage probe(2, 1, QImage::Format_Indexed8);
+        probe.setColorTable(picture.colorTable());
+        probe.setPixel(0, 0, 0);
+        probe.setPixel(1, 0, 1);
+        if (!save(probe, QStringLiteral("probe.bmp")))
+            return failure();
+        const QImage readBack(folder.filePath(QStringLiteral("probe.bmp")), "BMP");
+        if (readBack.size() != probe.size())
+            return failure();
+        if (readBack.pixel(0, 0) == readBack.pixel(1, 0)) {
+            DisplayDepth::setProvider({});
+            file.error = "at --depth " + std::to_string(bitsPerPixel) + " the colours " +
+                         colourName(fromQRgb(picture.color(1))) + " and " + colourName(fromQRgb(picture.color(0))) +
+                         " both become " + colourName(fromQRgb(readBack.pixel(0, 0))) +
+                         " and the symbol would be lost: choose colours further apart or more bits with --depth";
+            file.badOptions = true;
+            return file;
+        }
+    }
+
+    if (!save(picture, QStringLiteral("symbol.bmp")))
+        return failure();
+    DisplayDepth::setProvider({});
+    QFile written(folder.filePath(QStringLiteral("symbol.bmp")));
+    if (!written.open(QIODevice::ReadOnly)) {
+        file.error = "cannot read the BMP picture back from '" + toStd(written.fileName()) +
+                     "': " + toStd(written.errorString());
+        return file;
+    }
+    const QByteArray bytes = written.readAll();
+    if (written.error() != QFileDevice::NoError || !bytes.startsWith("BM")) {
+        file.error = "cannot read the BMP picture back from '" + toStd(written.fileName()) +
+                     "': " + toStd(written.errorString());
+        return file;
+    }
+    file.bytes.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return file;
+}

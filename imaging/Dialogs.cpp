@@ -1,0 +1,96 @@
+#include "Dialogs.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <cstdio>
+
+namespace {
+
+bool haveWidgets() {
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+QMessageBox::Icon messageBoxIcon(DialogSeam::Icon icon) {
+    switch (icon) {
+    case DialogSeam::Icon::Information:
+        return QMessageBox::Information;
+    case DialogSeam::Icon::Warning:
+        return QMessageBox::Warning;
+    case DialogSeam::Icon::Critical:
+        return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
+}
+
+// The Qt dialogs. Without a QApplication no widget can be shown: messages go to standard error
+// and every question is answered as if the user had cancelled it.
+class QtDialogs final : public DialogSeam {
+public:
+    void message(QWidget* parent, const QString& text, const QString& caption, Icon icon) override {
+        const QString title = caption.isEmpty() ? QGuiApplication::applicationDisplayName() : caption;
+        if (!haveWidgets()) {
+            std::fprintf(stderr, "%s: %s\n", title.toUtf8().constData(), text.toUtf8().constData());
+            std::fflush(stderr);
+            return;
+        }
+        QMessageBox box(messageBoxIcon(icon), title, text, QMessageBox::Ok, parent);
+        box.exec();
+    }
+
+    std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override {
+        if (!haveWidgets())
+            return std::nullopt;
+        const QColor chosen = QColorDialog::getColor(initial, parent);
+        if (!chosen.isValid())
+            return std::nullopt;
+        return chosen;
+    }
+
+    QString openFileName(QWidget* parent, const QString& caption, const QString& filter) override {
+        if (!haveWidgets())
+            return {};
+        return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+    }
+
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& proposedName, const QString& filter,
+                         const QString& defaultSuffix) override {
+        if (!haveWidgets())
+            return {};
+        // The static getSaveFileName has no way to add a default suffix.
+        QFileDialog dialog(parent, caption, proposedName, filter);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setDefaultSuffix(defaultSuffix);
+        if (dialog.exec() != QDialog::Accepted)
+            return {};
+        const QStringList files = dialog.selectedFiles();
+        return files.isEmpty() ? QString() : files.front();
+    }
+
+    QString existingDirectory(QWidget* parent, const QString& title) override {
+        if (!haveWidgets())
+            return {};
+        return QFileDialog::getExistingDirectory(parent, title);
+    }
+};
+
+QtDialogs& qtDialogs() {
+    static QtDialogs instance;
+    return instance;
+}
+
+DialogSeam* installed = nullptr;
+
+} // namespace
+
+DialogSeam& dialogs() {
+    return installed != nullptr ? *installed : static_cast<DialogSeam&>(qtDialogs());
+}
+
+void setDialogs(DialogSeam* seam) {
+    installed = seam;
+}

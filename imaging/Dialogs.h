@@ -1,0 +1,34 @@
+// The one seam through which the program opens file, folder, colour and message dialogs, so that
+// tests can answer them without a modal dialog ever blocking.
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+class DialogSeam {
+public:
+    enum class Icon { Information, Warning, Critical };
+
+    virtual ~DialogSeam() = default;
+
+    // A message box with an OK button. caption empty: the application's name.
+    virtual void message(QWidget* parent, const QString& text, const QString& caption, Icon icon) = 0;
+    // The colour chosen, or nothing when cancelled.
+    virtual std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) = 0;
+    // File name chosen to open, or empty when cancelled. filter in Qt syntax ("Text (*.txt);;All (*)").
+    virtual QString openFileName(QWidget* parent, const QString& caption, const QString& filter) = 0;
+    // File name chosen to save, or empty when cancelled; defaultSuffix is added when the name has none.
+    virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& proposedName,
+                                 const QString& filter, const QString& defaultSuffix) = 0;
+    // Existing folder chosen, or empty when cancelled.
+    virtual QString existingDirectory(QWidget* parent, const QString& title) = 0;
+};
+
+// The seam in use: the real Qt dialogs unless a test installed its own. Without a GUI application
+// the real seam writes messages to standard error and answers every question with "cancelled".
+DialogSeam& dialogs();
+// Installs `seam` (not owned); nullptr restores the real dialogs.
+void setDialogs(DialogSeam* seam);

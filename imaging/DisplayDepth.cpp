@@ -1,0 +1,42 @@
+#include "DisplayDepth.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <utility>
+
+namespace DisplayDepth {
+
+namespace {
+
+std::function<int()>& provider() {
+    static std::function<int()> instance;
+    return instance;
+}
+
+// A depth every platform can write; also the command line's default.
+constexpr int fallbackDepth = 24;
+
+int primaryScreenDepth() {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+        return fallbackDepth;
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen != nullptr ? screen->depth() : fallbackDepth;
+}
+
+} // namespace
+
+int current() {
+    const std::function<int()>& answer = provider();
+    return answer ? answer() : primaryScreenDepth();
+}
+
+void setProvider(std::function<int()> newProvider) {
+    provider() = std::move(newProvider);
+}
+
+void setFixed(int bits) {
+    provider() = [bits] { return bits; };
+}
+
+} // namespace DisplayDepth

@@ -1,0 +1,427 @@
+// The batch window under the offscreen platform, every dialog answered by a scripted seam: its
+// controls and lists, the settings each list writes, the preview, import and Save.
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+#include "BatGenerateDlg.h"
+#include "BatchTestSupport.h"
+#include "Dialogs.h"
+#include "DisplayDepth.h"
+#include "PageLayout.h"
+#include "PageRenderer.h"
+#include "ProfileFile.h"
+#include "TessaraDlg.h"
+
+namespace {
+
+// Answers the dialogs from queues filled by the test; an empty queue answers "cancelled".
+class ScriptedSeam : public DialogSeam {
+public:
+    void message(QWidget*, const QString& text, const QString&, Icon) override { messages.append(text); }
+    std::optional<QColor> chooseColor(QWidget*, const QColor&) override {
+        if (colors.empty())
+            return std::nullopt;
+        const QColor answer = colors.front();
+        colors.pop_front();
+        return answer;
+    }
+    QString openFileName(QWidget*, const QString&, const QString& filter) override {
+        openFilters.append(filter);
+        return take(openNames);
+    }
+    QString saveFileName(QWidget*, const QString&, const QString&, const QString&, const QString&) override {
+        return {};
+    }
+    QString existingDirectory(QWidget*, const QString& title) override {
+        folderTitles.append(title);
+        return take(folders);
+    }
+
+    std::deque<QColor> colors;
+    std::deque<QString> openNames;
+    std::deque<QString> folders;
+    QStringList messages;
+    QStringList openFilters;
+    QStringList folderTitles;
+
+private:
+    static QString take(std::deque<QString>& queue) {
+        if (queue.empty())
+            return {};
+        const QString answer = queue.front();
+        queue.pop_front();
+        return answer;
+    }
+};
+
+// Every test runs in a fresh working directory (no SetInfo.ini) with a display depth of 24 bits.
+class BatchWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_dir.isValid());
+        m_previousDir = QDir::currentPath();
+        ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
+        setDialogs(&m_seam);
+        DisplayDepth::setFixed(24);
+    }
+    void TearDown() override {
+        setDialogs(nullptr);
+        DisplayDepth::setProvider({});
+        QDir::setCurrent(m_previousDir);
+    }
+
+    std::string path(const std::string& name) const {
+        return m_dir.filePath(QString::fromStdString(name)).toStdString();
+    }
+    QString csv(const std::vector<std::string>& texts, const std::string& name = "texts.csv") const {
+        writeCsv(path(name), texts);
+        return QString::fromStdString(path(name));
+    }
+    std::unique_ptr<CBatGenerateDlg> open() {
+        auto dialog = std::make_unique<CBatGenerateDlg>(m_main);
+        dialog->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        return dialog;
+    }
+    void import(CBatGenerateDlg& dialog, const QString& file) {
+        m_seam.openNames.push_back(file);
+        button(dialog, 1009)->click();
+    }
+    static QComboBox* combo(const QWidget& dialog, int id) { return dialog.findChild<QComboBox*>(QString::number(id)); }
+    static QPushButton* button(const QWidget& dialog, int id) {
+        return dialog.findChild<QPushButton*>(QString::number(id));
+    }
+    static QWidget* frame(const QWidget& dialog) { return dialog.findChild<QWidget*>(QStringLiteral("1015")); }
+    static QImage previewPixels(const QWidget& dialog) {
+        return frame(dialog)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+    PageStyle style(int rows, int cols, int margin = 1) const {
+        PageStyle style;
+        style.rows = rows;
+        style.cols = cols;
+        style.symbol.margin = margin;
+        style.symbol.requestedVersion = std::max(0, m_main.versionIndex());
+        style.symbol.level = std::max(0, m_main.levelIndex());
+        style.symbol.foreColor = m_main.foreColor();
+        return style;
+    }
+
+    QTemporaryDir m_dir;
+    ScriptedSeam m_seam;
+    QString m_previousDir;
+    CTessaraDlg m_main;
+};
+
+QRect toQRect(const PageLayout::PixelRect& rect) {
+    return QRect(rect.left, rect.top, rect.width(), rect.height());
+}
+
+QStringList numbers(int first, int last) {
+    QStringList items;
+    for (int n = first; n <= last; ++n)
+        items.append(QString::number(n));
+    return items;
+}
+
+QStringList items(const QComboBox& combo) {
+    QStringList list;
+    for (int i = 0; i < combo.count(); ++i)
+        list.append(combo.itemText(i));
+    return list;
+}
+
+std::vector<std::string> numberedTexts(int count) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < count; ++i)
+        texts.push_back("batch window text " + std::to_string(i));
+    return texts;
+}
+
+TEST_F(BatchWindowTest, OpensWithItsControlsListsAndHelpText) {
+    const auto dialog = open();
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("批量生成"));
+    EXPECT_TRUE(dialog->isModal());
+
+    struct Expected {
+        int id;
+        QStringList items;
+        bool visible;
+    };
+    const QStringList counts = numbers(1, 99);
+    for (const Expected& e :
+         {Expected{1010, counts, false}, Expected{1011, counts, false}, Expected{1012, counts, true},
+          Expected{1013, counts, true}, Expected{1014, numbers(1, 10), true}, Expected{1016, numbers(100, 499), true},
+          Expected{1017, numbers(100, 499), true}}) {
+        SCOPED_TRACE(e.id);
+        QComboBox* list = combo(*dialog, e.id);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(items(*list), e.items);
+        EXPECT_EQ(list->currentIndex(), 0); // no settings file: the first item of every list
+        EXPECT_EQ(list->isVisible(), e.visible);
+        EXPECT_TRUE(list->isEditable());
+    }
+    EXPECT_EQ(button(*dialog, 1)->text(), QStringLiteral("保存"));
+    EXPECT_TRUE(button(*dialog, 1)->isDefault());
+    EXPECT_EQ(button(*dialog, 2)->text(), QStringLiteral("取消"));
+    EXPECT_EQ(button(*dialog, 1009)->text(), QStringLiteral("导入"));
+
+    auto* help = dialog->findChild<QPlainTextEdit*>(QStringLiteral("1005"));
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isReadOnly());
+    EXPECT_EQ(help->toPlainText().replace(QStringLiteral("\n"), QStringLiteral("\r\n")),
+              QStringLiteral(
+                  "1.导入功能能只能导入EXCEL一列数据,\r\n\r\n2.通过调整行列数边距  来让二维码满足打印  要求\r\n\r\n3."
+                  "保存的时候选择一个  文件夹，会自动将  EXCEL中第一列的所有  数据全部生成二维码\r\n\r\n4."
+                  "生成的多个BMP文件  大小是按照纸张的高度  和宽度进行配置的\r\n\r\n5."
+                  "将生成的BMP根据需要  铺在WORD中进行放大或  缩小打印"));
+
+    // The preview frame is square, so the page has the paper's proportions.
+    EXPECT_EQ(frame(*dialog)->width(), frame(*dialog)->height());
+    EXPECT_GT(frame(*dialog)->width(), 100);
+
+    // Tab order: the template's order, hidden lists skipped (a list's own line edit counts as the list).
+    const QList<QWidget*> expected{button(*dialog, 1),   button(*dialog, 2),   button(*dialog, 1009),
+                                   combo(*dialog, 1012), combo(*dialog, 1013), combo(*dialog, 1014),
+                                   combo(*dialog, 1016), combo(*dialog, 1017), help};
+    QList<QWidget*> chain;
+    QWidget* widget = expected.front();
+    for (int step = 0; step < 200 && chain.size() < expected.size(); ++step, widget = widget->nextInFocusChain()) {
+        for (QWidget* control : expected) {
+            if ((control == widget || control->isAncestorOf(widget)) && (chain.isEmpty() || chain.back() != control))
+                chain.append(control);
+        }
+    }
+    EXPECT_EQ(chain, expected);
+
+    EXPECT_FALSE(QFile::exists(QStringLiteral("SetInfo.ini"))); // opening writes nothing
+}
+
+TEST_F(BatchWindowTest, ListsAreSelectedFromTheSettings) {
+    std::ofstream("SetInfo.ini") << "[BatInfo]\r\nRow=2\r\nCol=98\r\nDis=9\r\nWidth=110\r\nHight=400\r\n";
+    const auto dialog = open();
+    EXPECT_EQ(combo(*dialog, 1012)->currentIndex(), 2);
+    EXPECT_EQ(combo(*dialog, 1013)->currentIndex(), 98);
+    EXPECT_EQ(combo(*dialog, 1014)->currentIndex(), 9);
+    EXPECT_EQ(combo(*dialog, 1016)->currentIndex(), 110);
+    EXPECT_EQ(combo(*dialog, 1017)->currentIndex(), -1); // beyond the list: no selection
+    EXPECT_EQ(combo(*dialog, 1010)->currentIndex(), 0);
+    EXPECT_EQ(combo(*dialog, 1011)->currentIndex(), 0);
+}
+
+TEST_F(BatchWindowTest, EachListWritesItsKeyAtOnceAndCancelWritesNothing) {
+    const auto dialog = open();
+    struct Case {
+        int id;
+        const char* key;
+        int index;
+    };
+    for (const Case c :
+         {Case{1012, SettingsKeys::Row, 2}, Case{1013, SettingsKeys::Col, 98}, Case{1014, SettingsKeys::Dis, 9},
+          Case{1016, SettingsKeys::Width, 110}, Case{1017, SettingsKeys::Hight, 197}}) {
+        SCOPED_TRACE(c.key);
+        combo(*dialog, c.id)->setCurrentIndex(c.index);
+        EXPECT_EQ(GetPrivateProfileInt(SettingsKeys::BatInfo, c.key, -7), c.index);
+    }
+    // The hidden lists are not remembered.
+    combo(*dialog, 1010)->setCurrentIndex(5);
+    std::ifstream file("SetInfo.ini");
+    const std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content.find("=5"), std::string::npos) << content;
+
+    ASSERT_TRUE(QFile::remove(QStringLiteral("SetInfo.ini")));
+    button(*dialog, 2)->click();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_FALSE(QFile::exists(QStringLiteral("SetInfo.ini")));
+}
+
+TEST_F(BatchWindowTest, PreviewShowsTheFirstPageAndFollowsTheLists) {
+    const auto dialog = open();
+    const std::vector<std::string> texts = numberedTexts(7);
+    import(*dialog, csv(texts));
+    ASSERT_EQ(dialog->itemTexts(), texts);
+    combo(*dialog, 1012)->setCurrentIndex(1); // 2 rows
+    combo(*dialog, 1013)->setCurrentIndex(2); // 3 columns
+    combo(*dialog, 1014)->setCurrentIndex(2); // margin 3
+
+    // Paper 100 x 100 mm: the page fills the square frame.
+    const int side = frame(*dialog)->width();
+    QImage preview = previewPixels(*dialog);
+    EXPECT_EQ(dialog->pageRect(), (PageLayout::PixelRect{0, 0, side, side}));
+    EXPECT_EQ(preview, renderPage(side, side, 0, texts, style(2, 3, 3)));
+    const PageLayout::PageGrid grid = PageLayout::pageGrid(dialog->pageRect(), 2, 3);
+    const std::vector<PageLayout::SymbolPlacement> symbols = grid.symbols(0, texts.size());
+    ASSERT_EQ(symbols.size(), 6u); // the first page only
+    for (const PageLayout::SymbolPlacement& symbol : symbols) {
+        const auto decoded = decodeArea(preview, toQRect(symbol.rect));
+        ASSERT_TRUE(decoded) << symbol.textIndex;
+        EXPECT_EQ(decoded->text, texts[symbol.textIndex]);
+    }
+    EXPECT_TRUE(isBlue(preview.pixel(0, side / 2)));
+    EXPECT_TRUE(isBlue(preview.pixel(side / 3, 1)));
+
+    // Paper 210 x 297 mm: a page of the paper's proportions, centred.
+    combo(*dialog, 1016)->setCurrentIndex(110);
+    combo(*dialog, 1017)->setCurrentIndex(197);
+    preview = previewPixels(*dialog);
+    const PageLayout::PixelRect page = PageLayout::previewPageRect(side, side, 210, 297);
+    EXPECT_EQ(dialog->pageRect(), page);
+    EXPECT_GT(page.left, 0);
+    EXPECT_EQ(preview.copy(toQRect(page)), renderPage(page.width(), page.height(), 0, texts, style(2, 3, 3)));
+}
+
+TEST_F(BatchWindowTest, SymbolsTakeVersionLevelAndColourFromTheMainWindow) {
+    m_seam.colors.push_back(QColor(0x80, 0x00, 0x20));
+    button(m_main, 3)->click();
+    ASSERT_EQ(m_main.foreColor(), QColor(0x80, 0x00, 0x20));
+    combo(m_main, 1001)->setCurrentIndex(10);
+    combo(m_main, 1002)->setCurrentIndex(3);
+
+    const auto dialog = open();
+    import(*dialog, csv({"main window choices"}));
+    const int side = frame(*dialog)->width();
+    const QImage preview = previewPixels(*dialog);
+    PageStyle expected = style(1, 1);
+    ASSERT_EQ(expected.symbol.requestedVersion, 10);
+    ASSERT_EQ(expected.symbol.level, 3);
+    EXPECT_EQ(preview, renderPage(side, side, 0, {"main window choices"}, expected));
+    // A version 10 symbol (57 modules) with margin 1 is drawn from a 59 x 59 bitmap.
+    EXPECT_EQ(symbolBitmap("main window choices", expected.symbol).width(), 59);
+    const auto decoded = decodeArea(preview, QRect(0, 0, side, side));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->ecLevel, "H");
+    EXPECT_TRUE(preview.pixelColor(side / 2, 4) == QColor(0x80, 0x00, 0x20) ||
+                inkPixels(preview, QRect(0, 0, side, side)) > 0);
+    bool foundColour = false;
+    for (int x = 0; x < side && !foundColour; ++x)
+        foundColour = (preview.pixel(x, side / 2) & 0xFFFFFF) == 0x800020;
+    EXPECT_TRUE(foundColour);
+}
+
+TEST_F(BatchWindowTest, ImportCancelKeepsTheListAndASecondImportReplacesIt) {
+    const auto dialog = open();
+    import(*dialog, csv({"one", "two", "three"}));
+    EXPECT_EQ(dialog->itemTexts().size(), 3u);
+    ASSERT_EQ(m_seam.openFilters.size(), 1);
+    EXPECT_EQ(m_seam.openFilters.front(), QStringLiteral("(*.xlsx;*.xls) (*.xlsx *.xls);;CSV (*.csv);;所有文件 (*)"));
+
+    button(*dialog, 1009)->click(); // cancelled
+    EXPECT_EQ(dialog->itemTexts(), (std::vector<std::string>{"one", "two", "three"}));
+
+    import(*dialog, csv({"four"}, "second.csv"));
+    EXPECT_EQ(dialog->itemTexts(), (std::vector<std::string>{"four"}));
+    EXPECT_TRUE(m_seam.messages.isEmpty());
+
+    // A file that can't be imported says so, naming the file, and leaves the list empty.
+    std::ofstream(path("broken.xlsx")) << "PK not a workbook";
+    import(*dialog, QString::fromStdString(path("broken.xlsx")));
+    EXPECT_TRUE(dialog->itemTexts().empty());
+    ASSERT_EQ(m_seam.messages.size(), 1);
+    EXPECT_TRUE(m_seam.messages.front().contains(QString::fromStdString(path("broken.xlsx"))))
+        << m_seam.messages.front().toStdString();
+    EXPECT_EQ(inkPixels(previewPixels(*dialog), QRect(QPoint(0, 0), frame(*dialog)->size())), 0);
+}
+
+TEST_F(BatchWindowTest, SaveWritesEveryPageAsThePreviewShowsIt) {
+    const auto dialog = open();
+    const std::vector<std::string> texts = numberedTexts(5);
+    import(*dialog, csv(texts));
+    combo(*dialog, 1012)->setCurrentIndex(1); // 2 rows, 1 column: 3 pages
+    combo(*dialog, 1016)->setCurrentIndex(50);
+    const QImage preview = previewPixels(*dialog);
+    const PageLayout::PixelRect page = dialog->pageRect();
+
+    const QString folder = QString::fromStdString(path("out"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    std::ofstream(path("out/7.bmp")) << "earlier run";
+    m_seam.folders.push_back(folder);
+    button(*dialog, 1)->click();
+
+    EXPECT_EQ(m_seam.folderTitles, QStringList{QStringLiteral("请选择需要保存的目录：")});
+    EXPECT_EQ(m_seam.messages, QStringList{QStringLiteral("保存成功")});
+    for (int p = 1; p <= 3; ++p) {
+        SCOPED_TRACE(p);
+        const QImage saved = readPicture(path("out/" + std::to_string(p) + ".bmp"));
+        ASSERT_EQ(saved.size(), QSize(page.width(), page.height()));
+        EXPECT_EQ(bmpBitCount(path("out/" + std::to_string(p) + ".bmp")), 24);
+        if (p == 1) {
+            EXPECT_EQ(saved, preview.copy(toQRect(page))); // the first page is the preview's page
+        }
+        const auto decoded = decodeArea(saved, QRect(0, 0, saved.width(), saved.height() / 2));
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->text, texts[static_cast<std::size_t>(2 * (p - 1))]);
+    }
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/4.bmp")));
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/0.bmp")));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/7.bmp"))); // left alone
+    // The preview shows page 0 again.
+    EXPECT_EQ(previewPixels(*dialog), preview);
+
+    // Cancelling the folder dialog writes nothing and says nothing.
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/1.bmp")));
+    button(*dialog, 1)->click();
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/1.bmp")));
+    EXPECT_EQ(m_seam.messages.size(), 1);
+}
+
+TEST_F(BatchWindowTest, SaveIntoAFolderThatCannotBeWrittenNamesTheFiles) {
+    const auto dialog = open();
+    import(*dialog, csv(numberedTexts(2)));
+    combo(*dialog, 1012)->setCurrentIndex(0); // 1 row, 1 column: 2 pages
+    std::ofstream(path("not-a-folder")) << "x";
+    for (const std::string name : {"not-a-folder", "missing-folder"}) {
+        SCOPED_TRACE(name);
+        m_seam.messages.clear();
+        const QString folder = QString::fromStdString(path(name));
+        m_seam.folders.push_back(folder);
+        button(*dialog, 1)->click();
+        ASSERT_EQ(m_seam.messages.size(), 1);
+        const QString message = m_seam.messages.front();
+        EXPECT_NE(message, QStringLiteral("保存成功"));
+        EXPECT_TRUE(message.contains(folder + QStringLiteral("/1.bmp"))) << message.toStdString();
+        EXPECT_TRUE(message.contains(folder + QStringLiteral("/2.bmp"))) << message.toStdString();
+    }
+}
+
+TEST_F(BatchWindowTest, OpensModallyFromTheMainWindowsButton) {
+    CBatGenerateDlg::install();
+    bool opened = false;
+    bool mainBlocked = false;
+    QString title;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        opened = modal != nullptr;
+        mainBlocked = opened && modal != &m_main && modal->parentWidget() == &m_main;
+        if (modal != nullptr) {
+            title = modal->windowTitle();
+            if (QPushButton* cancel = button(*modal, 2))
+                cancel->click();
+        }
+    });
+    button(m_main, 1008)->click();
+    CTessaraDlg::setBatchDialogRunner({});
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(mainBlocked);
+    EXPECT_EQ(title, QStringLiteral("批量生成"));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,321 @@
+// `tessara import` and `tessara batch`, run in-process without any QApplication: options, output,
+// errors, the page files to the pixel, and every symbol of a page read back by zxing-cpp.
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+#include "BatchCommands.h"
+#include "BatchTestSupport.h"
+#include "PageLayout.h"
+
+namespace {
+
+class BatchCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    std::string path(const std::string& name) const {
+        return m_dir.filePath(QString::fromStdString(name)).toStdString();
+    }
+    std::string csv(const std::vector<std::string>& texts, const std::string& name = "texts.csv") const {
+        writeCsv(path(name), texts);
+        return path(name);
+    }
+    std::string folder(const std::string& name = "pages") const {
+        std::filesystem::create_directory(path(name));
+        return path(name);
+    }
+    CommandRun batch(std::vector<std::string> args) const { return runCaptured(runBatchCommand, args); }
+
+    QTemporaryDir m_dir;
+};
+
+std::vector<std::string> numberedTexts(int count) {
+    std::vector<std::string> texts;
+    for (int i = 0; i < count; ++i)
+        texts.push_back("Tessara page text " + std::to_string(i));
+    return texts;
+}
+
+QRect toQRect(const PageLayout::PixelRect& rect) {
+    return QRect(rect.left, rect.top, rect.width(), rect.height());
+}
+
+// The worked example: a 500 x 478 frame with paper 210 x 297 mm gives pages of 354 x 478 pixels;
+// 13 texts in 3 rows and 2 columns fill three of them.
+TEST_F(BatchCommandTest, WorkedExampleThirteenTextsGiveThreePages) {
+    const std::vector<std::string> texts = numberedTexts(13);
+    const std::string dir = folder();
+    const CommandRun run =
+        batch({csv(texts), "-o", dir, "--rows", "3", "--cols", "2", "--paper", "210x297", "--frame", "500x478"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, dir + "/1.bmp\n" + dir + "/2.bmp\n" + dir + "/3.bmp\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_FALSE(std::filesystem::exists(dir + "/4.bmp"));
+
+    const QRect left[3] = {QRect(QPoint(8, 0), QPoint(167, 158)), QRect(QPoint(8, 159), QPoint(167, 317)),
+                           QRect(QPoint(8, 318), QPoint(167, 476))};
+    for (int page = 1; page <= 3; ++page) {
+        SCOPED_TRACE(page);
+        const QImage picture = readPicture(dir + "/" + std::to_string(page) + ".bmp");
+        ASSERT_EQ(picture.size(), QSize(354, 478));
+        // Horizontal lines at y 159 and 318 and the top edge, where no symbol covers them.
+        for (const int y : {0, 159, 318}) {
+            for (const int x : {0, 7, 168, 176, 178, 184, 345, 353})
+                EXPECT_TRUE(isBlue(picture.pixel(x, y))) << x << "," << y;
+        }
+        // The vertical line at x 177 and the left edge, from top to bottom.
+        for (int y = 0; y < 478; ++y) {
+            ASSERT_TRUE(isBlue(picture.pixel(177, y))) << y;
+            ASSERT_TRUE(isBlue(picture.pixel(0, y))) << y;
+        }
+        // White page beside the lines; the right and bottom edges lie outside the picture.
+        for (const QPoint point : {QPoint(1, 1), QPoint(176, 100), QPoint(178, 470), QPoint(353, 477), QPoint(4, 477)})
+            EXPECT_TRUE(isWhite(picture.pixel(point))) << point.x() << "," << point.y();
+        EXPECT_TRUE(isWhite(picture.pixel(7, 160)));
+    }
+
+    // Page 1: texts 0 to 5, the left column first; right column from x 185 to 344.
+    const QImage first = readPicture(dir + "/1.bmp");
+    for (int row = 0; row < 3; ++row) {
+        const QRect right(QPoint(185, left[row].top()), QPoint(344, left[row].bottom()));
+        const auto leftSymbol = decodeArea(first, left[row]);
+        const auto rightSymbol = decodeArea(first, right);
+        ASSERT_TRUE(leftSymbol && rightSymbol) << row;
+        EXPECT_EQ(leftSymbol->text, texts[static_cast<std::size_t>(row)]);
+        EXPECT_EQ(rightSymbol->text, texts[static_cast<std::size_t>(3 + row)]);
+        // Each symbol fills its square: dark modules reach its edges' first module row and column.
+        EXPECT_GT(inkPixels(first, QRect(left[row].topLeft(), QSize(left[row].width(), 12))), 0);
+    }
+    EXPECT_EQ(inkPixels(first, QRect(QPoint(168, 0), QPoint(184, 477))), 0);
+    EXPECT_EQ(inkPixels(first, QRect(QPoint(345, 0), QPoint(353, 477))), 0);
+
+    // Page 3: text 12 alone in the top cell of the left column.
+    const QImage third = readPicture(dir + "/3.bmp");
+    const auto lone = decodeArea(third, left[0]);
+    ASSERT_TRUE(lone);
+    EXPECT_EQ(lone->text, texts[12]);
+    EXPECT_EQ(inkPixels(third, QRect(0, 159, 354, 319)), 0);
+    EXPECT_EQ(inkPixels(third, QRect(168, 0, 186, 159)), 0);
+}
+
+TEST_F(BatchCommandTest, PageCountIsRoundedUpWithOneEmptyPageForNoTexts) {
+    struct Case {
+        int texts;
+        int files;
+    };
+    for (const Case c : {Case{0, 1}, Case{1, 1}, Case{12, 1}, Case{13, 2}, Case{24, 2}, Case{25, 3}}) {
+        SCOPED_TRACE(c.texts);
+        const std::string dir = folder("pages" + std::to_string(c.texts));
+        const CommandRun run = batch({csv(numberedTexts(c.texts)), "-o", dir, "--rows", "3", "--cols", "4"});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        int files = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir))
+            ++files;
+        EXPECT_EQ(files, c.files);
+        EXPECT_TRUE(std::filesystem::exists(dir + "/" + std::to_string(c.files) + ".bmp"));
+    }
+
+    // 13 texts: the second page holds text 12 in the top cell of the left column, nothing else.
+    const std::string dir = path("pages13");
+    const QImage second = readPicture(dir + "/2.bmp");
+    ASSERT_EQ(second.size(), QSize(500, 478));
+    const PageLayout::PageGrid grid = PageLayout::pageGrid(PageLayout::PixelRect{0, 0, 500, 478}, 3, 4);
+    const QRect topLeft = toQRect(grid.symbolRect(0, 0));
+    const auto symbol = decodeArea(second, topLeft);
+    ASSERT_TRUE(symbol);
+    EXPECT_EQ(symbol->text, numberedTexts(13)[12]);
+    EXPECT_EQ(inkPixels(second, QRect(0, 0, 500, 478)), inkPixels(second, topLeft));
+
+    // No texts: a white page with its outline and grid only.
+    const QImage empty = readPicture(path("pages0") + "/1.bmp");
+    EXPECT_EQ(inkPixels(empty, QRect(0, 0, 500, 478)), 0);
+    EXPECT_TRUE(isBlue(empty.pixel(125, 300)));
+    EXPECT_TRUE(isBlue(empty.pixel(300, 159)));
+    EXPECT_TRUE(isWhite(empty.pixel(300, 300)));
+}
+
+TEST_F(BatchCommandTest, FilesOfAnEarlierRunWithHigherNumbersAreLeftAlone) {
+    const std::string dir = folder();
+    for (const char* name : {"/1.bmp", "/3.bmp"})
+        std::ofstream(dir + name) << "earlier run";
+    const CommandRun run = batch({csv(numberedTexts(2)), "-o", dir + "/", "--rows", "2"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, dir + "/1.bmp\n");
+    EXPECT_FALSE(readPicture(dir + "/1.bmp").isNull());
+    std::ifstream old(dir + "/3.bmp");
+    std::string content;
+    std::getline(old, content);
+    EXPECT_EQ(content, "earlier run");
+}
+
+TEST_F(BatchCommandTest, EverySymbolOfAPageDecodesToItsText) {
+    const std::vector<std::string> texts = {"https://example.com/item?id=42", "批量生成二维码",  "12345678901234567890",
+                                            "Line one\r\nline two",           "Mixed Case, é ü", "\"quoted\""};
+    const std::string dir = folder();
+    const CommandRun run = batch({csv(texts), "-o", dir, "--rows", "2", "--cols", "3", "--margin", "3", "-l", "Q",
+                                  "--fg", "#1A237E", "--frame", "900x900", "--paper", "297x210"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const QImage page = readPicture(dir + "/1.bmp");
+    const PageLayout::PixelRect pageRect = PageLayout::savedPageRect(PageLayout::previewPageRect(900, 900, 297, 210));
+    ASSERT_EQ(page.size(), QSize(pageRect.width(), pageRect.height()));
+    const PageLayout::PageGrid grid = PageLayout::pageGrid(pageRect, 2, 3);
+    const std::vector<PageLayout::SymbolPlacement> symbols = grid.symbols(0, texts.size());
+    ASSERT_EQ(symbols.size(), texts.size());
+    for (const PageLayout::SymbolPlacement& symbol : symbols) {
+        SCOPED_TRACE(symbol.textIndex);
+        const auto decoded = decodeArea(page, toQRect(symbol.rect));
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->text, texts[symbol.textIndex]);
+        EXPECT_EQ(decoded->ecLevel, "Q");
+    }
+    // Dark modules in the chosen colour.
+    const QRect first = toQRect(symbols.front().rect);
+    bool foundColour = false;
+    for (int x = first.left(); x <= first.right() && !foundColour; ++x)
+        foundColour = (page.pixel(x, first.center().y()) & 0xFFFFFF) == 0x1A237E;
+    EXPECT_TRUE(foundColour);
+}
+
+TEST_F(BatchCommandTest, DpiDrawsThePaperAtItsTrueSizeAndRecordsTheResolution) {
+    const std::string dir = folder();
+    const CommandRun run = batch({csv({"at size"}), "-o", dir, "--dpi", "300", "--paper", "100x200"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const QImage page = readPicture(dir + "/1.bmp");
+    EXPECT_EQ(page.size(), QSize(1181, 2362)); // 100 mm and 200 mm at 300 dots per inch
+    EXPECT_EQ(bmpPixelsPerMetre(dir + "/1.bmp"), 11811);
+    const auto symbol = decodeArea(page, QRect(0, 590, 1181, 1181));
+    ASSERT_TRUE(symbol);
+    EXPECT_EQ(symbol->text, "at size");
+
+    // Without --dpi the header records no resolution, as the window writes it.
+    const std::string plain = folder("plain");
+    ASSERT_EQ(batch({csv({"x"}), "-o", plain}).exitCode, 0);
+    EXPECT_EQ(bmpPixelsPerMetre(plain + "/1.bmp"), 0);
+}
+
+TEST_F(BatchCommandTest, DepthChoosesTheBitCount) {
+    for (const int bits : {1, 8, 24, 32}) {
+        const std::string dir = folder("depth" + std::to_string(bits));
+        ASSERT_EQ(batch({csv({"depth"}), "-o", dir, "--depth", std::to_string(bits)}).exitCode, 0);
+        EXPECT_EQ(bmpBitCount(dir + "/1.bmp"), bits);
+    }
+    const std::string dir = folder("default");
+    ASSERT_EQ(batch({csv({"depth"}), "-o", dir}).exitCode, 0);
+    EXPECT_EQ(bmpBitCount(dir + "/1.bmp"), 24);
+}
+
+TEST_F(BatchCommandTest, TextThatCannotBeEncodedLeavesItsCellEmpty) {
+    const std::vector<std::string> texts = {"fits", std::string(2000, 'a'), "", "fits too"};
+    const std::string dir = folder();
+    const CommandRun run = batch({csv(texts), "-o", dir, "--rows", "2", "--cols", "2", "-l", "H"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("row 2 of '"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("row 3"), std::string::npos) << run.err; // an empty cell is no error
+    EXPECT_EQ(run.out, dir + "/1.bmp\n");
+    const QImage page = readPicture(dir + "/1.bmp");
+    const PageLayout::PageGrid grid = PageLayout::pageGrid(PageLayout::PixelRect{0, 0, 500, 478}, 2, 2);
+    EXPECT_EQ(inkPixels(page, toQRect(grid.symbolRect(0, 1))), 0);
+    EXPECT_EQ(inkPixels(page, toQRect(grid.symbolRect(1, 0))), 0);
+    const auto last = decodeArea(page, toQRect(grid.symbolRect(1, 1)));
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->text, "fits too");
+}
+
+TEST_F(BatchCommandTest, PageThatCannotBeWrittenIsReportedAndTheOthersWritten) {
+    const std::string dir = folder();
+    std::filesystem::create_directory(dir + "/1.bmp"); // a folder where the first page should go
+    const CommandRun run = batch({csv(numberedTexts(2)), "-o", dir});
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_NE(run.err.find("tessara: cannot write '" + dir + "/1.bmp'"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, dir + "/2.bmp\n");
+}
+
+TEST_F(BatchCommandTest, UsageAndInputErrors) {
+    const std::string texts = csv({"a"});
+    const std::string dir = folder();
+    std::ofstream(path("plain-file")) << "x";
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{}, 2, "tessara: no file given"},
+        {{texts}, 2, "no output folder given"},
+        {{texts, "-o", dir, "extra"}, 2, "too many arguments"},
+        {{texts, "-o", dir, "--rows", "0"}, 2, "invalid number of rows '0' for --rows (1 to 99)"},
+        {{texts, "-o", dir, "--cols", "100"}, 2, "invalid number of columns '100' for --cols"},
+        {{texts, "-o", dir, "--margin", "11"}, 2, "invalid margin '11' for --margin (1 to 10 modules)"},
+        {{texts, "-o", dir, "--paper", "99x100"}, 2, "invalid paper size '99x100'"},
+        {{texts, "-o", dir, "--paper", "210"}, 2, "invalid paper size '210'"},
+        {{texts, "-o", dir, "--frame", "0x478"}, 2, "invalid frame size"},
+        {{texts, "-o", dir, "--frame", "500x478", "--dpi", "300"}, 2, "either --frame or --dpi"},
+        {{texts, "-o", dir, "--dpi", "0"}, 2, "invalid resolution"},
+        {{texts, "-o", dir, "--dpi", "1000", "--paper", "499x100"}, 2, "exceed the largest side"},
+        {{texts, "-o", dir, "-v", "41"}, 2, "invalid symbol version '41' for -v"},
+        {{texts, "-o", dir, "-l", "X"}, 2, "invalid error correction level 'X'"},
+        {{texts, "-o", dir, "--fg", "red"}, 2, "invalid colour 'red' for --fg"},
+        {{texts, "-o", dir, "--depth", "16"}, 2, "invalid bit depth '16'"},
+        {{texts, "-o", dir, "--bogus"}, 2, "--bogus"},
+        {{path("missing.xlsx"), "-o", dir}, 3, "tessara: cannot import '" + path("missing.xlsx") + "'"},
+        {{texts, "-o", path("no-such-folder")}, 3, "cannot write to '" + path("no-such-folder") + "': no such folder"},
+        {{texts, "-o", path("plain-file")}, 3, "cannot write to '" + path("plain-file") + "': not a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const CommandRun run = batch(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir));
+
+    const CommandRun help = batch({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("Usage: tessara batch FILE -o DIR", 0), 0u);
+}
+
+TEST_F(BatchCommandTest, ImportPrintsOneEscapedLinePerText) {
+    const std::string file = csv({"a\\b", "line\r\nbreak", "", "plain\ttab", "引号\"q\""});
+    const CommandRun lines = runCaptured(runImportCommand, {file});
+    ASSERT_EQ(lines.exitCode, 0) << lines.err;
+    EXPECT_EQ(lines.out, "a\\\\b\nline\\r\\nbreak\n\nplain\ttab\n引号\"q\"\n");
+
+    const CommandRun json = runCaptured(runImportCommand, {"--json", file});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    EXPECT_EQ(json.out, "[\"a\\\\b\",\"line\\r\\nbreak\",\"\",\"plain\\ttab\",\"引号\\\"q\\\"\"]\n");
+
+    EXPECT_EQ(formatJsonArray({}), "[]\n");
+    EXPECT_EQ(formatJsonArray({std::string("\x01\x1f", 2)}), "[\"\\u0001\\u001f\"]\n");
+    EXPECT_EQ(formatTextLines({}), "");
+}
+
+TEST_F(BatchCommandTest, ImportErrors) {
+    std::ofstream(path("not-a-workbook.xlsx")) << "PK but not really a zip";
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{}, 2, "tessara: no file given"},
+        {{"a.csv", "b.csv"}, 2, "too many arguments"},
+        {{"--xml", "a.csv"}, 2, "--xml"},
+        {{path("missing.csv")}, 3, "tessara: cannot import '" + path("missing.csv") + "'"},
+        {{path("not-a-workbook.xlsx")}, 3, "tessara: cannot import '" + path("not-a-workbook.xlsx") + "'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const CommandRun run = runCaptured(runImportCommand, c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    const CommandRun help = runCaptured(runImportCommand, {"-h"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("Usage: tessara import FILE [--json]", 0), 0u);
+}
+
+} // namespace
