@@ -2,15 +2,15 @@
 # Installs the Debian packages that Tessara needs and that are missing; installs nothing else.
 #   scripts/deps.sh build   compiler, CMake, pkg-config, Ninja, Qt 6, the workbook libraries, CJK fonts
 #   scripts/deps.sh test    the above, GoogleTest, zxing-cpp (the decoder that checks symbols), Qt SVG,
-#                           libxlsxwriter (workbook fixtures)
+#                           libxlsxwriter (workbook fixtures), locales (a comma-decimal locale)
 #   scripts/deps.sh bench   the above, Google Benchmark, the peer encoders and openpyxl
 set -euo pipefail
 
 packages=(g++ cmake pkg-config ninja-build qt6-base-dev libzip-dev libexpat1-dev libgsf-1-dev fonts-noto-cjk)
 case "${1:-build}" in
 build) ;;
-test) packages+=(libgtest-dev libzxing-dev qt6-svg-dev libxlsxwriter-dev) ;;
-bench) packages+=(libgtest-dev libzxing-dev qt6-svg-dev libxlsxwriter-dev libbenchmark-dev python3-openpyxl libqrencode-dev libqrcodegencpp-dev) ;;
+test) packages+=(libgtest-dev libzxing-dev qt6-svg-dev libxlsxwriter-dev locales) ;;
+bench) packages+=(libgtest-dev libzxing-dev qt6-svg-dev libxlsxwriter-dev locales libbenchmark-dev python3-openpyxl libqrencode-dev libqrcodegencpp-dev) ;;
 *)
     echo "usage: scripts/deps.sh [build|test|bench]" >&2
     exit 2

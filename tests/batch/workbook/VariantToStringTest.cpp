@@ -7,11 +7,6 @@
 
 #include "VariantToString.h"
 
-// glibc keeps the locale search path taken from LOCPATH for the life of the process.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:__argz_add_sep\n";
-}
-
 namespace {
 
 struct Case {
