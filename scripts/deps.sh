@@ -9,8 +9,8 @@ set -euo pipefail
 packages=(g++ cmake pkg-config ninja-build qt6-base-dev libzip-dev libexpat1-dev libgsf-1-dev fonts-noto-cjk)
 case "${1:-build}" in
 build) ;;
-test) packages+=(libgtest-dev libzxing-dev qt6-svg-dev libxlsxwriter-dev locales) ;;
-bench) packages+=(libgtest-dev libzxing-dev qt6-svg-dev libxlsxwriter-dev locales libbenchmark-dev python3-openpyxl libqrencode-dev libqrcodegencpp-dev) ;;
+test) packages+=(libgtest-dev libgmock-dev libzxing-dev qt6-svg-dev libxlsxwriter-dev locales) ;;
+bench) packages+=(libgtest-dev libgmock-dev libzxing-dev qt6-svg-dev libxlsxwriter-dev locales libbenchmark-dev python3-openpyxl libqrencode-dev libqrcodegencpp-dev) ;;
 *)
     echo "usage: scripts/deps.sh [build|test|bench]" >&2
     exit 2
