@@ -331,8 +331,12 @@ TESSARA_INLINE void packModules(const std::uint8_t (*modules)[MAX_MODULES], int 
 }
 
 // The penalty of a symbol given as dark rows and columns.
-template <int W> TESSARA_INLINE int scoreLines(const Line<W>* rows, const Line<W>* columns, int n) {
-    const LineMasks<W> masks{rangeMask<W>(0, n - 5), rangeMask<W>(0, n - 2), rangeMask<W>(0, n - 7)};
+template <int W> TESSARA_INLINE LineMasks<W> lineMasks(int n) {
+    return {rangeMask<W>(0, n - 5), rangeMask<W>(0, n - 2), rangeMask<W>(0, n - 7)};
+}
+
+template <int W>
+TESSARA_INLINE int scoreLines(const Line<W>* rows, const Line<W>* columns, int n, const LineMasks<W>& masks) {
     int score = 0;
     int darkCount = 0;
     for (int i = 0; i < n; ++i) {
@@ -359,7 +363,7 @@ template <int W> TESSARA_INLINE int penaltyOf(const std::uint8_t (*modules)[MAX_
     Line<W> rows[MAX_MODULES];
     Line<W> columns[MAX_MODULES];
     packModules<W>(modules, n, MODULE_FUNCTION_DARK | MODULE_MASKED_DARK, false, rows, columns);
-    return scoreLines<W>(rows, columns, n);
+    return scoreLines<W>(rows, columns, n, lineMasks<W>(n));
 }
 
 // Mask conditions as lines: rows by y mod 12 (bit x + LineOffset), columns by x mod 6
@@ -411,6 +415,7 @@ template <int W> TESSARA_INLINE int chooseMaskOf(const CQrEncoder& e) {
 
     Line<W> rows[MAX_MODULES];
     Line<W> columns[MAX_MODULES];
+    const LineMasks<W> masks = lineMasks<W>(n);
     int best = 0;
     int bestMask = 0;
     for (int mask = 0; mask < 8; ++mask) {
@@ -425,7 +430,7 @@ template <int W> TESSARA_INLINE int chooseMaskOf(const CQrEncoder& e) {
                 setBit(columns[x], y);
             }
         });
-        const int score = scoreLines<W>(rows, columns, n);
+        const int score = scoreLines<W>(rows, columns, n, masks);
         if (mask == 0 || score < best) {
             best = score;
             bestMask = mask;
