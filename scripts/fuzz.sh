@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer harnesses with clang 14 (AddressSanitizer and UndefinedBehaviorSanitizer
+# over the harnesses and the libraries they link) and runs each for a while on a copy of its
+# seed corpus.
+#   scripts/fuzz.sh [SECONDS]    seconds per harness, 60 by default
+# Prints the executions of each harness. Exits non-zero when one finds something; the input that
+# broke it stays in build-fuzz/findings/<harness>/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${1:-60}
+dir=build-fuzz
+harnesses=(fuzz_encode fuzz_ini fuzz_xlsx fuzz_xls fuzz_csv)
+
+sanitize="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+CC=clang-14 CXX=clang++-14 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTESSARA_FUZZ=ON -DTESSARA_BUILD_TESTS=OFF -DCMAKE_CXX_FLAGS="$sanitize" >/dev/null
+cmake --build "$dir" -j2 --target "${harnesses[@]}"
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
+
+failed=()
+summary=()
+for h in "${harnesses[@]}"; do
+    corpus=$dir/corpus/$h
+    findings=$dir/findings/$h
+    mkdir -p "$corpus" "$findings"
+    cp -n fuzz/corpus/"$h"/* "$corpus"/ 2>/dev/null || true
+    extra=()
+    # Room for the longest texts (7089 digits fit, one more doesn't).
+    [ "$h" = fuzz_encode ] && extra=(-max_len=8192)
+    log=$dir/findings/$h.log
+    echo "== $h: ${seconds} s"
+    status=0
+    "$dir/fuzz/$h" "$corpus" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+        -print_final_stats=1 -artifact_prefix="$findings/" "${extra[@]}" >"$log" 2>&1 || status=$?
+    execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+    found=$(find "$findings" -maxdepth 1 -type f | head -n 5)
+    if [ "$status" -ne 0 ] || [ -n "$found" ]; then
+        failed+=("$h")
+        summary+=("$h: ${execs:-?} executions, FOUND SOMETHING (exit $status): ${found:-see $log}")
+        tail -n 40 "$log"
+    else
+        summary+=("$h: ${execs:-?} executions, nothing found")
+    fi
+done
+
+echo
+printf '%s\n' "${summary[@]}"
+if [ ${#failed[@]} -ne 0 ]; then
+    echo "findings in: ${failed[*]} (logs and inputs under $dir/findings/)"
+    exit 1
+fi
