@@ -29,4 +29,17 @@ TEST(TessaraApp, WithoutArgumentsRunsTheMainWindowUntilItIsClosed) {
     EXPECT_TRUE(QDir(workingDir.path()).isEmpty());
 }
 
+TEST(TessaraApp, WithoutArgumentsOrDisplaySaysTheWindowNeedsOne) {
+    QProcess tessara;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        environment.remove(name);
+    tessara.setProcessEnvironment(environment);
+    tessara.start(TESSARA_EXECUTABLE, {});
+    ASSERT_TRUE(tessara.waitForFinished(10000));
+    EXPECT_EQ(tessara.exitCode(), 3);
+    EXPECT_TRUE(tessara.readAllStandardOutput().isEmpty());
+    EXPECT_TRUE(tessara.readAllStandardError().contains("no display"));
+}
+
 } // namespace

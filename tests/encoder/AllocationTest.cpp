@@ -13,6 +13,12 @@ std::atomic<long> allocations{0};
 std::atomic<bool> counting{false};
 } // namespace
 
+// The replacements pair malloc with free; GCC 12 takes the free inside operator delete for a
+// mismatch with operator new.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 void* operator new(std::size_t size) {
     if (counting)
         ++allocations;
