@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "CellValue.h"
 #include "ImportLimits.h"
+#include "ImportResult.h"
 
 // Thrown inside the readers; the reader's entry point turns it into ImportResult::error.
 struct ImportFailure {
@@ -47,3 +49,18 @@ std::string cellName(std::int64_t column, std::int64_t row);
 std::string describeBytes(std::uint64_t bytes);
 // The message of a failed import: "cannot import 'FILE': reason".
 std::string importErrorMessage(const std::string& path, const std::string& reason);
+
+// Runs readColumn(path, limits), which throws ImportFailure on a refusal, and gives its texts, or
+// the message of the failure (or of memory running out) with the texts left empty.
+template <typename ReadColumn>
+ImportResult runImport(const std::string& path, const ImportLimits& limits, ReadColumn readColumn) {
+    ImportResult result;
+    try {
+        result.texts = readColumn(path, limits);
+    } catch (const ImportFailure& failure) {
+        result.error = importErrorMessage(path, failure.reason);
+    } catch (const std::bad_alloc&) {
+        result.error = importErrorMessage(path, "there is not enough memory");
+    }
+    return result;
+}

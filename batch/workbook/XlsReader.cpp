@@ -517,13 +517,5 @@ std::vector<std::string> readColumn(const std::string& path, const ImportLimits&
 } // namespace
 
 ImportResult readXlsColumnA(const std::string& path, const ImportLimits& limits) {
-    ImportResult result;
-    try {
-        result.texts = readColumn(path, limits);
-    } catch (const ImportFailure& failure) {
-        result.error = importErrorMessage(path, failure.reason);
-    } catch (const std::bad_alloc&) {
-        result.error = importErrorMessage(path, "there is not enough memory");
-    }
-    return result;
+    return runImport(path, limits, readColumn);
 }

@@ -17,27 +17,11 @@ namespace {
 using testsupport::newEncoder;
 
 constexpr int PixelsPerModule = 3;
-constexpr int QuietZone = 4; // modules
 constexpr int TextsPerClass = 340;
 constexpr int MaxReportedFailures = 5;
 
-// Draws modules[x][y] at column x, row y, dark = 0, inside a light quiet zone, and reads it back.
 ZXing::Result decode(const CQrEncoder& enc) {
-    const int side = (enc.moduleCount + 2 * QuietZone) * PixelsPerModule;
-    std::vector<std::uint8_t> image(static_cast<size_t>(side) * side, 255);
-    for (int x = 0; x < enc.moduleCount; ++x)
-        for (int y = 0; y < enc.moduleCount; ++y) {
-            if (!enc.modules[x][y])
-                continue;
-            for (int dy = 0; dy < PixelsPerModule; ++dy)
-                for (int dx = 0; dx < PixelsPerModule; ++dx)
-                    image[static_cast<size_t>((QuietZone + y) * PixelsPerModule + dy) * side +
-                          (QuietZone + x) * PixelsPerModule + dx] = 0;
-        }
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    hints.setTryHarder(true);
-    return ZXing::ReadBarcode(ZXing::ImageView(image.data(), side, side, ZXing::ImageFormat::Lum), hints);
+    return testsupport::decodeSymbol(enc, PixelsPerModule);
 }
 
 enum class CharClass { Digits, Alphanumeric, Bytes, Utf8Chinese, ShiftJisKanji, Mixed };

@@ -17,31 +17,9 @@ using testsupport::bytes;
 using testsupport::newEncoder;
 
 constexpr int PixelsPerModule = 4;
-constexpr int QuietZone = 4; // modules
-
-// Draws modules[x][y] at column x, row y, dark = 0, inside a light quiet zone.
-std::vector<std::uint8_t> render(const CQrEncoder& enc) {
-    const int side = (enc.moduleCount + 2 * QuietZone) * PixelsPerModule;
-    std::vector<std::uint8_t> image(static_cast<size_t>(side) * side, 255);
-    for (int x = 0; x < enc.moduleCount; ++x)
-        for (int y = 0; y < enc.moduleCount; ++y) {
-            if (!enc.modules[x][y])
-                continue;
-            for (int dy = 0; dy < PixelsPerModule; ++dy)
-                for (int dx = 0; dx < PixelsPerModule; ++dx)
-                    image[static_cast<size_t>((QuietZone + y) * PixelsPerModule + dy) * side +
-                          (QuietZone + x) * PixelsPerModule + dx] = 0;
-        }
-    return image;
-}
 
 ZXing::Result decode(const CQrEncoder& enc) {
-    const std::vector<std::uint8_t> image = render(enc);
-    const int side = (enc.moduleCount + 2 * QuietZone) * PixelsPerModule;
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    hints.setTryHarder(true);
-    return ZXing::ReadBarcode(ZXing::ImageView(image.data(), side, side, ZXing::ImageFormat::Lum), hints);
+    return testsupport::decodeSymbol(enc, PixelsPerModule);
 }
 
 // The decoder must find the symbol, at the encoder's level, with exactly the text's bytes.
