@@ -4,6 +4,7 @@
 #   scripts/deps.sh test    the above, GoogleTest, zxing-cpp (the decoder that checks symbols), Qt SVG,
 #                           libxlsxwriter (workbook fixtures), locales (a comma-decimal locale)
 #   scripts/deps.sh bench   the above, Google Benchmark, the peer encoders and openpyxl
+#   scripts/deps.sh fuzz    the build packages, zxing-cpp, clang 14 and its libFuzzer runtime
 set -euo pipefail
 
 packages=(g++ cmake pkg-config ninja-build qt6-base-dev libzip-dev libexpat1-dev libgsf-1-dev fonts-noto-cjk)
@@ -11,8 +12,9 @@ case "${1:-build}" in
 build) ;;
 test) packages+=(libgtest-dev libgmock-dev libzxing-dev qt6-svg-dev libxlsxwriter-dev locales) ;;
 bench) packages+=(libgtest-dev libgmock-dev libzxing-dev qt6-svg-dev libxlsxwriter-dev locales libbenchmark-dev python3-openpyxl libqrencode-dev libqrcodegencpp-dev) ;;
+fuzz) packages+=(libzxing-dev clang-14 libclang-rt-14-dev) ;;
 *)
-    echo "usage: scripts/deps.sh [build|test|bench]" >&2
+    echo "usage: scripts/deps.sh [build|test|bench|fuzz]" >&2
     exit 2
     ;;
 esac

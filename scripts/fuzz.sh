@@ -2,15 +2,18 @@
 # Builds the libFuzzer harnesses with clang 14 (AddressSanitizer and UndefinedBehaviorSanitizer
 # over the harnesses and the libraries they link) and runs each for a while on a copy of its
 # seed corpus.
-#   scripts/fuzz.sh [SECONDS]    seconds per harness, 60 by default
+#   scripts/fuzz.sh [SECONDS [HARNESS...]]    seconds per harness (60 by default), all harnesses
+#                                             unless some are named
 # Prints the executions of each harness. Exits non-zero when one finds something; the input that
 # broke it stays in build-fuzz/findings/<harness>/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash scripts/deps.sh fuzz
 
 seconds=${1:-60}
 dir=build-fuzz
 harnesses=(fuzz_encode fuzz_ini fuzz_xlsx fuzz_xls fuzz_csv)
+[ $# -gt 1 ] && harnesses=("${@:2}")
 
 sanitize="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -31,10 +34,14 @@ for h in "${harnesses[@]}"; do
     extra=()
     # Room for the longest texts (7089 digits fit, one more doesn't).
     [ "$h" = fuzz_encode ] && extra=(-max_len=8192)
+    # glib is built without frame pointers: only the slow unwinder sees the libgsf frames that
+    # the suppression of libgsf's own leak matches (see scripts/lsan.supp).
+    unwind=
+    [ "$h" = fuzz_xls ] && unwind=:fast_unwind_on_malloc=0
     log=$dir/findings/$h.log
     echo "== $h: ${seconds} s"
     status=0
-    "$dir/fuzz/$h" "$corpus" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+    ASAN_OPTIONS=$ASAN_OPTIONS$unwind "$dir/fuzz/$h" "$corpus" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
         -print_final_stats=1 -artifact_prefix="$findings/" "${extra[@]}" >"$log" 2>&1 || status=$?
     execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
     found=$(find "$findings" -maxdepth 1 -type f | head -n 5)

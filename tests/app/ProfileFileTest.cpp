@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,10 @@
 #include <random>
 #include <set>
 #include <string>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -263,6 +268,59 @@ TEST_F(ProfileFileTest, UnreadableOrUnwritablePlacesChangeNothing) {
     EXPECT_EQ(GetPrivateProfileInt("MainInfo", "Version", 42, missing), 42);
     EXPECT_FALSE(WritePrivateProfileInt("MainInfo", "Version", 1, missing));
     EXPECT_FALSE(fs::exists(m_dir / "no-such-folder"));
+}
+
+// A write that fails half-way (the file size limit stands in for a full disk, and holds for root
+// too) reports failure and leaves the old file byte for byte, with no temporary file beside it.
+TEST_F(ProfileFileTest, FullDiskKeepsTheOldFile) {
+    const std::string before = "[MainInfo]\nVersion=3\n; " + std::string(3000, 'c') + "\n";
+    setFile(before);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max < 4096)
+        GTEST_SKIP() << "file size limit already below the test's";
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = WritePrivateProfileString("MainInfo", "Logo", std::string(2000, '7'));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(written);
+    EXPECT_EQ(file(), before);
+    expectOnlyFiles({"SetInfo.ini"});
+}
+
+// A folder that can't be written: the old file stays and no temporary file appears. Permissions
+// don't stop root, so there the test uses /proc, where nobody creates files.
+TEST_F(ProfileFileTest, UnwritableFolderKeepsTheOldFile) {
+    if (::geteuid() == 0) {
+        if (!fs::is_directory("/proc/self"))
+            GTEST_SKIP() << "running as root without /proc";
+        EXPECT_FALSE(WritePrivateProfileInt("MainInfo", "Version", 1, "/proc/self/SetInfo.ini"));
+        return;
+    }
+    setFile("[MainInfo]\nVersion=3\n");
+    fs::permissions(m_dir, fs::perms::owner_read | fs::perms::owner_exec);
+    const bool written = WritePrivateProfileInt("MainInfo", "Version", 1);
+    fs::permissions(m_dir, fs::perms::owner_all);
+    EXPECT_FALSE(written);
+    EXPECT_EQ(file(), "[MainInfo]\nVersion=3\n");
+    expectOnlyFiles({"SetInfo.ini"});
+}
+
+// A device in the file's place is neither read nor replaced, not even by root.
+TEST_F(ProfileFileTest, DeviceIsNotASettingsFile) {
+    struct stat before {};
+    if (::stat("/dev/full", &before) != 0 || !S_ISCHR(before.st_mode))
+        GTEST_SKIP() << "no /dev/full";
+    EXPECT_EQ(GetPrivateProfileInt("MainInfo", "Version", 42, "/dev/full"), 42);
+    EXPECT_FALSE(WritePrivateProfileInt("MainInfo", "Version", 1, "/dev/full"));
+    struct stat after {};
+    ASSERT_EQ(::stat("/dev/full", &after), 0);
+    EXPECT_TRUE(S_ISCHR(after.st_mode));
+    EXPECT_EQ(after.st_rdev, before.st_rdev);
 }
 
 TEST_F(ProfileFileTest, NamesAndValuesThatWouldBreakTheFileAreRefused) {

@@ -2,6 +2,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -205,6 +206,54 @@ TEST_F(WindowTest, BackgroundIsReadFromImageFolderAtStart) {
     EXPECT_GT(border.red(), 240);
     EXPECT_GT(border.green(), 240);
     EXPECT_LT(border.blue(), 20);
+}
+
+// Files that only pretend to be pictures: random bytes, a PNG cut short, a PNG whose header
+// claims 60000 x 60000 pixels (Qt's allocation limit refuses it). As background at start or as
+// logo, each draws nothing and the symbol still scans; no message, no crash.
+TEST_F(WindowTest, FilesThatAreNotPicturesDrawNothing) {
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(64, 64, QImage::Format_RGB32).save(&buffer, "PNG");
+    }
+    QByteArray huge = png;
+    const QByteArray side = QByteArray::fromHex("0000ea60"); // 60000, big-endian
+    huge.replace(16, 4, side);                               // IHDR width
+    huge.replace(20, 4, side);                               // IHDR height
+    quint32 crc = 0xFFFFFFFF; // the chunk's CRC-32 over type and data, so that only the size lies
+    for (int i = 12; i < 12 + 4 + 13; ++i) {
+        crc ^= static_cast<quint8>(huge[i]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc = ~crc;
+    for (int i = 0; i < 4; ++i)
+        huge[29 + i] = static_cast<char>(crc >> (24 - 8 * i));
+    QByteArray noise(4096, Qt::Uninitialized);
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = static_cast<char>((i * 7919 + 13) & 0xFF);
+    const std::pair<const char*, QByteArray> files[] = {
+        {"noise", noise}, {"truncated", png.left(png.size() / 2)}, {"huge", huge}};
+
+    ASSERT_TRUE(QDir(m_dir.path()).mkdir("Image"));
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        m_seam.messages.clear();
+        writeFile("Image/BackGrond.jpg", bytes);
+        const auto dialog = openDialog();
+        EXPECT_TRUE(dialog->backImage() == nullptr || dialog->backImage()->isNull());
+
+        writeFile(QString(name) + ".png", bytes);
+        m_seam.openNames.push_back(path(QString(name) + ".png"));
+        qobject_cast<QAbstractButton*>(control(*dialog, 5))->click();
+        combo(*dialog, 1006)->setCurrentIndex(3);
+        ASSERT_NE(dialog->logoImage(), nullptr);
+        EXPECT_TRUE(dialog->logoImage()->isNull());
+        EXPECT_EQ(decodeSymbol(previewPixels(*dialog)), "hello,Orvelle!");
+        EXPECT_TRUE(m_seam.messages.empty());
+    }
 }
 
 TEST_F(WindowTest, LogoSizeFiveCoversATwelvePixelSquareAtTheCentre) {

@@ -1,6 +1,7 @@
 // `tessara import` and `tessara batch`, run in-process without any QApplication: options, output,
 // errors, the page files to the pixel, and every symbol of a page read back by zxing-cpp.
 #include <QTemporaryDir>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 #include "BatchCommands.h"
 #include "BatchTestSupport.h"
 #include "PageLayout.h"
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -230,6 +233,37 @@ TEST_F(BatchCommandTest, PageThatCannotBeWrittenIsReportedAndTheOthersWritten) {
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_NE(run.err.find("tessara: cannot write '" + dir + "/1.bmp'"), std::string::npos) << run.err;
     EXPECT_EQ(run.out, dir + "/2.bmp\n");
+}
+
+// A full disk (the file size limit stands in for it, and holds for root too): every page that
+// can't be written is named, the exit code says so, and a page of an earlier run stays whole.
+TEST_F(BatchCommandTest, FullDiskIsReportedAndEarlierPagesStayWhole) {
+    const std::string dir = folder();
+    std::ofstream(dir + "/1.bmp") << "earlier run";
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max < 4096)
+        GTEST_SKIP() << "file size limit already below the test's";
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096; // a 500 x 478 page takes about 700 KB
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const CommandRun run = batch({csv(numberedTexts(2)), "-o", dir});
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(run.exitCode, 3);
+    for (const char* page : {"/1.bmp", "/2.bmp"})
+        EXPECT_NE(run.err.find("tessara: cannot write '" + dir + page + "'"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"1.bmp"});
+    std::ifstream old(dir + "/1.bmp");
+    std::string content;
+    std::getline(old, content);
+    EXPECT_EQ(content, "earlier run");
 }
 
 TEST_F(BatchCommandTest, UsageAndInputErrors) {

@@ -175,6 +175,14 @@ TEST(XlsReader, RefusesDamagedForeignAndUnsupportedFiles) {
     }
 }
 
+// Found by fuzzing: a compound file whose directory names an impossible child entry. libgsf
+// still opens the container (and loses one directory entry doing so, see scripts/lsan.supp);
+// the import must refuse it plainly.
+TEST(XlsReader, RefusesAContainerWithADamagedDirectory) {
+    const std::string path = TESSARA_WORKBOOK_TEST_DATA "/damaged-directory.xls";
+    expectRefused(readXlsColumnA(path), path, "no Workbook stream");
+}
+
 TEST(XlsReader, RefusesATruncatedContainer) {
     TempDir dir;
     const std::string whole = dir.file("whole.xls");

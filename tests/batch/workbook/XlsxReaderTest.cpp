@@ -1,5 +1,9 @@
 #include <chrono>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
@@ -296,6 +300,52 @@ TEST_F(XlsxReader, RefusesAnyDoctypeInAnyPart) {
         SCOPED_TRACE(parts[c.part].name);
         expectRefused(readXlsxColumnA(path), path, "DOCTYPE");
     }
+}
+
+// A sheet of a million rows (about 60 MB of XML) is read as a stream: it finishes, and the
+// reader's peak memory stays near the texts themselves. The import runs in a child process so
+// that its peak resident size is its own.
+TEST_F(XlsxReader, ReadsAMillionRowsInBoundedMemory) {
+    constexpr int ROWS = 1'000'000;
+    const std::string path = dir.file("million.xlsx");
+    {
+        std::string rows;
+        rows.reserve(std::size_t(ROWS) * 64);
+        for (int row = 1; row <= ROWS; ++row) {
+            const std::string n = std::to_string(row);
+            rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"inlineStr\"><is><t>item " + n + "</t></is></c></row>";
+        }
+        writeZip(path, simpleXlsxParts(rows));
+    }
+
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(report[0]);
+        const ImportResult result = readXlsxColumnA(path);
+        const bool ok = result.error.empty() && result.texts.size() == std::size_t(ROWS) &&
+                        result.texts.front() == "item 1" && result.texts.back() == "item 1000000";
+        const char verdict = ok ? 'y' : 'n';
+        [[maybe_unused]] const ssize_t written = ::write(report[1], &verdict, 1);
+        ::_exit(0);
+    }
+    ::close(report[1]);
+    char verdict = 0;
+    const ssize_t got = ::read(report[0], &verdict, 1);
+    ::close(report[0]);
+    int status = 0;
+    rusage usage{};
+    ASSERT_EQ(::wait4(child, &status, 0, &usage), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the import's process failed";
+    ASSERT_EQ(got, 1);
+    EXPECT_EQ(verdict, 'y') << "the million texts were not read as written";
+#if !defined(__SANITIZE_ADDRESS__)
+    // About 40 MiB when streamed (the texts take 32 MB as strings); holding the sheet's 75 MB of
+    // XML as well would pass the bound.
+    EXPECT_LT(usage.ru_maxrss, 96 * 1024) << "peak resident size in KiB";
+#endif
 }
 
 // A small file that references one 32,767-character string from every row would otherwise grow
