@@ -229,16 +229,29 @@ GsfInput* childNamed(GsfInfile* folder, const char* name) {
     return nullptr;
 }
 
+// Set while this thread reads a compound file with libgsf.
+thread_local bool t_readingContainer = false;
+
 std::vector<std::uint8_t> readWorkbookStream(const std::string& path, const ImportLimits& limits) {
     static std::once_flag initialised;
     std::call_once(initialised, [] {
         gsf_init();
-        // A damaged file makes libgsf log its own findings; the import reports the failure itself.
-        for (const char* domain : {"libgsf", "libgsf:msole"})
+        // A damaged file makes libgsf log its own findings (some without a log domain); the import
+        // reports the failure itself. Only messages logged by this thread while it reads a
+        // container are dropped: everything else still reaches glib's default handler.
+        for (const char* domain : {"libgsf", "libgsf:msole", static_cast<const char*>(nullptr)})
             g_log_set_handler(
                 domain, static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL),
-                [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
+                [](const gchar* logDomain, GLogLevelFlags level, const gchar* message, gpointer) {
+                    if (!t_readingContainer)
+                        g_log_default_handler(logDomain, level, message, nullptr);
+                },
+                nullptr);
     });
+    t_readingContainer = true;
+    struct Reset {
+        ~Reset() { t_readingContainer = false; }
+    } reset;
 
     GError* error = nullptr;
     GPtr<GsfInput> file(gsf_input_stdio_new(path.c_str(), &error));
