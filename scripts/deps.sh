@@ -4,7 +4,8 @@
 #   scripts/deps.sh test    the above, GoogleTest, zxing-cpp (the decoder that checks symbols), Qt SVG,
 #                           libxlsxwriter (workbook fixtures), locales (a comma-decimal locale)
 #   scripts/deps.sh bench   the above, Google Benchmark, the peer encoders and openpyxl
-#   scripts/deps.sh fuzz    the build packages, zxing-cpp, clang 14 and its libFuzzer runtime
+#   scripts/deps.sh fuzz    the build packages, zxing-cpp, clang 14 with its libFuzzer runtime and
+#                           llvm-symbolizer (reports, and the leak suppressions, need function names)
 set -euo pipefail
 
 packages=(g++ cmake pkg-config ninja-build qt6-base-dev libzip-dev libexpat1-dev libgsf-1-dev fonts-noto-cjk)
@@ -12,7 +13,7 @@ case "${1:-build}" in
 build) ;;
 test) packages+=(libgtest-dev libgmock-dev libzxing-dev qt6-svg-dev libxlsxwriter-dev locales) ;;
 bench) packages+=(libgtest-dev libgmock-dev libzxing-dev qt6-svg-dev libxlsxwriter-dev locales libbenchmark-dev python3-openpyxl libqrencode-dev libqrcodegencpp-dev) ;;
-fuzz) packages+=(libzxing-dev clang-14 libclang-rt-14-dev) ;;
+fuzz) packages+=(libzxing-dev clang-14 libclang-rt-14-dev llvm-14) ;;
 *)
     echo "usage: scripts/deps.sh [build|test|bench|fuzz]" >&2
     exit 2
