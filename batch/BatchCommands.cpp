@@ -1,7 +1,6 @@
 #include "BatchCommands.h"
 
 #include <QFile>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +8,7 @@
 #include <system_error>
 
 #include "BitmapEx.h"
+#include "CommandSupport.h"
 #include "DisplayDepth.h"
 #include "ExitCodes.h"
 #include "FileIo.h"
@@ -57,37 +57,6 @@ constexpr int LARGEST_VERSION = 40;
 constexpr int MAX_DPI = 10000;
 constexpr double MM_PER_INCH = 25.4;
 
-void printError(const std::string& message) {
-    std::fputs(("tessara: " + message + "\n").c_str(), stderr);
-}
-
-int usageError(const std::string& command, const std::string& message) {
-    printError(message);
-    std::fputs(("Try 'tessara " + command + " --help'.\n").c_str(), stderr);
-    return ExitCode::Usage;
-}
-
-int printHelp(const char* text) {
-    std::fputs(text, stdout);
-    return std::fflush(stdout) == 0 ? ExitCode::Done : ExitCode::InputOutput;
-}
-
-bool wantsHelp(const ParsedArguments& parsed) {
-    for (const ParsedOption& option : parsed.options) {
-        if (option.id == OptHelp)
-            return true;
-    }
-    return false;
-}
-
-std::optional<int> parseNumber(std::string_view value, int low, int high) {
-    int number = 0;
-    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
-    if (value.empty() || ec != std::errc() || end != value.data() + value.size() || number < low || number > high)
-        return std::nullopt;
-    return number;
-}
-
 struct Size {
     int width = 0;
     int height = 0;
@@ -103,17 +72,6 @@ std::optional<Size> parseSize(std::string_view value, int low, int high) {
     if (!width || !height)
         return std::nullopt;
     return Size{*width, *height};
-}
-
-std::optional<int> parseLevel(std::string_view value) {
-    if (value.size() != 1)
-        return std::nullopt;
-    const char letter = (value[0] >= 'a' && value[0] <= 'z') ? static_cast<char>(value[0] - 'a' + 'A') : value[0];
-    for (int level = 0; level < 4; ++level) {
-        if (LevelLetters[level] == letter)
-            return level;
-    }
-    return std::nullopt;
 }
 
 std::string range(int low, int high) {
@@ -247,7 +205,7 @@ int runImportCommand(std::span<const char* const> args) {
     const ParsedArguments parsed = parseArguments(args, IMPORT_OPTIONS);
     if (!parsed.error.empty())
         return usageError("import", parsed.error);
-    if (wantsHelp(parsed))
+    if (hasOption(parsed, OptHelp))
         return printHelp(IMPORT_HELP);
     if (parsed.operands.empty())
         return usageError("import", "no file given: tessara import FILE");
@@ -275,7 +233,7 @@ int runBatchCommand(std::span<const char* const> args) {
     const ParsedArguments parsed = parseArguments(args, BATCH_OPTIONS);
     if (!parsed.error.empty())
         return usageError("batch", parsed.error);
-    if (wantsHelp(parsed))
+    if (hasOption(parsed, OptHelp))
         return printHelp(BATCH_HELP);
 
     PageStyle style;
@@ -347,8 +305,7 @@ int runBatchCommand(std::span<const char* const> args) {
                 return invalid("colour", "#RRGGBB, six hex digits");
             break;
         case OptDepth:
-            if (const std::optional<int> bits = parseNumber(value, 1, 32);
-                bits && (*bits == 1 || *bits == 4 || *bits == 8 || *bits == 24 || *bits == 32))
+            if (const std::optional<int> bits = parseBitDepth(value))
                 depth = *bits;
             else
                 return invalid("bit depth", "1, 4, 8, 24 or 32");

@@ -1,11 +1,11 @@
 #include "EncodeCommand.h"
 
-#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <unistd.h>
 
+#include "CommandSupport.h"
 #include "ExitCodes.h"
 #include "FileIo.h"
 #include "Options.h"
@@ -36,36 +36,6 @@ constexpr OptionSpec ENCODE_OPTIONS[] = {
 };
 
 constexpr int LARGEST_VERSION = 40;
-
-void printError(const std::string& message) {
-    std::fputs(("tessara: " + message + "\n").c_str(), stderr);
-}
-
-int usageError(const std::string& message) {
-    printError(message);
-    std::fputs("Try 'tessara encode --help'.\n", stderr);
-    return ExitCode::Usage;
-}
-
-std::optional<int> parseLevel(std::string_view value) {
-    if (value.size() != 1)
-        return std::nullopt;
-    const char letter = (value[0] >= 'a' && value[0] <= 'z') ? static_cast<char>(value[0] - 'a' + 'A') : value[0];
-    for (int level = 0; level < 4; ++level) {
-        if (LevelLetters[level] == letter)
-            return level;
-    }
-    return std::nullopt;
-}
-
-// A decimal number from low to high, nothing before or after it.
-std::optional<int> parseNumber(std::string_view value, int low, int high) {
-    int number = -1;
-    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
-    if (value.empty() || ec != std::errc() || end != value.data() + value.size() || number < low || number > high)
-        return std::nullopt;
-    return number;
-}
 
 std::string lowerCase(std::string_view text) {
     std::string lower(text);
@@ -311,13 +281,9 @@ Exit status: 0 done, 1 the text cannot be encoded, 2 usage error, 3 input/output
 int runEncodeCommand(std::span<const char* const> args) {
     const ParsedArguments parsed = parseArguments(args, ENCODE_OPTIONS);
     if (!parsed.error.empty())
-        return usageError(parsed.error);
-    for (const ParsedOption& option : parsed.options) {
-        if (option.id == OptHelp) {
-            std::fputs(encodeHelp().c_str(), stdout);
-            return std::fflush(stdout) == 0 ? ExitCode::Done : ExitCode::InputOutput;
-        }
-    }
+        return usageError("encode", parsed.error);
+    if (hasOption(parsed, OptHelp))
+        return printHelp(encodeHelp());
 
     EncodeSettings settings;
     std::optional<SymbolFormat> chosenFormat;
@@ -336,74 +302,75 @@ int runEncodeCommand(std::span<const char* const> args) {
             if (const std::optional<int> version = parseNumber(value, 0, LARGEST_VERSION))
                 settings.requestedVersion = *version;
             else
-                return usageError("invalid symbol version '" + value + "' for " + option.name + " (0 to 40)");
+                return usageError("encode", "invalid symbol version '" + value + "' for " + option.name + " (0 to 40)");
             break;
         case OptLevel:
             if (const std::optional<int> level = parseLevel(value))
                 settings.level = *level;
             else
-                return usageError("invalid error correction level '" + value + "' for " + option.name +
-                                  " (L, M, Q or H)");
+                return usageError("encode", "invalid error correction level '" + value + "' for " + option.name +
+                                                " (L, M, Q or H)");
             break;
         case OptCharset:
             if (const std::optional<TextCharset> charset = parseTextCharset(value))
                 settings.charset = *charset;
             else
-                return usageError("unknown charset '" + value + "' (utf-8, gbk, shift-jis or raw)");
+                return usageError("encode", "unknown charset '" + value + "' (utf-8, gbk, shift-jis or raw)");
             break;
         case OptFormat:
             if (const std::optional<SymbolFormat> format = parseSymbolFormat(value))
                 chosenFormat = *format;
             else
-                return usageError("unknown format '" + value + "' for " + option.name +
-                                  " (txt, json, bmp, png or svg)");
+                return usageError("encode", "unknown format '" + value + "' for " + option.name +
+                                                " (txt, json, bmp, png or svg)");
             break;
         case OptModule:
             if (const std::optional<int> pixels = parseNumber(value, 1, MAX_MODULE_PIXELS))
                 settings.style.modulePixels = *pixels;
             else
-                return usageError("invalid module size '" + value + "' for " + option.name + " (1 to " +
-                                  std::to_string(MAX_MODULE_PIXELS) + " pixels)");
+                return usageError("encode", "invalid module size '" + value + "' for " + option.name + " (1 to " +
+                                                std::to_string(MAX_MODULE_PIXELS) + " pixels)");
             break;
         case OptBorder:
             if (const std::optional<int> border = parseNumber(value, 0, MAX_BORDER))
                 settings.style.border = *border;
             else
-                return usageError("invalid border '" + value + "' for " + option.name + " (0 to " +
-                                  std::to_string(MAX_BORDER) + " modules)");
+                return usageError("encode", "invalid border '" + value + "' for " + option.name + " (0 to " +
+                                                std::to_string(MAX_BORDER) + " modules)");
             break;
         case OptForeground:
         case OptBackground:
             if (const std::optional<Rgb> colour = parseColour(value))
                 (option.id == OptForeground ? settings.style.foreground : settings.style.background) = *colour;
             else
-                return usageError("invalid colour '" + value + "' for " + option.name + " (#RRGGBB, six hex digits)");
+                return usageError("encode",
+                                  "invalid colour '" + value + "' for " + option.name + " (#RRGGBB, six hex digits)");
             break;
         case OptDepth:
-            if (const std::optional<int> bits = parseNumber(value, 1, 32);
-                bits && (*bits == 1 || *bits == 4 || *bits == 8 || *bits == 24 || *bits == 32))
+            if (const std::optional<int> bits = parseBitDepth(value))
                 settings.bmpBitsPerPixel = *bits;
             else
-                return usageError("invalid bit depth '" + value + "' for " + option.name + " (1, 4, 8, 24 or 32)");
+                return usageError("encode",
+                                  "invalid bit depth '" + value + "' for " + option.name + " (1, 4, 8, 24 or 32)");
             break;
         }
     }
     if (parsed.operands.size() > 1)
-        return usageError("too many arguments: give the text as one argument (quote it)");
+        return usageError("encode", "too many arguments: give the text as one argument (quote it)");
     if (!parsed.operands.empty() && inputPath)
-        return usageError("give the text either as an argument or with --input, not both");
+        return usageError("encode", "give the text either as an argument or with --input, not both");
     if (outputPath.empty())
-        return usageError("the output file name is empty");
+        return usageError("encode", "the output file name is empty");
     settings.format = chosenFormat.value_or(formatOfFileName(outputPath).value_or(SymbolFormat::Txt));
     if (settings.format != SymbolFormat::Txt && settings.format != SymbolFormat::Json &&
         settings.style.foreground == settings.style.background)
-        return usageError("--fg and --bg are the same colour (" + colourName(settings.style.foreground) +
-                          "): the symbol would not show");
+        return usageError("encode", "--fg and --bg are the same colour (" + colourName(settings.style.foreground) +
+                                        "): the symbol would not show");
     // A picture on a terminal is only noise, and may leave the terminal in a strange state.
     if (isPicture(settings.format) && outputPath == "-" && ::isatty(STDOUT_FILENO) == 1)
-        return usageError("a " + formatName(settings.format) +
-                          " picture is not written to a terminal: name a file with -o FILE, or redirect "
-                          "standard output");
+        return usageError("encode", "a " + formatName(settings.format) +
+                                        " picture is not written to a terminal: name a file with -o FILE, or redirect "
+                                        "standard output");
 
     std::string input;
     if (!parsed.operands.empty()) {
@@ -420,7 +387,7 @@ int runEncodeCommand(std::span<const char* const> args) {
     const EncodeOutcome outcome = encodeText(input, settings);
     if (!outcome.error.empty()) {
         if (outcome.exitCode == ExitCode::Usage)
-            return usageError(outcome.error);
+            return usageError("encode", outcome.error);
         if (outcome.exitCode == ExitCode::InputOutput) {
             printError((outputPath == "-" ? "cannot write to standard output" : "cannot write '" + outputPath + "'") +
                        ": " + outcome.error);
