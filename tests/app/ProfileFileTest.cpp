@@ -1,9 +1,9 @@
 #include "ProfileFile.h"
+#include "FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -13,7 +13,6 @@
 #include <set>
 #include <string>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -275,17 +274,13 @@ TEST_F(ProfileFileTest, UnreadableOrUnwritablePlacesChangeNothing) {
 TEST_F(ProfileFileTest, FullDiskKeepsTheOldFile) {
     const std::string before = "[MainInfo]\nVersion=3\n; " + std::string(3000, 'c') + "\n";
     setFile(before);
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max < 4096)
-        GTEST_SKIP() << "file size limit already below the test's";
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool written = WritePrivateProfileString("MainInfo", "Logo", std::string(2000, '7'));
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    bool written = true;
+    {
+        const FileSizeLimit fullDisk(4096);
+        if (!fullDisk.active())
+            GTEST_SKIP() << "file size limit already below the test's";
+        written = WritePrivateProfileString("MainInfo", "Logo", std::string(2000, '7'));
+    }
 
     EXPECT_FALSE(written);
     EXPECT_EQ(file(), before);

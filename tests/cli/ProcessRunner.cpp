@@ -5,12 +5,14 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <poll.h>
 #include <spawn.h>
 #include <stdexcept>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "FileSizeLimit.h"
 
 extern char** environ;
 
@@ -72,21 +74,12 @@ ProcessResult runTessara(const std::vector<std::string>& args, std::string_view 
     argv.push_back(nullptr);
 
     // Resource limits and ignored signals pass to the child: set them around the spawn only.
-    rlimit oldLimit{};
-    ::getrlimit(RLIMIT_FSIZE, &oldLimit);
-    void (*oldHandler)(int) = SIG_DFL;
-    if (options.fileSizeLimit >= 0) {
-        oldHandler = std::signal(SIGXFSZ, SIG_IGN); // so that a write past the limit fails with EFBIG
-        rlimit limit = oldLimit;
-        limit.rlim_cur = static_cast<rlim_t>(options.fileSizeLimit);
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
+    std::optional<FileSizeLimit> limit;
+    if (options.fileSizeLimit >= 0)
+        limit.emplace(static_cast<std::uint64_t>(options.fileSizeLimit));
     pid_t pid = 0;
     const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    if (options.fileSizeLimit >= 0) {
-        ::setrlimit(RLIMIT_FSIZE, &oldLimit);
-        std::signal(SIGXFSZ, oldHandler);
-    }
+    limit.reset();
     posix_spawn_file_actions_destroy(&actions);
     closeFd(in.read);
     closeFd(out.write);

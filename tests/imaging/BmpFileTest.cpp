@@ -1,6 +1,7 @@
 // SaveBmp: the file layout at every bit count, the choice of bit count from the display depth,
 // replacing files, failures that leave the old file alone, and symbols that still scan.
 #include "BitmapEx.h"
+#include "FileSizeLimit.h"
 #include "ImagingTestSupport.h"
 #include "QrEncoder.h"
 
@@ -9,10 +10,8 @@
 #include <QTemporaryDir>
 #include <ZXing/ReadBarcode.h>
 #include <array>
-#include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -354,17 +353,13 @@ TEST(BmpFile, FailedWriteKeepsTheOldFile) {
     CBitmapEx bitmap;
     bitmap.setImage(testPicture()); // 11910 bytes at 32 bits
 
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max < 4096)
-        GTEST_SKIP() << "file size limit already below the test's";
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 4096;
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const bool saved32 = bitmap.SaveBmp(path);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    bool saved32 = true;
+    {
+        const FileSizeLimit fullDisk(4096);
+        if (!fullDisk.active())
+            GTEST_SKIP() << "file size limit already below the test's";
+        saved32 = bitmap.SaveBmp(path);
+    }
 
     EXPECT_FALSE(saved32);
     EXPECT_EQ(readAll(path), "the old picture");

@@ -1,16 +1,14 @@
 // `tessara import` and `tessara batch`, run in-process without any QApplication: options, output,
 // errors, the page files to the pixel, and every symbol of a page read back by zxing-cpp.
 #include <QTemporaryDir>
-#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 
 #include "BatchCommands.h"
 #include "BatchTestSupport.h"
+#include "FileSizeLimit.h"
 #include "PageLayout.h"
-
-#include <sys/resource.h>
 
 namespace {
 
@@ -240,17 +238,14 @@ TEST_F(BatchCommandTest, PageThatCannotBeWrittenIsReportedAndTheOthersWritten) {
 TEST_F(BatchCommandTest, FullDiskIsReportedAndEarlierPagesStayWhole) {
     const std::string dir = folder();
     std::ofstream(dir + "/1.bmp") << "earlier run";
-    rlimit saved{};
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
-    if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max < 4096)
-        GTEST_SKIP() << "file size limit already below the test's";
-    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 4096; // a 500 x 478 page takes about 700 KB
-    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const CommandRun run = batch({csv(numberedTexts(2)), "-o", dir});
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previousHandler);
+    const std::string texts = csv(numberedTexts(2));
+    CommandRun run;
+    {
+        const FileSizeLimit fullDisk(4096); // a 500 x 478 page takes about 700 KB
+        if (!fullDisk.active())
+            GTEST_SKIP() << "file size limit already below the test's";
+        run = batch({texts, "-o", dir});
+    }
 
     EXPECT_EQ(run.exitCode, 3);
     for (const char* page : {"/1.bmp", "/2.bmp"})
