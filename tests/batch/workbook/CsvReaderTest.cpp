@@ -30,7 +30,7 @@ TEST(CsvReader, GivesTheFirstFieldOfEachRecord) {
         {"", {}},
         {"\n", {""}},
     };
-    TempDir dir;
+    TempFolder dir;
     for (const auto& c : cases) {
         const std::string path = dir.file("list.csv");
         writeFile(path, c.content);
@@ -42,7 +42,7 @@ TEST(CsvReader, GivesTheFirstFieldOfEachRecord) {
 }
 
 TEST(CsvReader, RefusesTextThatIsNotUtf8AndListsBeyondTheBounds) {
-    TempDir dir;
+    TempFolder dir;
     const std::string gbk = dir.file("gbk.csv");
     writeFile(gbk, "ok\n\xC3\xFB\xB3\xC6,1\n"); // "名称" in GBK
     ImportResult result = readCsvColumnA(gbk);

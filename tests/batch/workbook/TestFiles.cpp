@@ -12,27 +12,12 @@
 #include <gsf/gsf-utils.h>
 #include <zip.h>
 
-TempDir::TempDir() {
-    std::random_device random;
-    m_path = std::filesystem::temp_directory_path() / ("tessara-workbook-" + std::to_string(random()));
-    std::filesystem::create_directories(m_path);
-}
+#include <gmock/gmock.h>
 
-TempDir::~TempDir() {
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-}
-
-void writeFile(const std::string& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out)
-        throw std::runtime_error("cannot write " + path);
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+void expectRefused(const ImportResult& result, const std::string& path, const std::string& reason) {
+    EXPECT_THAT(result.texts, ::testing::IsEmpty());
+    EXPECT_THAT(result.error, ::testing::HasSubstr("'" + path + "'"));
+    EXPECT_THAT(result.error, ::testing::HasSubstr(reason));
 }
 
 namespace {

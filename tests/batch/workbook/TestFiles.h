@@ -8,21 +8,11 @@
 #include <utility>
 #include <vector>
 
-// A fresh folder, removed with everything in it at the end of the test.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    std::string file(const std::string& name) const { return (m_path / name).string(); }
+#include "ImportResult.h"
+#include "TempFolder.h"
 
-private:
-    std::filesystem::path m_path;
-};
-
-void writeFile(const std::string& path, std::string_view bytes);
-std::string readFile(const std::string& path);
+// A refusal: no texts, and a message that names the file and contains `reason`.
+void expectRefused(const ImportResult& result, const std::string& path, const std::string& reason);
 
 // ---- .xlsx written from literal parts --------------------------------------------------------
 

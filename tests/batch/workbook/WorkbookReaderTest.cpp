@@ -12,7 +12,7 @@ namespace {
 
 // The format comes from the content; only text falls back on the extension.
 TEST(WorkbookReader, DispatchesByContentThenExtension) {
-    TempDir dir;
+    TempFolder dir;
     const std::string xlsxNamedCsv = dir.file("really-xlsx.csv");
     writeZip(xlsxNamedCsv, simpleXlsxParts(R"(<row r="1"><c t="inlineStr"><is><t>from xlsx</t></is></c></row>)"));
     const std::string xlsNamedXlsx = dir.file("really-xls.xlsx");
@@ -33,7 +33,7 @@ TEST(WorkbookReader, DispatchesByContentThenExtension) {
 }
 
 TEST(WorkbookReader, SaysWhyAFileCannotBeImported) {
-    TempDir dir;
+    TempFolder dir;
     const std::string text = dir.file("notes.xlsx");
     writeFile(text, "just some text\n");
     const std::string empty = dir.file("empty.xls");

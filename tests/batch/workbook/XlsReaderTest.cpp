@@ -12,12 +12,6 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-void expectRefused(const ImportResult& result, const std::string& path, const std::string& reason) {
-    EXPECT_THAT(result.texts, IsEmpty());
-    EXPECT_THAT(result.error, HasSubstr("'" + path + "'"));
-    EXPECT_THAT(result.error, HasSubstr(reason));
-}
-
 // Record identifiers used below.
 constexpr std::uint16_t FORMULA = 0x0006, CONTINUE = 0x003C, FILEPASS = 0x002F, MULRK = 0x00BD, MULBLANK = 0x00BE,
                         RSTRING = 0x00D6, SST = 0x00FC, LABELSST = 0x00FD, DIMENSIONS = 0x0200, BLANK = 0x0201,
@@ -97,7 +91,7 @@ const Texts SHEET1_TEXTS = {"alpha", "mix中文!", "bold", "你好", "café",  "
                             "",      "ω",        "",     "",     "",      "",         ""};
 
 TEST(XlsReader, ReadsEveryKindOfCellRecord) {
-    TempDir dir;
+    TempFolder dir;
     const std::string path = dir.file("mixed.xls");
     const std::string other = number(0, 0, 1) + labelSst(1, 0, 0);
     writeOle2(path, biffWorkbookStream({{u"Data", other}, {u"Sheet1", sheet1Records()}}, sharedStrings()));
@@ -119,7 +113,7 @@ TEST(XlsReader, ReadsAFileFromAnIndependentWriter) {
 }
 
 TEST(XlsReader, ReadsUpToTheLastUsedRowBelowRow1) {
-    TempDir dir;
+    TempFolder dir;
     const std::string path = dir.file("range.xls");
     const std::string records = number(4, 2, 1) + biffRecord(LABEL, cellHead(2, 0) + biffString8(u"a3"));
     writeOle2(path, biffWorkbookStream({{u"Sheet1", records}}));
@@ -166,7 +160,7 @@ TEST(XlsReader, RefusesDamagedForeignAndUnsupportedFiles) {
         {"sstrun", biffWorkbookStream({{u"Sheet1", ""}}, biffRecord(SST, le32(1) + le32(1) + le16(9) + '\0' + "abc")),
          "a string runs past the end"},
     };
-    TempDir dir;
+    TempFolder dir;
     for (const auto& c : cases) {
         const std::string path = dir.file(std::string(c.name) + ".xls");
         writeOle2(path, c.stream, c.streamName);
@@ -184,7 +178,7 @@ TEST(XlsReader, RefusesAContainerWithADamagedDirectory) {
 }
 
 TEST(XlsReader, RefusesATruncatedContainer) {
-    TempDir dir;
+    TempFolder dir;
     const std::string whole = dir.file("whole.xls");
     std::string records;
     for (std::uint16_t row = 0; row < 2000; ++row)
@@ -200,7 +194,7 @@ TEST(XlsReader, RefusesATruncatedContainer) {
 }
 
 TEST(XlsReader, BoundsTheTotalTextAndTheSharedStrings) {
-    TempDir dir;
+    TempFolder dir;
     std::u16string longText(8000, u'w');
     std::string records;
     for (std::uint16_t row = 0; row < 200; ++row)

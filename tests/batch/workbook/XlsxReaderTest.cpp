@@ -19,16 +19,9 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-// A refusal: no texts, and a message that names the file and contains `reason`.
-void expectRefused(const ImportResult& result, const std::string& path, const std::string& reason) {
-    EXPECT_THAT(result.texts, IsEmpty());
-    EXPECT_THAT(result.error, HasSubstr("'" + path + "'"));
-    EXPECT_THAT(result.error, HasSubstr(reason));
-}
-
 class XlsxReader : public ::testing::Test {
 protected:
-    TempDir dir;
+    TempFolder dir;
 };
 
 // ---- files from a real writer -------------------------------------------------------------------
