@@ -15,6 +15,7 @@
 namespace {
 
 using testsupport::newEncoder;
+using testsupport::segmentBits;
 
 constexpr int PixelsPerModule = 3;
 constexpr int TextsPerClass = 340;
@@ -111,26 +112,11 @@ struct Case {
     int mostVersion = 40; // a single-mode text sized for version v must not need more than v
 };
 
-// Bits of one segment of n characters (ISO/IEC 18004, 7.4).
-int segmentBits(int mode, int chars, int version) {
-    const int header = 4 + CountIndicatorBits[mode][versionClassOf(version)];
-    switch (mode) {
-    case MODE_NUMERIC:
-        return header + 10 * (chars / 3) + (chars % 3 == 0 ? 0 : chars % 3 == 1 ? 4 : 7);
-    case MODE_ALPHANUMERIC:
-        return header + 11 * (chars / 2) + 6 * (chars % 2);
-    case MODE_BYTE:
-        return header + 8 * chars;
-    default:
-        return header + 13 * chars;
-    }
-}
-
 // Characters of one mode that version and level hold (bytesPerChar > 1 for UTF-8 Chinese in byte mode).
 int capacityChars(int mode, int version, int level, int bytesPerChar) {
     const int bits = 8 * VersionTable[version].dataCapacity[level];
     int chars = 0;
-    while (segmentBits(mode, (chars + 1) * bytesPerChar, version) <= bits)
+    while (segmentBits(mode, (chars + 1) * bytesPerChar, versionClassOf(version)) <= bits)
         ++chars;
     return chars;
 }

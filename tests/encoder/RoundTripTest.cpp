@@ -15,6 +15,7 @@ namespace {
 
 using testsupport::bytes;
 using testsupport::newEncoder;
+using testsupport::segmentBits;
 
 constexpr int PixelsPerModule = 4;
 
@@ -43,21 +44,6 @@ struct Fill {
     int mode;
     std::string text;
 };
-
-// Bits of one segment of n characters, from ISO/IEC 18004, 7.4.
-int segmentBits(int mode, int chars, int versionClass) {
-    const int header = 4 + CountIndicatorBits[mode][versionClass];
-    switch (mode) {
-    case MODE_NUMERIC:
-        return header + 10 * (chars / 3) + (chars % 3 == 0 ? 0 : chars % 3 == 1 ? 4 : 7);
-    case MODE_ALPHANUMERIC:
-        return header + 11 * (chars / 2) + 6 * (chars % 2);
-    case MODE_BYTE:
-        return header + 8 * chars;
-    default:
-        return header + 13 * chars;
-    }
-}
 
 // The longest text of one mode that the data codewords of version and level hold.
 Fill fillingText(int mode, int version, int level, std::mt19937& rng) {

@@ -13,6 +13,21 @@
 
 namespace testsupport {
 
+// Bits of one segment of n characters, from ISO/IEC 18004, 7.4.
+inline int segmentBits(int mode, int chars, int versionClass) {
+    const int header = 4 + CountIndicatorBits[mode][versionClass];
+    switch (mode) {
+    case MODE_NUMERIC:
+        return header + 10 * (chars / 3) + (chars % 3 == 0 ? 0 : chars % 3 == 1 ? 4 : 7);
+    case MODE_ALPHANUMERIC:
+        return header + 11 * (chars / 2) + 6 * (chars % 2);
+    case MODE_BYTE:
+        return header + 8 * chars;
+    default:
+        return header + 13 * chars;
+    }
+}
+
 // The encoder record is about 52 KB: keep it on the heap, as the program does.
 inline std::unique_ptr<CQrEncoder> newEncoder() {
     return std::make_unique<CQrEncoder>();
