@@ -8,6 +8,7 @@
 #include "BatchCommands.h"
 #include "BatchTestSupport.h"
 #include "FileSizeLimit.h"
+#include "TempFolder.h"
 #include "PageLayout.h"
 
 namespace {
@@ -140,15 +141,12 @@ TEST_F(BatchCommandTest, PageCountIsRoundedUpWithOneEmptyPageForNoTexts) {
 TEST_F(BatchCommandTest, FilesOfAnEarlierRunWithHigherNumbersAreLeftAlone) {
     const std::string dir = folder();
     for (const char* name : {"/1.bmp", "/3.bmp"})
-        std::ofstream(dir + name) << "earlier run";
+        writeFile(dir + name, "earlier run");
     const CommandRun run = batch({csv(numberedTexts(2)), "-o", dir + "/", "--rows", "2"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, dir + "/1.bmp\n");
     EXPECT_FALSE(readPicture(dir + "/1.bmp").isNull());
-    std::ifstream old(dir + "/3.bmp");
-    std::string content;
-    std::getline(old, content);
-    EXPECT_EQ(content, "earlier run");
+    EXPECT_EQ(readFile(dir + "/3.bmp"), "earlier run");
 }
 
 TEST_F(BatchCommandTest, EverySymbolOfAPageDecodesToItsText) {
@@ -237,7 +235,7 @@ TEST_F(BatchCommandTest, PageThatCannotBeWrittenIsReportedAndTheOthersWritten) {
 // can't be written is named, the exit code says so, and a page of an earlier run stays whole.
 TEST_F(BatchCommandTest, FullDiskIsReportedAndEarlierPagesStayWhole) {
     const std::string dir = folder();
-    std::ofstream(dir + "/1.bmp") << "earlier run";
+    writeFile(dir + "/1.bmp", "earlier run");
     const std::string texts = csv(numberedTexts(2));
     CommandRun run;
     {
@@ -255,10 +253,7 @@ TEST_F(BatchCommandTest, FullDiskIsReportedAndEarlierPagesStayWhole) {
     for (const auto& entry : std::filesystem::directory_iterator(dir))
         left.push_back(entry.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"1.bmp"});
-    std::ifstream old(dir + "/1.bmp");
-    std::string content;
-    std::getline(old, content);
-    EXPECT_EQ(content, "earlier run");
+    EXPECT_EQ(readFile(dir + "/1.bmp"), "earlier run");
 }
 
 TEST_F(BatchCommandTest, UsageAndInputErrors) {
