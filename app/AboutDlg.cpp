@@ -11,7 +11,8 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setFont(dialogFont());
-    const DialogBaseUnits units = baseUnitsOf(font());
+    DialogBuilder builder(this);
+    const DialogBaseUnits& units = builder.units();
 
     // The icon keeps its own 32 x 32 pixels, as an icon control does.
     auto* icon = new QLabel(this);
@@ -19,14 +20,11 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     icon->setPixmap(QIcon(QStringLiteral(":/ICON/128")).pixmap(32, 32));
     icon->setGeometry(QRect(dialogUnitsToPixels(units, 14, 14, 20, 20).topLeft(), QSize(32, 32)));
 
-    auto* version = new QLabel(QStringLiteral("Tessara, Version 2.0"), this);
+    QLabel* version = builder.label("Tessara, Version 2.0", 42, 14, 114, 8);
     version->setTextFormat(Qt::PlainText);
-    version->setGeometry(dialogUnitsToPixels(units, 42, 14, 114, 8));
 
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("1"));
+    QPushButton* ok = builder.button(1, "OK", 113, 41, 50, 14);
     ok->setDefault(true);
-    ok->setGeometry(dialogUnitsToPixels(units, 113, 41, 50, 14));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 
     setFixedSize(dialogUnitsToPixels(units, 0, 0, 170, 62).size());

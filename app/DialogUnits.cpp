@@ -1,6 +1,12 @@
 #include "DialogUnits.h"
 
+#include <QComboBox>
+#include <QDialog>
 #include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <algorithm>
 
 namespace {
 
@@ -32,4 +38,66 @@ QRect dialogUnitsToPixels(const DialogBaseUnits& units, int x, int y, int width,
     const int right = mulDivRound(x + width, units.charWidth, 4);
     const int bottom = mulDivRound(y + height, units.charHeight, 8);
     return QRect(left, top, right - left, bottom - top);
+}
+
+DialogBuilder::DialogBuilder(QDialog* dialog) : m_dialog(dialog), m_units(baseUnitsOf(dialog->font())) {}
+
+void DialogBuilder::place(QWidget* control, int id, int x, int y, int width, int height) const {
+    if (id != 0)
+        control->setObjectName(QString::number(id));
+    control->setGeometry(dialogUnitsToPixels(m_units, x, y, width, height));
+}
+
+QGroupBox* DialogBuilder::groupBox(const char* title, int x, int y, int width, int height) {
+    auto* box = new QGroupBox(QString::fromUtf8(title), m_dialog);
+    place(box, 0, x, y, width, height);
+    addFrame(box);
+    return box;
+}
+
+void DialogBuilder::addFrame(QWidget* frame) {
+    m_frames.append(frame);
+}
+
+QPushButton* DialogBuilder::button(int id, const char* text, int x, int y, int width, int height) const {
+    auto* pushButton = new QPushButton(QString::fromUtf8(text), m_dialog);
+    place(pushButton, id, x, y, width, height);
+    return pushButton;
+}
+
+QComboBox* DialogBuilder::comboBox(int id, int x, int y, int width, int droppedHeight, const QStringList& items,
+                                   QStyle* style) const {
+    auto* combo = new QComboBox(m_dialog);
+    if (style != nullptr)
+        combo->setStyle(style);
+    combo->setEditable(true);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->addItems(items);
+    place(combo, id, x, y, width, droppedHeight);
+    const int listHeight = combo->height() - combo->sizeHint().height();
+    combo->resize(combo->width(), combo->sizeHint().height());
+    combo->setMaxVisibleItems(std::max(1, listHeight / std::max(1, combo->fontMetrics().height())));
+    return combo;
+}
+
+QLabel* DialogBuilder::label(const char* text, int x, int y, int width, int height) const {
+    auto* staticText = new QLabel(QString::fromUtf8(text), m_dialog);
+    place(staticText, 0, x, y, width, height);
+    return staticText;
+}
+
+void DialogBuilder::lowerFrames() const {
+    for (QWidget* frame : m_frames)
+        frame->lower();
+}
+
+QStringList numberItems(int first, int last) {
+    QStringList items;
+    for (int n = first; n <= last; ++n)
+        items.append(QString::number(n));
+    return items;
+}
+
+void selectStored(QComboBox* combo, int index) {
+    combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
 }

@@ -3,7 +3,17 @@
 #pragma once
 
 #include <QFont>
+#include <QList>
 #include <QRect>
+#include <QStringList>
+
+class QComboBox;
+class QDialog;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class QStyle;
+class QWidget;
 
 struct DialogBaseUnits {
     int charWidth;  // average width of the Latin letters, in pixels
@@ -20,3 +30,38 @@ DialogBaseUnits baseUnitsOf(const QFont& font);
 // The rectangle x, y, width x height in dialog units, in pixels. Each edge is mapped on its own and
 // rounded to the nearest pixel, so neighbouring controls that touch in dialog units touch on screen.
 QRect dialogUnitsToPixels(const DialogBaseUnits& units, int x, int y, int width, int height);
+
+// Builds the controls of a dialog from a layout in dialog units. Every control is a child of the
+// dialog and, when its number is not 0, keeps that number as its object name.
+class DialogBuilder {
+public:
+    // Reads the base units of the dialog's font, so the font must be set first.
+    explicit DialogBuilder(QDialog* dialog);
+
+    const DialogBaseUnits& units() const { return m_units; }
+
+    void place(QWidget* control, int id, int x, int y, int width, int height) const;
+    // Group boxes and other frames lie beneath the controls they frame: see lowerFrames().
+    QGroupBox* groupBox(const char* title, int x, int y, int width, int height);
+    void addFrame(QWidget* frame);
+    QPushButton* button(int id, const char* text, int x, int y, int width, int height) const;
+    // An editable list that inserts nothing typed, holding `items` and drawn in `style` when given
+    // (the list does not own it). The height given is that of the dropped-down list; the closed box
+    // keeps its natural height.
+    QComboBox* comboBox(int id, int x, int y, int width, int droppedHeight, const QStringList& items = {},
+                        QStyle* style = nullptr) const;
+    QLabel* label(const char* text, int x, int y, int width, int height) const;
+    // Moves the frames beneath the other controls, once all of them are made.
+    void lowerFrames() const;
+
+private:
+    QDialog* m_dialog;
+    DialogBaseUnits m_units;
+    QList<QWidget*> m_frames;
+};
+
+// The numbers first to last, as the items of a list.
+QStringList numberItems(int first, int last);
+
+// Selects the stored `index` in `combo`; an index beyond the list leaves it without a selection.
+void selectStored(QComboBox* combo, int index);

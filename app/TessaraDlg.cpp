@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
-#include <QGroupBox>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProxyStyle>
@@ -60,10 +59,6 @@ protected:
     }
 };
 
-QString controlName(int id) {
-    return QString::number(id);
-}
-
 // The lists are narrow: a slimmer drop-down arrow leaves their edit field room for items such as
 // "H(%30)".
 class NarrowComboStyle : public QProxyStyle {
@@ -117,38 +112,14 @@ void CTessaraDlg::OnInitDialog() {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setFont(dialogFont());
-    const DialogBaseUnits units = baseUnitsOf(font());
-    const auto place = [&](QWidget* control, int id, int x, int y, int width, int height) {
-        if (id != 0)
-            control->setObjectName(controlName(id));
-        control->setGeometry(dialogUnitsToPixels(units, x, y, width, height));
-    };
-    QList<QWidget*> frames; // group boxes and lines lie beneath the controls they frame
-    const auto groupBox = [&](const char* title, int x, int y, int width, int height) {
-        auto* box = new QGroupBox(QString::fromUtf8(title), this);
-        place(box, 0, x, y, width, height);
-        frames.append(box);
-    };
-    const auto button = [&](int id, const char* text, int x, int y) {
-        auto* pushButton = new QPushButton(QString::fromUtf8(text), this);
-        place(pushButton, id, x, y, 50, 19);
-        return pushButton;
-    };
+    DialogBuilder builder(this);
+    const DialogBaseUnits& units = builder.units();
+    const auto button = [&](int id, const char* text, int x, int y) { return builder.button(id, text, x, y, 50, 19); };
     auto* comboStyle = new NarrowComboStyle; // owned by the dialog below, after the lists it serves
-    // The list's height is that of the dropped-down list; the closed box keeps its natural height.
     // Where the font is wider than the layout expects, the box grows to show its longest item, up
     // to the inner edge of the group box that frames it (35 units from the list's left).
     const auto comboBox = [&](int id, int x, int y, int width, int droppedHeight, const QStringList& items) {
-        auto* combo = new QComboBox(this);
-        combo->setStyle(comboStyle);
-        combo->setEditable(true);
-        combo->setInsertPolicy(QComboBox::NoInsert);
-        combo->addItems(items);
-        place(combo, id, x, y, width, droppedHeight);
-        const int listHeight = combo->height() - combo->sizeHint().height();
-        combo->resize(combo->width(), combo->sizeHint().height());
-        combo->setMaxVisibleItems(std::max(1, listHeight / std::max(1, combo->fontMetrics().height())));
-
+        QComboBox* combo = builder.comboBox(id, x, y, width, droppedHeight, items, comboStyle);
         int widest = 0;
         for (const QString& item : items)
             widest = std::max(widest, combo->fontMetrics().horizontalAdvance(item));
@@ -163,44 +134,36 @@ void CTessaraDlg::OnInitDialog() {
             combo->resize(std::min(needed, limit), combo->height());
         return combo;
     };
-    const auto numbers = [](int first, int last) {
-        QStringList items;
-        for (int n = first; n <= last; ++n)
-            items.append(QString::number(n));
-        return items;
-    };
 
     QPushButton* save = button(IDOK, "保存", 215, 41);
     save->setDefault(true);
     QPushButton* cancel = button(IDCANCEL, "取消", 272, 41);
-    m_comboVersion = comboBox(IDC_VERSION, 173, 18, 33, 80, QStringList{QStringLiteral("自动")} + numbers(1, 40));
-    groupBox("版本号", 167, 8, 44, 27);
+    m_comboVersion = comboBox(IDC_VERSION, 173, 18, 33, 80, QStringList{QStringLiteral("自动")} + numberItems(1, 40));
+    builder.groupBox("版本号", 167, 8, 44, 27);
     m_comboLevel = comboBox(
         IDC_LEVEL, 223, 18, 33, 67,
         {QStringLiteral("L(%7)"), QStringLiteral("M(%15)"), QStringLiteral("Q(%25)"), QStringLiteral("H(%30)")});
-    groupBox("纠错等级", 217, 8, 44, 27);
-    m_comboZoom = comboBox(IDC_ZOOM, 272, 18, 33, 103, numbers(1, 20));
-    groupBox("缩放比例", 266, 8, 44, 27);
+    builder.groupBox("纠错等级", 217, 8, 44, 27);
+    m_comboZoom = comboBox(IDC_ZOOM, 272, 18, 33, 103, numberItems(1, 20));
+    builder.groupBox("缩放比例", 266, 8, 44, 27);
     m_preview = new CPreviewArea(*this, this);
-    place(m_preview, IDC_PREVIEW, 168, 64, 151, 127);
-    groupBox("文本", 7, 10, 152, 156);
+    builder.place(m_preview, IDC_PREVIEW, 168, 64, 151, 127);
+    builder.groupBox("文本", 7, 10, 152, 156);
     m_editText = new QPlainTextEdit(this);
     m_editText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_editText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_editText->setTabChangesFocus(true);
-    place(m_editText, IDC_TEXT, 11, 18, 143, 143);
+    builder.place(m_editText, IDC_TEXT, 11, 18, 143, 143);
     auto* divider = new BlackFrame(this);
-    place(divider, 0, 162, 7, 1, 186);
-    frames.append(divider);
+    builder.place(divider, 0, 162, 7, 1, 186);
+    builder.addFrame(divider); // the line, too, lies beneath the controls
     QPushButton* foreColor = button(IDC_FORECOLOR, "前景色", 7, 174);
     QPushButton* backImage = button(IDC_BACKIMAGE, "背景图", 59, 174);
     QPushButton* logo = button(IDC_LOGO, "商标", 111, 174);
-    m_comboLogoSize = comboBox(IDC_LOGOSIZE, 173, 44, 33, 75, QStringList{QStringLiteral("无")} + numbers(5, 40));
-    groupBox("LoGo大小", 167, 35, 44, 27);
-    QPushButton* batch = new QPushButton(QStringLiteral("批量生成"), this);
-    place(batch, IDC_BATCH, 323, 17, 50, 14);
-    for (QWidget* frame : frames)
-        frame->lower();
+    m_comboLogoSize = comboBox(IDC_LOGOSIZE, 173, 44, 33, 75, QStringList{QStringLiteral("无")} + numberItems(5, 40));
+    builder.groupBox("LoGo大小", 167, 35, 44, 27);
+    QPushButton* batch = builder.button(IDC_BATCH, "批量生成", 323, 17, 50, 14);
+    builder.lowerFrames();
     comboStyle->setParent(this);
 
     // Tab order follows the order of the controls above.
@@ -223,15 +186,11 @@ void CTessaraDlg::OnInitDialog() {
     setWindowIcon(m_hIcon);
     m_editText->setPlainText(QString::fromUtf8(DEFAULT_TEXT));
 
-    const auto select = [](QComboBox* combo, int index) {
-        // A stored index beyond the list leaves it without a selection.
-        combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
-    };
     using namespace SettingsKeys;
-    select(m_comboVersion, GetPrivateProfileInt(MainInfo, Version, 0));
-    select(m_comboLevel, GetPrivateProfileInt(MainInfo, Level, 0));
-    select(m_comboZoom, GetPrivateProfileInt(MainInfo, Size, 0));
-    select(m_comboLogoSize, GetPrivateProfileInt(MainInfo, LogoSize, 0));
+    selectStored(m_comboVersion, GetPrivateProfileInt(MainInfo, Version, 0));
+    selectStored(m_comboLevel, GetPrivateProfileInt(MainInfo, Level, 0));
+    selectStored(m_comboZoom, GetPrivateProfileInt(MainInfo, Size, 0));
+    selectStored(m_comboLogoSize, GetPrivateProfileInt(MainInfo, LogoSize, 0));
 
     m_pBackImage = std::make_unique<QImage>(QString::fromUtf8(BACKGROUND_FILE));
     LoadPngResource();

@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QGroupBox>
-#include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressDialog>
@@ -49,22 +48,6 @@ const char* const SAVED_MESSAGE = "保存成功";
 // A failure message lists at most this many file names, then how many more failed.
 constexpr qsizetype LISTED_FAILURES = 10;
 
-QString controlName(int id) {
-    return QString::number(id);
-}
-
-QStringList numbers(int first, int last) {
-    QStringList items;
-    for (int n = first; n <= last; ++n)
-        items.append(QString::number(n));
-    return items;
-}
-
-void select(QComboBox* combo, int index) {
-    // A stored index beyond the list leaves it without a selection.
-    combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1);
-}
-
 QString failureMessage(const QStringList& failed) {
     QString text = QStringLiteral("以下 %1 个文件未能保存：").arg(failed.size());
     for (qsizetype i = 0; i < failed.size() && i < LISTED_FAILURES; ++i)
@@ -106,73 +89,39 @@ void CBatGenerateDlg::OnInitDialog() {
                    Qt::WindowCloseButtonHint);
     setModal(true);
     setFont(dialogFont());
-    const DialogBaseUnits units = baseUnitsOf(font());
-    const auto place = [&](QWidget* control, int id, int x, int y, int width, int height) {
-        if (id != 0)
-            control->setObjectName(controlName(id));
-        control->setGeometry(dialogUnitsToPixels(units, x, y, width, height));
-    };
-    QList<QWidget*> frames; // group boxes lie beneath the controls they frame
-    const auto groupBox = [&](const char* title, int x, int y, int width, int height) {
-        auto* box = new QGroupBox(QString::fromUtf8(title), this);
-        place(box, 0, x, y, width, height);
-        frames.append(box);
-        return box;
-    };
-    const auto button = [&](int id, const char* text, int x, int y, int width, int height) {
-        auto* pushButton = new QPushButton(QString::fromUtf8(text), this);
-        place(pushButton, id, x, y, width, height);
-        return pushButton;
-    };
-    // The height given is that of the dropped-down list; the closed box keeps its natural height.
-    const auto comboBox = [&](int id, int x, int y, int width, int droppedHeight) {
-        auto* combo = new QComboBox(this);
-        combo->setEditable(true);
-        combo->setInsertPolicy(QComboBox::NoInsert);
-        place(combo, id, x, y, width, droppedHeight);
-        const int listHeight = combo->height() - combo->sizeHint().height();
-        combo->resize(combo->width(), combo->sizeHint().height());
-        combo->setMaxVisibleItems(std::max(1, listHeight / std::max(1, combo->fontMetrics().height())));
-        return combo;
-    };
-    const auto label = [&](const char* text, int x, int y, int width, int height) {
-        auto* staticText = new QLabel(QString::fromUtf8(text), this);
-        place(staticText, 0, x, y, width, height);
-        return staticText;
-    };
+    DialogBuilder builder(this);
 
-    QPushButton* save = button(IDOK, "保存", 7, 115, 50, 14);
+    QPushButton* save = builder.button(IDOK, "保存", 7, 115, 50, 14);
     save->setDefault(true);
-    QPushButton* cancel = button(IDCANCEL, "取消", 7, 134, 50, 14);
-    QPushButton* importButton = button(IDC_IMPORT, "导入", 7, 10, 55, 14);
-    groupBox("左边距", 7, 241, 53, 27)->hide();
-    m_comboLeftMargin = comboBox(IDC_LEFT_MARGIN, 13, 251, 42, 91);
+    QPushButton* cancel = builder.button(IDCANCEL, "取消", 7, 134, 50, 14);
+    QPushButton* importButton = builder.button(IDC_IMPORT, "导入", 7, 10, 55, 14);
+    builder.groupBox("左边距", 7, 241, 53, 27)->hide();
+    m_comboLeftMargin = builder.comboBox(IDC_LEFT_MARGIN, 13, 251, 42, 91);
     m_comboLeftMargin->hide();
-    groupBox("上边距", 7, 267, 53, 27)->hide();
-    m_comboTopMargin = comboBox(IDC_TOP_MARGIN, 13, 278, 42, 88);
+    builder.groupBox("上边距", 7, 267, 53, 27)->hide();
+    m_comboTopMargin = builder.comboBox(IDC_TOP_MARGIN, 13, 278, 42, 88);
     m_comboTopMargin->hide();
-    groupBox("行数", 8, 25, 53, 27);
-    m_comboRows = comboBox(IDC_ROWS, 13, 36, 42, 103);
-    groupBox("列数", 8, 52, 53, 27);
-    m_comboCols = comboBox(IDC_COLS, 13, 63, 42, 99);
+    builder.groupBox("行数", 8, 25, 53, 27);
+    m_comboRows = builder.comboBox(IDC_ROWS, 13, 36, 42, 103);
+    builder.groupBox("列数", 8, 52, 53, 27);
+    m_comboCols = builder.comboBox(IDC_COLS, 13, 63, 42, 99);
     m_pagePreview = new CPagePreview(*this, this);
-    place(m_pagePreview, IDC_PREVIEW, 159, 7, 333, 294);
-    groupBox("纸张尺寸设置", 68, 7, 88, 44);
-    label("宽度(mm):", 71, 20, 36, 8);
-    label("高度(mm):", 72, 34, 36, 8);
-    groupBox("边距", 7, 79, 53, 27);
-    m_comboMargin = comboBox(IDC_MARGIN, 13, 89, 42, 73);
-    m_comboMargin->addItems(numbers(PageLayout::MIN_MARGIN, PageLayout::MAX_MARGIN));
-    m_comboPaperWidth = comboBox(IDC_PAPER_WIDTH, 112, 18, 37, 117);
-    m_comboPaperHeight = comboBox(IDC_PAPER_HEIGHT, 112, 32, 37, 125);
+    builder.place(m_pagePreview, IDC_PREVIEW, 159, 7, 333, 294);
+    builder.groupBox("纸张尺寸设置", 68, 7, 88, 44);
+    builder.label("宽度(mm):", 71, 20, 36, 8);
+    builder.label("高度(mm):", 72, 34, 36, 8);
+    builder.groupBox("边距", 7, 79, 53, 27);
+    m_comboMargin = builder.comboBox(IDC_MARGIN, 13, 89, 42, 73);
+    m_comboMargin->addItems(numberItems(PageLayout::MIN_MARGIN, PageLayout::MAX_MARGIN));
+    m_comboPaperWidth = builder.comboBox(IDC_PAPER_WIDTH, 112, 18, 37, 117);
+    m_comboPaperHeight = builder.comboBox(IDC_PAPER_HEIGHT, 112, 32, 37, 125);
     m_editHelp = new QPlainTextEdit(this);
     m_editHelp->setReadOnly(true);
     m_editHelp->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_editHelp->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_editHelp->setTabChangesFocus(true);
-    place(m_editHelp, IDC_HELP_TEXT, 63, 59, 92, 195);
-    for (QWidget* frame : frames)
-        frame->lower();
+    builder.place(m_editHelp, IDC_HELP_TEXT, 63, 59, 92, 195);
+    builder.lowerFrames();
 
     // Tab order follows the order of the controls above.
     const QList<QWidget*> tabOrder{save,        cancel,      importButton,  m_comboLeftMargin, m_comboTopMargin,
@@ -181,7 +130,7 @@ void CBatGenerateDlg::OnInitDialog() {
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
-    setFixedSize(dialogUnitsToPixels(units, 0, 0, DIALOG_WIDTH, DIALOG_HEIGHT).size());
+    setFixedSize(dialogUnitsToPixels(builder.units(), 0, 0, DIALOG_WIDTH, DIALOG_HEIGHT).size());
 
     // The frame is made square, keeping its top-left corner, so that the page drawn in it has the
     // paper's proportions.
@@ -191,19 +140,19 @@ void CBatGenerateDlg::OnInitDialog() {
 
     // The lists, filled and selected from the settings file.
     using namespace SettingsKeys;
-    const QStringList counts = numbers(PageLayout::MIN_ROWS, PageLayout::MAX_ROWS);
+    const QStringList counts = numberItems(PageLayout::MIN_ROWS, PageLayout::MAX_ROWS);
     for (QComboBox* combo : {m_comboLeftMargin, m_comboTopMargin, m_comboRows, m_comboCols})
         combo->addItems(counts);
     m_comboLeftMargin->setCurrentIndex(0);
     m_comboTopMargin->setCurrentIndex(0);
-    select(m_comboRows, GetPrivateProfileInt(BatInfo, Row, 0));
-    select(m_comboCols, GetPrivateProfileInt(BatInfo, Col, 0));
-    select(m_comboMargin, GetPrivateProfileInt(BatInfo, Dis, 0));
-    const QStringList paperSizes = numbers(PageLayout::MIN_PAPER_MM, PageLayout::MAX_PAPER_MM);
+    selectStored(m_comboRows, GetPrivateProfileInt(BatInfo, Row, 0));
+    selectStored(m_comboCols, GetPrivateProfileInt(BatInfo, Col, 0));
+    selectStored(m_comboMargin, GetPrivateProfileInt(BatInfo, Dis, 0));
+    const QStringList paperSizes = numberItems(PageLayout::MIN_PAPER_MM, PageLayout::MAX_PAPER_MM);
     m_comboPaperWidth->addItems(paperSizes);
     m_comboPaperHeight->addItems(paperSizes);
-    select(m_comboPaperWidth, GetPrivateProfileInt(BatInfo, Width, 0));
-    select(m_comboPaperHeight, GetPrivateProfileInt(BatInfo, Hight, 0));
+    selectStored(m_comboPaperWidth, GetPrivateProfileInt(BatInfo, Width, 0));
+    selectStored(m_comboPaperHeight, GetPrivateProfileInt(BatInfo, Hight, 0));
     m_editHelp->setPlainText(QString::fromUtf8(HELP_TEXT));
 
     connect(save, &QPushButton::clicked, this, &CBatGenerateDlg::OnBnClickedSave);
