@@ -33,6 +33,23 @@ protected:
     QTemporaryDir m_dir;
 };
 
+// A command that must fail: its exit code, a part of its message, and nothing on standard output.
+struct ErrorCase {
+    std::vector<std::string> args;
+    int exitCode;
+    std::string message;
+};
+
+void expectErrors(int (*command)(std::span<const char* const>), const std::vector<ErrorCase>& cases) {
+    for (const ErrorCase& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const CommandRun run = runCaptured(command, c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+}
+
 std::vector<std::string> numberedTexts(int count) {
     std::vector<std::string> texts;
     for (int i = 0; i < count; ++i)
@@ -260,12 +277,7 @@ TEST_F(BatchCommandTest, UsageAndInputErrors) {
     const std::string texts = csv({"a"});
     const std::string dir = folder();
     std::ofstream(path("plain-file")) << "x";
-    struct Case {
-        std::vector<std::string> args;
-        int exitCode;
-        std::string message;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<ErrorCase> cases = {
         {{}, 2, "tessara: no file given"},
         {{texts}, 2, "no output folder given"},
         {{texts, "-o", dir, "extra"}, 2, "too many arguments"},
@@ -287,13 +299,7 @@ TEST_F(BatchCommandTest, UsageAndInputErrors) {
         {{texts, "-o", path("no-such-folder")}, 3, "cannot write to '" + path("no-such-folder") + "': no such folder"},
         {{texts, "-o", path("plain-file")}, 3, "cannot write to '" + path("plain-file") + "': not a folder"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.args));
-        const CommandRun run = batch(c.args);
-        EXPECT_EQ(run.exitCode, c.exitCode);
-        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-        EXPECT_EQ(run.out, "");
-    }
+    expectErrors(runBatchCommand, cases);
     EXPECT_TRUE(std::filesystem::is_empty(dir));
 
     const CommandRun help = batch({"--help"});
@@ -318,25 +324,14 @@ TEST_F(BatchCommandTest, ImportPrintsOneEscapedLinePerText) {
 
 TEST_F(BatchCommandTest, ImportErrors) {
     std::ofstream(path("not-a-workbook.xlsx")) << "PK but not really a zip";
-    struct Case {
-        std::vector<std::string> args;
-        int exitCode;
-        std::string message;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<ErrorCase> cases = {
         {{}, 2, "tessara: no file given"},
         {{"a.csv", "b.csv"}, 2, "too many arguments"},
         {{"--xml", "a.csv"}, 2, "--xml"},
         {{path("missing.csv")}, 3, "tessara: cannot import '" + path("missing.csv") + "'"},
         {{path("not-a-workbook.xlsx")}, 3, "tessara: cannot import '" + path("not-a-workbook.xlsx") + "'"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.args));
-        const CommandRun run = runCaptured(runImportCommand, c.args);
-        EXPECT_EQ(run.exitCode, c.exitCode);
-        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
-        EXPECT_EQ(run.out, "");
-    }
+    expectErrors(runImportCommand, cases);
     const CommandRun help = runCaptured(runImportCommand, {"-h"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out.rfind("Usage: tessara import FILE [--json]", 0), 0u);
