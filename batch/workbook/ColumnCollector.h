@@ -10,6 +10,7 @@
 #include "CellValue.h"
 #include "ImportLimits.h"
 #include "ImportResult.h"
+#include "InputFile.h"
 
 // Thrown inside the readers; the reader's entry point turns it into ImportResult::error.
 struct ImportFailure {
@@ -50,16 +51,20 @@ std::string describeBytes(std::uint64_t bytes);
 // The message of a failed import: "cannot import 'FILE': reason".
 std::string importErrorMessage(const std::string& path, const std::string& reason);
 
-// Runs readColumn(path, limits), which throws ImportFailure on a refusal, and gives its texts, or
-// the message of the failure (or of memory running out) with the texts left empty.
-template <typename ReadColumn>
-ImportResult runImport(const std::string& path, const ImportLimits& limits, ReadColumn readColumn) {
+// Opens path once and runs read(file, limits, result), which fills in result and throws
+// ImportFailure on a refusal. Gives the texts, or the message of the failure (or of memory running
+// out) with everything else left empty.
+template <typename Read> ImportResult runImport(const std::string& path, const ImportLimits& limits, Read read) {
     ImportResult result;
     try {
-        result.texts = readColumn(path, limits);
+        InputFile file(path);
+        read(file, limits, result);
+        return result;
     } catch (const ImportFailure& failure) {
+        result = ImportResult{};
         result.error = importErrorMessage(path, failure.reason);
     } catch (const std::bad_alloc&) {
+        result = ImportResult{};
         result.error = importErrorMessage(path, "there is not enough memory");
     }
     return result;

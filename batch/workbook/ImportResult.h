@@ -1,11 +1,18 @@
 // What an import gives back.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 // The one sheet that is imported, found by its name in the workbook's own sheet list.
 inline constexpr char IMPORT_SHEET_NAME[] = "Sheet1";
+
+// The character encoding a text file (.csv) was read in.
+enum class TextEncoding {
+    Utf8,    // the whole file is UTF-8, with or without a byte order mark
+    Gb18030, // the whole file is GB 18030 (a superset of GBK, as a Chinese Excel saves "CSV")
+};
 
 struct ImportResult {
     // Column A of the sheet, from row 1 to the last used row: texts[k] is cell A(k+1), UTF-8,
@@ -14,5 +21,19 @@ struct ImportResult {
     // Empty on success; otherwise a message of the form "cannot import 'FILE': reason".
     std::string error;
 
+    // A .csv file: the encoding it was read in, converted to UTF-8 for texts.
+    TextEncoding encoding = TextEncoding::Utf8;
+    // Cells of column A that hold a formula in a workbook that asks to be recalculated when it is
+    // opened: the results stored with such formulas may be out of date (a writer that cannot
+    // calculate stores 0 or nothing), and the texts hold those stored results. 0 when none.
+    std::int64_t staleFormulaCells = 0;
+    std::int64_t firstStaleFormulaRow = 0; // 1-based row of the first of them
+
     bool ok() const { return error.empty(); }
 };
+
+// What the user should know about a successful import of path, in English for the command line
+// (the windows word their own): "warning: ..." for formula results that may be out of date,
+// "note: ..." for a text file read in an encoding other than UTF-8. Empty when there is nothing
+// to say.
+std::vector<std::string> importNotes(const std::string& path, const ImportResult& result);

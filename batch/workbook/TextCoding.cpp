@@ -1,5 +1,7 @@
 #include "TextCoding.h"
 
+#include <iconv.h>
+
 namespace {
 constexpr std::uint32_t REPLACEMENT = 0xFFFD;
 
@@ -137,4 +139,111 @@ std::size_t findInvalidUtf8(std::string_view text) {
         i += length;
     }
     return std::string_view::npos;
+}
+
+void Utf8Checker::step(unsigned char byte) {
+    if (!m_ok)
+        return;
+    if (m_need > 0) {
+        if (byte < m_low || byte > m_high) {
+            m_ok = false;
+            return;
+        }
+        --m_need;
+        m_low = 0x80;
+        m_high = 0xBF;
+        return;
+    }
+    // The well-formed sequences of the Unicode Standard, table 3-7: no overlong forms, no
+    // surrogates, nothing beyond U+10FFFF.
+    if (byte >= 0xC2 && byte <= 0xDF) {
+        m_need = 1;
+    } else if (byte >= 0xE0 && byte <= 0xEF) {
+        m_need = 2;
+        if (byte == 0xE0)
+            m_low = 0xA0;
+        else if (byte == 0xED)
+            m_high = 0x9F;
+    } else if (byte >= 0xF0 && byte <= 0xF4) {
+        m_need = 3;
+        if (byte == 0xF0)
+            m_low = 0x90;
+        else if (byte == 0xF4)
+            m_high = 0x8F;
+    } else {
+        m_ok = false;
+    }
+}
+
+void Gb18030Checker::step(unsigned char byte) {
+    if (!m_ok)
+        return;
+    switch (m_have) {
+    case 0:
+        if (byte < 0x81 || byte > 0xFE) {
+            m_ok = false;
+            return;
+        }
+        m_bytes[0] = byte;
+        m_have = 1;
+        return;
+    case 1:
+        if ((byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFE)) {
+            m_have = 0; // a two-byte character
+        } else if (byte >= 0x30 && byte <= 0x39) {
+            m_bytes[1] = byte;
+            m_have = 2;
+        } else {
+            m_ok = false;
+        }
+        return;
+    case 2:
+        if (byte < 0x81 || byte > 0xFE) {
+            m_ok = false;
+            return;
+        }
+        m_bytes[2] = byte;
+        m_have = 3;
+        return;
+    default: {
+        m_have = 0;
+        if (byte < 0x30 || byte > 0x39) {
+            m_ok = false;
+            return;
+        }
+        // Four-byte codes count up in the order 81 30 81 30 ... ; those of the Basic Multilingual
+        // Plane end at 84 31 A4 39, those of the supplementary planes run from 90 30 81 30 for
+        // U+10000 to U+10FFFF.
+        const auto linear = [](int b1, int b2, int b3, int b4) {
+            return ((b1 * 10 + b2) * 126 + b3) * 10 + b4;
+        };
+        const int code = linear(m_bytes[0] - 0x81, m_bytes[1] - 0x30, m_bytes[2] - 0x81, byte - 0x30);
+        const int lastBmp = linear(0x84 - 0x81, 0x31 - 0x30, 0xA4 - 0x81, 0x39 - 0x30);
+        const int firstSupplementary = linear(0x90 - 0x81, 0, 0, 0);
+        m_ok = code <= lastBmp || (code >= firstSupplementary && code - firstSupplementary <= 0xFFFFF);
+        return;
+    }
+    }
+}
+
+bool gb18030ToUtf8(std::string_view text, std::string& out) {
+    out.clear();
+    if (text.empty())
+        return true;
+    const iconv_t cd = iconv_open("UTF-8", "GB18030");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return false;
+    // Every GB 18030 character becomes at most two bytes more in UTF-8 (two bytes become three,
+    // one stays one, four stay four).
+    out.resize(text.size() / 2 * 3 + 4);
+    char* in = const_cast<char*>(text.data());
+    std::size_t inLeft = text.size();
+    char* to = out.data();
+    std::size_t toLeft = out.size();
+    const std::size_t result = iconv(cd, &in, &inLeft, &to, &toLeft);
+    iconv_close(cd);
+    if (result == static_cast<std::size_t>(-1) || inLeft != 0)
+        return false;
+    out.resize(out.size() - toLeft);
+    return true;
 }

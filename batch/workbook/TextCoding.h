@@ -21,3 +21,57 @@ void appendUnescapedXString(std::string& out, std::string_view text);
 
 // Returns the byte offset of the first byte that is not part of well-formed UTF-8, or npos.
 std::size_t findInvalidUtf8(std::string_view text);
+
+// Checks text for well-formed UTF-8 as it arrives, a byte at a time, so that a file can be
+// judged whole without being held. Call finish() after the last byte.
+class Utf8Checker {
+public:
+    // False once the bytes so far are not the start of well-formed UTF-8.
+    bool ok() const { return m_ok; }
+    void feed(unsigned char byte) {
+        if (m_need == 0 && byte < 0x80)
+            return;
+        step(byte);
+    }
+    // False when the text ended inside a sequence.
+    bool finish() {
+        if (m_need != 0)
+            m_ok = false;
+        return m_ok;
+    }
+
+private:
+    void step(unsigned char byte);
+
+    bool m_ok = true;
+    int m_need = 0; // continuation bytes still to come
+    unsigned char m_low = 0x80, m_high = 0xBF;
+};
+
+// The same for GB 18030 (a superset of GBK, code page 936): single bytes 00-7F, two bytes
+// 81-FE then 40-7E or 80-FE, four bytes 81-FE 30-39 81-FE 30-39 within the ranges that map to
+// Unicode (GB 18030-2005, 6.3).
+class Gb18030Checker {
+public:
+    bool ok() const { return m_ok; }
+    void feed(unsigned char byte) {
+        if (m_have == 0 && byte < 0x80)
+            return;
+        step(byte);
+    }
+    bool finish() {
+        if (m_have != 0)
+            m_ok = false;
+        return m_ok;
+    }
+
+private:
+    void step(unsigned char byte);
+
+    bool m_ok = true;
+    int m_have = 0; // bytes of the current character seen
+    unsigned char m_bytes[3] = {};
+};
+
+// Converts GB 18030 text to UTF-8. False when text holds a sequence that is not GB 18030.
+bool gb18030ToUtf8(std::string_view text, std::string& out);

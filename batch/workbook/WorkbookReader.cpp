@@ -1,14 +1,10 @@
 #include "WorkbookReader.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <memory>
-
-#include <sys/stat.h>
 
 #include "ColumnCollector.h"
+#include "InputFile.h"
 #include "CsvReader.h"
 #include "XlsReader.h"
 #include "XlsxReader.h"
@@ -16,10 +12,6 @@
 namespace {
 
 constexpr unsigned char OLE2_MAGIC[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-};
 
 bool hasCsvExtension(const std::string& path) {
     if (path.size() < 4)
@@ -30,57 +22,70 @@ bool hasCsvExtension(const std::string& path) {
     return extension == ".csv";
 }
 
-// The format, or an error message when the file can't be read.
-WorkbookFormat detect(const std::string& path, std::string& error) {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        error = "it is a folder";
-        return WorkbookFormat::Unknown;
-    }
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) {
-        error = std::string("it cannot be opened (") + std::strerror(errno) + ")";
-        return WorkbookFormat::Unknown;
-    }
-    unsigned char head[8] = {};
-    const std::size_t got = std::fread(head, 1, sizeof head, file.get());
-    if (std::ferror(file.get())) {
-        error = std::string("it cannot be read (") + std::strerror(errno) + ")";
-        return WorkbookFormat::Unknown;
-    }
+WorkbookFormat formatOf(const InputFile& file) {
+    const std::string_view head = file.head();
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(head[i]); };
     // A zip begins with a local file header, or with the end record when it is empty. Text that
     // merely starts with "PK" (a list of codes) stays text.
-    if (got >= 4 && head[0] == 'P' && head[1] == 'K' &&
-        ((head[2] == 3 && head[3] == 4) || (head[2] == 5 && head[3] == 6)))
+    if (head.size() >= 4 && head[0] == 'P' && head[1] == 'K' &&
+        ((byte(2) == 3 && byte(3) == 4) || (byte(2) == 5 && byte(3) == 6)))
         return WorkbookFormat::Xlsx;
-    if (got == sizeof head && std::memcmp(head, OLE2_MAGIC, sizeof head) == 0)
+    if (head.size() == sizeof OLE2_MAGIC && std::memcmp(head.data(), OLE2_MAGIC, sizeof OLE2_MAGIC) == 0)
         return WorkbookFormat::Xls;
-    if (hasCsvExtension(path))
+    if (hasCsvExtension(file.path()))
         return WorkbookFormat::Csv;
-    error = "it is not a workbook (.xlsx, .xls or .csv)";
     return WorkbookFormat::Unknown;
+}
+
+void readAnyColumn(InputFile& file, const ImportLimits& limits, ImportResult& result) {
+    const WorkbookFormat format = formatOf(file);
+    // The zip and OLE2 containers are read at any offset: only a file on disk will do. Text is
+    // read front to back and may come from a pipe.
+    if (!file.isRegular() && (format == WorkbookFormat::Xlsx || format == WorkbookFormat::Xls))
+        throw ImportFailure{"it is not a regular file (a pipe or a device), and a workbook can only be read from a "
+                            "file on disk"};
+    switch (format) {
+    case WorkbookFormat::Xlsx:
+        return readXlsxColumn(file, limits, result);
+    case WorkbookFormat::Xls:
+        return readXlsColumn(file, limits, result);
+    case WorkbookFormat::Csv:
+        return readCsvColumn(file, limits, result);
+    case WorkbookFormat::Unknown:
+        break;
+    }
+    throw ImportFailure{"it is not a workbook (.xlsx, .xls or .csv)"};
 }
 
 } // namespace
 
 WorkbookFormat detectWorkbookFormat(const std::string& path) {
-    std::string error;
-    return detect(path, error);
+    try {
+        const InputFile file(path);
+        // A stream is not read for this: its first bytes would be lost to the import.
+        return formatOf(file);
+    } catch (const ImportFailure&) {
+        return WorkbookFormat::Unknown;
+    }
 }
 
 ImportResult importWorkbookColumnA(const std::string& path, const ImportLimits& limits) {
-    std::string error;
-    switch (detect(path, error)) {
-    case WorkbookFormat::Xlsx:
-        return readXlsxColumnA(path, limits);
-    case WorkbookFormat::Xls:
-        return readXlsColumnA(path, limits);
-    case WorkbookFormat::Csv:
-        return readCsvColumnA(path, limits);
-    case WorkbookFormat::Unknown:
-        break;
+    return runImport(path, limits, readAnyColumn);
+}
+
+std::vector<std::string> importNotes(const std::string& path, const ImportResult& result) {
+    std::vector<std::string> notes;
+    if (!result.ok())
+        return notes;
+    if (result.staleFormulaCells > 0) {
+        const std::int64_t cells = result.staleFormulaCells;
+        notes.push_back("warning: '" + path + "': " + std::to_string(cells) + (cells == 1 ? " cell" : " cells") +
+                        " of column A (the first A" + std::to_string(result.firstStaleFormulaRow) +
+                        ") hold formulas, and the workbook asks to be recalculated when it is opened: the results "
+                        "stored with them may be out of date, and tessara does not calculate formulas. Open the "
+                        "file in a spreadsheet program and save it, then import it again.");
     }
-    ImportResult result;
-    result.error = importErrorMessage(path, error);
-    return result;
+    if (result.encoding == TextEncoding::Gb18030)
+        notes.push_back("note: '" + path + "' is not UTF-8 text and was read as GB 18030 (GBK)");
+    return notes;
 }

@@ -1,12 +1,16 @@
 #include "XlsReader.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <span>
+#include <string_view>
 #include <vector>
+
+#include <unistd.h>
 
 #include <gsf/gsf-infile-msole.h>
 #include <gsf/gsf-infile.h>
@@ -15,6 +19,7 @@
 #include <gsf/gsf-utils.h>
 
 #include "ColumnCollector.h"
+#include "InputFile.h"
 #include "SharedStrings.h"
 #include "TextCoding.h"
 
@@ -229,10 +234,40 @@ GsfInput* childNamed(GsfInfile* folder, const char* name) {
     return nullptr;
 }
 
+// Whether the compound file has a directory entry for a stream of this name (ASCII letters, any
+// case), valid or not. Directory entries are 128 bytes, in sectors of 512 or 4096 bytes after a
+// header of one sector, so they lie at multiples of 128: name (64 bytes of UTF-16LE), its length
+// in bytes with the terminating zero (2 bytes), object type (1 byte, 2 = stream).
+bool hasStreamEntryNamed(const InputFile& file, std::u16string_view name) {
+    constexpr std::size_t ENTRY = 128;
+    constexpr std::size_t CHUNK = 1 << 20; // a multiple of the entry size
+    const auto same = [&](const std::uint8_t* entry) {
+        if (u16(Bytes(entry, ENTRY), 64) != (name.size() + 1) * 2 || entry[66] != 2)
+            return false;
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            const char16_t c = static_cast<char16_t>(entry[2 * i] | (entry[2 * i + 1] << 8));
+            if (g_ascii_tolower(static_cast<gchar>(c)) != g_ascii_tolower(static_cast<gchar>(name[i])) || c > 0x7F)
+                return false;
+        }
+        return true;
+    };
+    std::vector<std::uint8_t> chunk(CHUNK);
+    for (std::uint64_t offset = 512; offset + ENTRY <= file.size(); offset += CHUNK) {
+        const ssize_t got = ::pread(file.descriptor(), chunk.data(), CHUNK, static_cast<off_t>(offset));
+        if (got <= 0)
+            return false;
+        for (std::size_t at = 0; at + ENTRY <= static_cast<std::size_t>(got); at += ENTRY) {
+            if (same(chunk.data() + at))
+                return true;
+        }
+    }
+    return false;
+}
+
 // Set while this thread reads a compound file with libgsf.
 thread_local bool t_readingContainer = false;
 
-std::vector<std::uint8_t> readWorkbookStream(const std::string& path, const ImportLimits& limits) {
+std::vector<std::uint8_t> readWorkbookStream(const InputFile& file, const ImportLimits& limits) {
     static std::once_flag initialised;
     std::call_once(initialised, [] {
         gsf_init();
@@ -254,10 +289,14 @@ std::vector<std::uint8_t> readWorkbookStream(const std::string& path, const Impo
     } reset;
 
     GError* error = nullptr;
-    GPtr<GsfInput> file(gsf_input_stdio_new(path.c_str(), &error));
-    if (!file)
-        throw ImportFailure{"it cannot be opened (" + takeMessage(error) + ")"};
-    GPtr<GsfInfile> container(gsf_infile_msole_new(file.get(), &error));
+    std::FILE* const stdioStream = file.openStream();
+    // libgsf closes the stream with the input (keep_open false); not when it fails to make one.
+    GPtr<GsfInput> input(gsf_input_stdio_new_FILE(file.path().c_str(), stdioStream, FALSE));
+    if (!input) {
+        std::fclose(stdioStream);
+        throw ImportFailure{"it cannot be read"};
+    }
+    GPtr<GsfInfile> container(gsf_infile_msole_new(input.get(), &error));
     if (!container)
         throw ImportFailure{"it is not a readable OLE2 compound file, so the workbook is damaged or truncated (" +
                             takeMessage(error) + ")"};
@@ -266,10 +305,25 @@ std::vector<std::uint8_t> readWorkbookStream(const std::string& path, const Impo
         GPtr<GsfInput> old(childNamed(container.get(), "Book"));
         if (old)
             throw ImportFailure{"it is an Excel 5.0/95 or older workbook, which is not supported; save it as .xlsx"};
+        // A workbook saved with a password (Office's agile or standard encryption) is an OLE2
+        // container that holds the encrypted package and how to decrypt it.
+        GPtr<GsfInput> info(childNamed(container.get(), "EncryptionInfo"));
+        GPtr<GsfInput> package(childNamed(container.get(), "EncryptedPackage"));
+        if (info || package)
+            throw ImportFailure{"the workbook is encrypted (protected by a password); save it without a password "
+                                "and import it again"};
+        // libgsf leaves out directory entries that it finds impossible (a size beyond the file, a
+        // start sector outside it): the stream is there, but damaged.
+        if (hasStreamEntryNamed(file, u"Workbook"))
+            throw damaged("the directory entry of the Workbook stream is impossible");
         throw ImportFailure{"it has no Workbook stream, so it is not an Excel workbook"};
     }
     const gsf_off_t size = gsf_input_size(stream.get());
-    if (size < 0 || static_cast<std::uint64_t>(size) > limits.maxXlsStreamBytes)
+    // The directory's claim of the stream's size can't exceed the file that holds the stream.
+    if (size < 0 || static_cast<std::uint64_t>(size) > file.size())
+        throw damaged("the Workbook stream claims " + std::to_string(size) + " bytes in a file of " +
+                      std::to_string(file.size()));
+    if (static_cast<std::uint64_t>(size) > limits.maxXlsStreamBytes)
         throw ImportFailure{"its Workbook stream is larger than " + describeBytes(limits.maxXlsStreamBytes)};
 
     // Read in pieces: a damaged sector chain fails early instead of after a large allocation.
@@ -513,8 +567,10 @@ private:
     std::int64_t m_pendingStringRow = 0;
 };
 
-std::vector<std::string> readColumn(const std::string& path, const ImportLimits& limits) {
-    const std::vector<std::uint8_t> bytes = readWorkbookStream(path, limits);
+} // namespace
+
+void readXlsColumn(InputFile& file, const ImportLimits& limits, ImportResult& result) {
+    const std::vector<std::uint8_t> bytes = readWorkbookStream(file, limits);
     const Bytes stream(bytes);
     SharedStrings strings(limits.maxSharedStrings, limits.maxSharedStringBytes);
     const SheetEntry sheet = readGlobals(stream, strings);
@@ -524,11 +580,9 @@ std::vector<std::string> readColumn(const std::string& path, const ImportLimits&
         throw ImportFailure{std::string("the sheet \"") + IMPORT_SHEET_NAME + "\" is not a worksheet"};
     ColumnCollector collector(limits);
     SheetReader(collector, strings, limits).read(stream, sheet.offset);
-    return collector.take();
+    result.texts = collector.take();
 }
 
-} // namespace
-
 ImportResult readXlsColumnA(const std::string& path, const ImportLimits& limits) {
-    return runImport(path, limits, readColumn);
+    return runImport(path, limits, readXlsColumn);
 }

@@ -11,6 +11,11 @@
 // column (found by scanning; the DIMENSIONS record is not trusted). Text from the shared-string
 // table (continued records included), LABEL and RSTRING; numbers from NUMBER, RK and MULRK
 // (dates as their stored serials); booleans and errors from BOOLERR; formulas by their cached
-// number, boolean, error or following STRING record. BIFF5 and older files, encrypted files and
-// damaged ones end the import with a message and no texts.
+// number, boolean, error or following STRING record. BIFF5 and older files, encrypted files
+// (and password-protected .xlsx files, which are OLE2 containers too) and damaged ones end the
+// import with a message and no texts.
 ImportResult readXlsColumnA(const std::string& path, const ImportLimits& limits = {});
+
+class InputFile;
+// The same on a file already open. Throws ImportFailure. Internal to the workbook readers.
+void readXlsColumn(InputFile& file, const ImportLimits& limits, ImportResult& result);

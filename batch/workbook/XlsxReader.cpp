@@ -5,12 +5,14 @@
 #include <memory>
 #include <new>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include <expat.h>
 #include <zip.h>
 
 #include "ColumnCollector.h"
+#include "InputFile.h"
 #include "SharedStrings.h"
 #include "TextCoding.h"
 
@@ -225,11 +227,17 @@ public:
     void end(std::string_view) override {}
 };
 
+// An xsd:boolean attribute that is present and true.
+bool isTrue(const char* value) {
+    return value && (std::string_view(value) == "1" || std::string_view(value) == "true");
+}
+
 class WorkbookHandler : public XmlHandler {
 public:
     std::string sheetRelationshipId;
     bool sheetFound = false;
     bool date1904 = false;
+    bool recalculateOnLoad = false; // calcPr fullCalcOnLoad: the stored formula results may be stale
 
     void start(std::string_view name, const XML_Char** attributes) override {
         if (name == "sheet") {
@@ -240,8 +248,9 @@ public:
                     sheetRelationshipId = id;
             }
         } else if (name == "workbookPr") {
-            if (const char* value = attribute(attributes, "date1904"))
-                date1904 = std::string_view(value) == "1" || std::string_view(value) == "true";
+            date1904 = isTrue(attribute(attributes, "date1904"));
+        } else if (name == "calcPr") {
+            recalculateOnLoad = isTrue(attribute(attributes, "fullCalcOnLoad"));
         }
     }
     void end(std::string_view) override {}
@@ -417,10 +426,22 @@ bool parseNumber(std::string_view text, double& value) {
 
 class SheetHandler : public XmlHandler {
 public:
-    SheetHandler(ColumnCollector& out, const SharedStrings& strings, bool date1904, const ImportLimits& limits)
-        : m_out(out), m_strings(strings), m_date1904(date1904), m_limits(limits) {}
+    SheetHandler(ColumnCollector& out, const SharedStrings& strings, bool date1904, const ImportLimits& limits,
+                 std::string part)
+        : m_out(out), m_strings(strings), m_date1904(date1904), m_limits(limits), m_part(std::move(part)) {}
+
+    // Cells of column A that hold a formula, and the row of the first.
+    std::int64_t formulaCells = 0;
+    std::int64_t firstFormulaRow = 0;
 
     void start(std::string_view name, const XML_Char** attributes) override {
+        if (!m_sawRoot) {
+            // A relationship of the worksheet type may still point at some other part.
+            m_sawRoot = true;
+            if (name != "worksheet")
+                throw ImportFailure{std::string("the sheet \"") + IMPORT_SHEET_NAME + "\" is the part '" + m_part +
+                                    "', which is not a worksheet (its root element is <" + std::string(name) + ">)"};
+        }
         if (!m_inSheetData) {
             m_inSheetData = name == "sheetData";
             if (name == "dimension")
@@ -433,6 +454,9 @@ public:
             if (name == "v") {
                 m_inValue = true;
                 m_hasValue = true;
+            } else if (name == "f") {
+                if (formulaCells++ == 0)
+                    firstFormulaRow = m_row;
             } else if (name == "is") {
                 m_inInline = true;
                 m_hasInline = true;
@@ -615,7 +639,9 @@ private:
         }
         if (m_type == "str")
             return valueAsText();
-        if (!m_hasValue)
+        // No value, or an empty one: a formula whose result was never calculated (writers that
+        // cannot calculate leave <v></v>) is an empty cell like any other without a value.
+        if (!m_hasValue || trimmed(m_value).empty())
             return m_out.setText(m_row, {});
         if (m_type == "b") {
             const std::string_view text = trimmed(m_value);
@@ -650,7 +676,9 @@ private:
     const SharedStrings& m_strings;
     const bool m_date1904;
     const ImportLimits& m_limits;
+    const std::string m_part;
 
+    bool m_sawRoot = false;
     bool m_inSheetData = false;
     bool m_inRow = false;
     bool m_rowNumberPending = false;
@@ -682,17 +710,54 @@ const Relationship* findRelationship(const std::vector<Relationship>& relationsh
     return nullptr;
 }
 
-std::vector<std::string> readColumn(const std::string& path, const ImportLimits& limits) {
-    int code = 0;
-    std::unique_ptr<zip_t, ZipDiscard> zip(zip_open(path.c_str(), ZIP_RDONLY, &code));
+// Parts are found by name without regard to case, as Office does; two entries whose names differ
+// only in case (or not at all) would leave it open which one is meant, and readers disagree.
+void refuseDuplicateNames(zip_t* zip) {
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
+    std::unordered_set<std::string> seen;
+    seen.reserve(static_cast<std::size_t>(std::max<zip_int64_t>(count, 0)));
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const char* name = zip_get_name(zip, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW);
+        if (!name)
+            continue;
+        std::string key(name);
+        std::transform(key.begin(), key.end(), key.begin(),
+                       [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+        if (!seen.insert(std::move(key)).second)
+            throw ImportFailure{"it holds two parts named " + quoted(name) +
+                                ", so the workbook is damaged (it is not clear which one is meant)"};
+    }
+}
+
+struct ZipSourceFree {
+    void operator()(zip_source_t* source) const { zip_source_free(source); }
+};
+
+zip_t* openZip(const InputFile& file) {
+    zip_error_t error;
+    zip_error_init(&error);
+    std::FILE* const stream = file.openStream();
+    // The source owns the stream from here on; the archive owns the source once it is open.
+    std::unique_ptr<zip_source_t, ZipSourceFree> source(zip_source_filep_create(stream, 0, -1, &error));
+    if (!source)
+        std::fclose(stream);
+    zip_t* zip = source ? zip_open_from_source(source.get(), ZIP_RDONLY, &error) : nullptr;
     if (!zip) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, code);
         std::string reason = "it is not a readable zip archive, so the workbook is damaged or truncated (";
         reason += zip_error_strerror(&error);
         zip_error_fini(&error);
         throw ImportFailure{reason + ")"};
     }
+    source.release();
+    zip_error_fini(&error);
+    return zip;
+}
+
+} // namespace
+
+void readXlsxColumn(InputFile& file, const ImportLimits& limits, ImportResult& result) {
+    std::unique_ptr<zip_t, ZipDiscard> zip(openZip(file));
+    refuseDuplicateNames(zip.get());
     if (zip_name_locate(zip.get(), "_rels/.rels", ZIP_FL_NOCASE) < 0)
         throw ImportFailure{"it is a zip archive without _rels/.rels, not an Office Open XML workbook"};
 
@@ -726,13 +791,16 @@ std::vector<std::string> readColumn(const std::string& path, const ImportLimits&
     }
 
     ColumnCollector collector(limits);
-    SheetHandler handler(collector, strings, workbook.date1904, limits);
-    parsePart(zip.get(), resolveTarget(workbookPart, sheet->target), limits.maxPartBytes, handler);
-    return collector.take();
+    const std::string sheetPart = resolveTarget(workbookPart, sheet->target);
+    SheetHandler handler(collector, strings, workbook.date1904, limits, sheetPart);
+    parsePart(zip.get(), sheetPart, limits.maxPartBytes, handler);
+    result.texts = collector.take();
+    if (workbook.recalculateOnLoad && handler.formulaCells > 0) {
+        result.staleFormulaCells = handler.formulaCells;
+        result.firstStaleFormulaRow = handler.firstFormulaRow;
+    }
 }
 
-} // namespace
-
 ImportResult readXlsxColumnA(const std::string& path, const ImportLimits& limits) {
-    return runImport(path, limits, readColumn);
+    return runImport(path, limits, readXlsxColumn);
 }

@@ -4,6 +4,7 @@
 #include "CsvReader.h"
 #include "TestFiles.h"
 
+using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 
@@ -29,6 +30,15 @@ TEST(CsvReader, GivesTheFirstFieldOfEachRecord) {
         {"\"closed\"tail,x\n", {"closedtail"}},
         {"", {}},
         {"\n", {""}},
+        // Excel's "CSV UTF-8" always begins with a byte order mark; a quoted field may follow it.
+        {"\xEF\xBB\xBF\"a,b\",c\nd\ne\n", {"a,b", "d", "e"}},
+        {"\xEF\xBB\xBF\"two\r\nlines\",1\r\nnext\r\n", {"two\r\nlines", "next"}},
+        {"\xEF\xBB\xBF", {}},
+        {"\xEF\xBB\x80\n", {"\xEF\xBB\x80"}}, // U+FEC0 starts like a mark and is text
+        // A quote opens quoting only at the start of a field; elsewhere it is a character.
+        {"A1,he said 5\" tall\nA2,x\nA3\n", {"A1", "A2", "A3"}},
+        {"5\" pipe,x\n7\"\"\n", {"5\" pipe", "7\"\""}},
+        {"a,\"q\"\"\"x,y\"\nb\n", {"a", "b"}}, // a quoted later field, text after its closing quote
     };
     TempFolder dir;
     for (const auto& c : cases) {
@@ -41,14 +51,49 @@ TEST(CsvReader, GivesTheFirstFieldOfEachRecord) {
     }
 }
 
+// A Chinese Excel saves "CSV" in GBK (code page 936): read as GB 18030, its superset, when the
+// whole file is that and not UTF-8.
+TEST(CsvReader, ReadsAFileThatIsNotUtf8AsGb18030) {
+    struct EncodingCase {
+        std::string content;
+        std::vector<std::string> texts;
+        TextEncoding encoding;
+    };
+    const EncodingCase cases[] = {
+        {"ok\n\xC3\xFB\xB3\xC6,1\n", {"ok", "名称"}, TextEncoding::Gb18030},       // GBK
+        {"a,\xD6\xD0\n\x81\x30\x81\x30\n", {"a", "\u0080"}, TextEncoding::Gb18030}, // 2 bytes in a later field; 4 bytes
+        {"\x95\x32\x82\x36\n", {"\U00020000"}, TextEncoding::Gb18030}, // a supplementary character
+        {"名称\n", {"名称"}, TextEncoding::Utf8}, // valid in both: UTF-8 wins
+    };
+    TempFolder dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        const std::string path = dir.file("list.csv");
+        writeFile(path, c.content);
+        const ImportResult result = readCsvColumnA(path);
+        EXPECT_EQ(result.error, "");
+        EXPECT_EQ(result.texts, c.texts);
+        EXPECT_EQ(result.encoding, c.encoding);
+        EXPECT_EQ(importNotes(path, result).size(), c.encoding == TextEncoding::Gb18030 ? 1u : 0u);
+    }
+}
+
 TEST(CsvReader, RefusesTextThatIsNotUtf8AndListsBeyondTheBounds) {
     TempFolder dir;
-    const std::string gbk = dir.file("gbk.csv");
-    writeFile(gbk, "ok\n\xC3\xFB\xB3\xC6,1\n"); // "名称" in GBK
-    ImportResult result = readCsvColumnA(gbk);
-    EXPECT_THAT(result.texts, IsEmpty());
-    EXPECT_THAT(result.error, HasSubstr("'" + gbk + "': line 2 is not UTF-8 text"));
+    const std::pair<std::string, std::string> neither[] = {
+        {"ok\n\xFF\xFE,1\n", "line 2 is not UTF-8 text"},              // neither UTF-8 nor GB 18030
+        {"\xEF\xBB\xBFok\r\n\xC3\xFB,1\r\n", "line 2 is not UTF-8 text"}, // GBK after a UTF-8 mark
+        {"a\nb,\"x\ny\"\n\x80\n", "line 4 is not UTF-8 text"},          // lines as an editor counts them
+        {"a\n\xE3\x32\x9A\x36\n", "line 2 is not UTF-8 text"},         // past U+10FFFF in GB 18030
+    };
+    for (const auto& [content, reason] : neither) {
+        SCOPED_TRACE(content);
+        const std::string path = dir.file("bad.csv");
+        writeFile(path, content);
+        expectRefused(readCsvColumnA(path), path, reason);
+    }
 
+    ImportResult result;
     ImportLimits limits;
     limits.maxRows = 3;
     const std::string rows = dir.file("rows.csv");

@@ -147,6 +147,8 @@ TEST(XlsReader, RefusesDamagedForeignAndUnsupportedFiles) {
         {"biff5", biff5, "not an Excel 97-2003 (BIFF8) workbook"},
         {"book", good, "Excel 5.0/95 or older", "Book"},
         {"nostream", good, "no Workbook stream", "Other"},
+        // A password-protected .xlsx: an OLE2 container with EncryptionInfo and EncryptedPackage.
+        {"password", "encrypted bytes", "the workbook is encrypted (protected by a password)", "EncryptedPackage"},
         {"noeof", noEof, "the sheet has no EOF record"},
         {"cut", good.substr(0, good.size() - 7), "damaged or truncated"},
         {"faroffset", farSheet, "offset lies past the end"},
@@ -171,10 +173,30 @@ TEST(XlsReader, RefusesDamagedForeignAndUnsupportedFiles) {
 
 // Found by fuzzing: a compound file whose directory names an impossible child entry. libgsf
 // still opens the container (and loses one directory entry doing so, see scripts/lsan.supp);
-// the import must refuse it plainly.
+// the import must refuse it plainly, as damaged.
 TEST(XlsReader, RefusesAContainerWithADamagedDirectory) {
     const std::string path = TESSARA_WORKBOOK_TEST_DATA "/damaged-directory.xls";
-    expectRefused(readXlsColumnA(path), path, "no Workbook stream");
+    expectRefused(readXlsColumnA(path), path, "the workbook is damaged or truncated");
+}
+
+// The directory entry of the Workbook stream claims far more bytes than the file holds.
+TEST(XlsReader, RefusesAnImpossibleStreamSizeAsDamaged) {
+    TempFolder dir;
+    const std::string path = dir.file("size.xls");
+    std::string records;
+    for (std::uint16_t row = 0; row < 600; ++row)
+        records += number(row, 0, row); // more than 4096 bytes: a stream of its own sectors
+    writeOle2(path, biffWorkbookStream({{u"Sheet1", records}}));
+    std::string bytes = readFile(path);
+    const std::string name("W\0o\0r\0k\0b\0o\0o\0k\0", 16);
+    const std::size_t entry = bytes.find(name);
+    ASSERT_NE(entry, std::string::npos);
+    for (const std::uint32_t claim : {0x7FFFFFF0u, 0x20000000u, static_cast<std::uint32_t>(bytes.size() * 2)}) {
+        SCOPED_TRACE(claim);
+        bytes.replace(entry + 120, 4, le32(claim)); // the stream size of the 128-byte directory entry
+        writeFile(path, bytes);
+        expectRefused(readXlsColumnA(path), path, "damaged");
+    }
 }
 
 TEST(XlsReader, RefusesATruncatedContainer) {

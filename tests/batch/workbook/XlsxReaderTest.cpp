@@ -79,6 +79,53 @@ TEST_F(XlsxReader, ReadsInlineStringsOfAStreamingWriter) {
     EXPECT_EQ(result.texts, MIXED_TEXTS);
 }
 
+// A formula whose result was never calculated is stored as <v></v> (openpyxl writes every formula
+// so, xlsxwriter one whose result is ""): an empty cell, not a failed import.
+TEST_F(XlsxReader, TakesAFormulaWithoutAStoredResultAsAnEmptyCell) {
+    const std::string path = dir.file("uncalculated.xlsx");
+    writeZip(path, simpleXlsxParts(R"(<row r="1"><c r="A1"><f>1+1</f><v></v></c></row>)"
+                                   R"(<row r="2"><c r="A2"><f>B2</f><v/></c></row>)"
+                                   R"(<row r="3"><c r="A3" t="b"><f>TRUE()</f><v> </v></c></row>)"
+                                   R"(<row r="4"><c r="A4"><f>2+2</f><v>4</v></c></row>)"));
+    const ImportResult result = readXlsxColumnA(path);
+    EXPECT_EQ(result.error, "");
+    EXPECT_THAT(result.texts, ElementsAre("", "", "", "4.00"));
+    EXPECT_EQ(result.staleFormulaCells, 0); // the workbook does not ask to be recalculated
+}
+
+// xlsxwriter asks for a full recalculation on opening and stores 0 as every formula's result:
+// the texts are what the file holds, and the import says that they may be out of date.
+TEST_F(XlsxReader, WarnsOfFormulaResultsThatAWorkbookAsksToRecalculate) {
+    const std::string path = dir.file("stale.xlsx");
+    lxw_workbook* workbook = workbook_new(path.c_str());
+    lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Sheet1");
+    worksheet_write_string(sheet, 0, 0, "SKU", nullptr);
+    for (lxw_row_t row = 1; row <= 3; ++row) {
+        worksheet_write_formula(sheet, row, 0, ("=\"SKU-\"&B" + std::to_string(row + 1)).c_str(), nullptr);
+        worksheet_write_number(sheet, row, 1, 1000 + row, nullptr);
+    }
+    ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
+
+    const ImportResult result = readXlsxColumnA(path);
+    EXPECT_EQ(result.error, "");
+    EXPECT_THAT(result.texts, ElementsAre("SKU", "0.00", "0.00", "0.00"));
+    EXPECT_EQ(result.staleFormulaCells, 3);
+    EXPECT_EQ(result.firstStaleFormulaRow, 2);
+    const std::vector<std::string> notes = importNotes(path, result);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_THAT(notes[0], HasSubstr("warning: '" + path + "': 3 cells of column A (the first A2) hold formulas"));
+
+    // Formulas only in other columns: nothing to say.
+    const std::string other = dir.file("other.xlsx");
+    workbook = workbook_new(other.c_str());
+    sheet = workbook_add_worksheet(workbook, "Sheet1");
+    worksheet_write_string(sheet, 0, 0, "plain", nullptr);
+    worksheet_write_formula(sheet, 0, 1, "=1+1", nullptr);
+    ASSERT_EQ(workbook_close(workbook), LXW_NO_ERROR);
+    EXPECT_EQ(readXlsxColumnA(other).staleFormulaCells, 0);
+    EXPECT_THAT(importNotes(other, readXlsxColumnA(other)), IsEmpty());
+}
+
 TEST_F(XlsxReader, FindsSheet1ByNameWhereverItStands) {
     const std::string path = dir.file("order.xlsx");
     lxw_workbook* workbook = workbook_new(path.c_str());
@@ -253,6 +300,35 @@ TEST_F(XlsxReader, RefusesFilesThatAreNotWorkbooks) {
     const std::string text = dir.file("text.xlsx");
     writeFile(text, "PK but not really a zip");
     expectRefused(readXlsxColumnA(text), text, "not a readable zip archive");
+
+    // The relationship of "Sheet1" has the worksheet type but points at the workbook part.
+    parts = simpleXlsxParts(R"(<row r="1"><c><v>1</v></c></row>)");
+    const std::string target = R"(Target="worksheets/sheet1.xml")";
+    parts[3].content.replace(parts[3].content.find(target), target.size(), R"(Target="workbook.xml")");
+    const std::string notASheet = dir.file("notasheet.xlsx");
+    writeZip(notASheet, parts);
+    expectRefused(readXlsxColumnA(notASheet), notASheet,
+                  "the sheet \"Sheet1\" is the part 'xl/workbook.xml', which is not a worksheet");
+}
+
+// Two entries of one name: readers differ on which one counts, so neither does.
+TEST_F(XlsxReader, RefusesTwoPartsOfOneName) {
+    const std::string sheet = "xl/worksheets/sheet1.xml";
+    const std::string twin = "xl/worksheets/sheet2.xml"; // renamed in the file's bytes below
+    auto parts = simpleXlsxParts(R"(<row r="1"><c t="inlineStr"><is><t>first</t></is></c></row>)");
+    parts.push_back({twin, worksheetXml(R"(<row r="1"><c t="inlineStr"><is><t>second</t></is></c></row>)")});
+    const std::string same = dir.file("same.xlsx");
+    writeZip(same, parts);
+    std::string bytes = readFile(same);
+    for (std::size_t at = bytes.find(twin); at != std::string::npos; at = bytes.find(twin, at))
+        bytes.replace(at, twin.size(), sheet);
+    writeFile(same, bytes);
+    expectRefused(readXlsxColumnA(same), same, "it holds two parts named 'xl/worksheets/sheet1.xml'");
+
+    parts.back().name = "XL/Worksheets/Sheet1.xml"; // the same name to a reader that ignores case
+    const std::string cased = dir.file("cased.xlsx");
+    writeZip(cased, parts);
+    expectRefused(readXlsxColumnA(cased), cased, "it holds two parts named 'XL/Worksheets/Sheet1.xml'");
 }
 
 // An internal entity expanded a billion times, and an external one that would read a local file.
