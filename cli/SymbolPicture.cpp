@@ -2,14 +2,11 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QFile>
 #include <QImageWriter>
-#include <QTemporaryDir>
 #include <cstring>
 #include <vector>
 
-#include "BitmapEx.h"
-#include "DisplayDepth.h"
+#include "BmpFile.h"
 
 namespace {
 
@@ -138,63 +135,31 @@ PictureFile encodePng(const QImage& picture) {
     return file;
 }
 
+std::optional<Rgb> mergedColour(Rgb first, Rgb second, int bitsPerPixel) {
+    const QRgb a = bmpStoredColour(toQRgb(first), bitsPerPixel);
+    const QRgb b = bmpStoredColour(toQRgb(second), bitsPerPixel);
+    if (a != b)
+        return std::nullopt;
+    return fromQRgb(a);
+}
+
 PictureFile encodeBmp(const QImage& picture, int bitsPerPixel) {
     PictureFile file;
-    // SaveBmp writes to a path; the bytes are handed on from there, so that the target is written
-    // like every other output (all or nothing, standard output, devices).
-    const QTemporaryDir folder;
-    if (!folder.isValid()) {
-        file.error = "cannot create a temporary folder for the BMP picture: " + toStd(folder.errorString());
-        return file;
-    }
-    DisplayDepth::setFixed(bitsPerPixel);
-    const auto save = [&](const QImage& image, const QString& name) {
-        CBitmapEx bitmap;
-        bitmap.setImage(image);
-        return bitmap.SaveBmp(folder.filePath(name));
-    };
-    const auto failure = [&] {
-        DisplayDepth::setProvider({});
-        file.error = "cannot write the BMP picture into the temporary folder '" + toStd(folder.path()) + "'";
-        return file;
-    };
-
-    // Below 24 bits the colour table decides what becomes of the two colours: a picture of one
-    // pixel each shows it before the whole picture is written.
-    if (bitsPerPixel <= 8 && picture.format() == QImage::Format_Indexed8 && picture.colorCount() == 2) {
-        QImage probe(2, 1, QImage::Format_Indexed8);
-        probe.setColorTable(picture.colorTable());
-        probe.setPixel(0, 0, 0);
-        probe.setPixel(1, 0, 1);
-        if (!save(probe, QStringLiteral("probe.bmp")))
-            return failure();
-        const QImage readBack(folder.filePath(QStringLiteral("probe.bmp")), "BMP");
-        if (readBack.size() != probe.size())
-            return failure();
-        if (readBack.pixel(0, 0) == readBack.pixel(1, 0)) {
-            DisplayDepth::setProvider({});
-            file.error = "at --depth " + std::to_string(bitsPerPixel) + " the colours " +
-                         colourName(fromQRgb(picture.color(1))) + " and " + colourName(fromQRgb(picture.color(0))) +
-                         " both become " + colourName(fromQRgb(readBack.pixel(0, 0))) +
+    // Below 24 bits the colour table decides what becomes of the two colours.
+    if (picture.format() == QImage::Format_Indexed8 && picture.colorCount() == 2) {
+        const Rgb foreground = fromQRgb(picture.color(1));
+        const Rgb background = fromQRgb(picture.color(0));
+        if (const std::optional<Rgb> merged = mergedColour(foreground, background, bitsPerPixel)) {
+            file.error = "at --depth " + std::to_string(bitsPerPixel) + " the colours " + colourName(foreground) +
+                         " and " + colourName(background) + " both become " + colourName(*merged) +
                          " and the symbol would be lost: choose colours further apart or more bits with --depth";
             file.badOptions = true;
             return file;
         }
     }
-
-    if (!save(picture, QStringLiteral("symbol.bmp")))
-        return failure();
-    DisplayDepth::setProvider({});
-    QFile written(folder.filePath(QStringLiteral("symbol.bmp")));
-    if (!written.open(QIODevice::ReadOnly)) {
-        file.error = "cannot read the BMP picture back from '" + toStd(written.fileName()) +
-                     "': " + toStd(written.errorString());
-        return file;
-    }
-    const QByteArray bytes = written.readAll();
-    if (written.error() != QFileDevice::NoError || !bytes.startsWith("BM")) {
-        file.error = "cannot read the BMP picture back from '" + toStd(written.fileName()) +
-                     "': " + toStd(written.errorString());
+    const QByteArray bytes = bmpFileBytes(picture, bitsPerPixel);
+    if (bytes.isEmpty()) {
+        file.error = "not enough memory for the BMP picture";
         return file;
     }
     file.bytes.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));

@@ -62,9 +62,13 @@ struct PictureFile {
 // The picture as a PNG file.
 PictureFile encodePng(const QImage& picture);
 
-// The picture as a BMP file of bitsPerPixel (1, 4, 8, 24 or 32) written by CBitmapEx::SaveBmp into
-// a private temporary folder, read back and removed. At 1, 4 and 8 bits the colours become entries
-// of the colour table; when both colours of a two-colour picture from renderSymbol would become
-// the same entry, the symbol would be lost: that is an error (badOptions), found before the
-// picture itself is written.
+// The colour that both colours become in a BMP file of bitsPerPixel (1, 4, 8, 24 or 32), when they
+// become one (the same colour, or the same entry of the file's colour table); nothing when they stay
+// apart.
+std::optional<Rgb> mergedColour(Rgb first, Rgb second, int bitsPerPixel);
+
+// The picture as a BMP file of bitsPerPixel (1, 4, 8, 24 or 32), the bytes that CBitmapEx::SaveBmp
+// writes. At 1, 4 and 8 bits the colours become entries of the colour table; when both colours of
+// a two-colour picture from renderSymbol would become the same entry, the symbol would be lost:
+// that is an error (badOptions).
 PictureFile encodeBmp(const QImage& picture, int bitsPerPixel);

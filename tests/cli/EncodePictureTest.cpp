@@ -298,12 +298,6 @@ TEST(EncodePicture, BadPictureOptionsAreUsageErrors) {
 
 TEST(EncodePicture, FailedWritesLeaveTheOldFileAndNothingElse) {
     TempFolder folder;
-    const fs::path temporary = folder.path() / "tmp"; // TMPDIR of the child, where bmp is made
-    fs::create_directory(temporary);
-    const char* oldTmpdir = std::getenv("TMPDIR");
-    const std::string savedTmpdir = oldTmpdir != nullptr ? oldTmpdir : "";
-    ::setenv("TMPDIR", temporary.c_str(), 1);
-
     const std::string target = folder / "symbol";
     writeFile(target, "old");
     ::chmod(target.c_str(), 0640);
@@ -354,9 +348,4 @@ TEST(EncodePicture, FailedWritesLeaveTheOldFileAndNothingElse) {
         EXPECT_EQ(fs::status(target).permissions(), fs::perms(0640));
         EXPECT_EQ(listFolder(folder.path()), before);
     }
-
-    if (oldTmpdir != nullptr)
-        ::setenv("TMPDIR", savedTmpdir.c_str(), 1);
-    else
-        ::unsetenv("TMPDIR");
 }
