@@ -1,15 +1,19 @@
 #include "BatchCommands.h"
 
-#include <QFile>
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <system_error>
 
-#include "BitmapEx.h"
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include "BmpFile.h"
 #include "CommandSupport.h"
-#include "DisplayDepth.h"
 #include "ExitCodes.h"
 #include "FileIo.h"
 #include "Options.h"
@@ -78,26 +82,78 @@ std::string range(int low, int high) {
     return std::to_string(low) + " to " + std::to_string(high);
 }
 
-// Restores the display depth's default provider when the command ends.
-class DepthGuard {
-public:
-    explicit DepthGuard(int bits) { DisplayDepth::setFixed(bits); }
-    ~DepthGuard() { DisplayDepth::setProvider({}); }
-    DepthGuard(const DepthGuard&) = delete;
-    DepthGuard& operator=(const DepthGuard&) = delete;
-};
+// The colour of the pages, on which the symbols are drawn.
+constexpr Rgb PAGE_COLOUR{255, 255, 255};
+
+std::string pageFileName(const std::string& prefix, std::size_t pageIndex) {
+    return prefix + std::to_string(pageIndex + 1) + ".bmp";
+}
+
+// Errors after which no further page can be written either: the disk (or the quota, or the file
+// size limit) is full, or the folder can't be written to.
+bool endsTheBatch(int error) {
+    return error == ENOSPC || error == EDQUOT || error == EFBIG || error == EROFS || error == EACCES ||
+           error == EPERM;
+}
+
+// writePage's answer for a name that belongs to a device, pipe or socket.
+constexpr int NOT_A_REGULAR_FILE = -1;
+
+// Writes one page file, whole or not at all. Returns 0, NOT_A_REGULAR_FILE, ENOMEM, or the errno of
+// the failure.
+int writePage(const std::string& name, const QImage& image, int depth, int pixelsPerMetre) {
+    struct stat existing {};
+    if (::stat(name.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+        return S_ISDIR(existing.st_mode) ? EISDIR : NOT_A_REGULAR_FILE; // never replaced by a page
+    const QByteArray bytes = bmpFileBytes(image, depth, pixelsPerMetre);
+    if (bytes.isEmpty())
+        return ENOMEM;
+    return replaceFile(name, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+std::string megabytes(std::uint64_t bytes) {
+    const std::uint64_t tenths = (bytes + 52428) / 104858; // MiB to one decimal, rounded
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MiB";
+}
+
+// Whether the pages fit in the folder's free space. Each page goes to a temporary file, renamed over
+// the page of the same name from an earlier run, whose space comes back only then. Returns a
+// message when they don't fit, else an empty string (also when the free space can't be known).
+std::string spaceProblem(const std::string& folder, const std::string& prefix, std::size_t pages,
+                         std::uint64_t pageBytes) {
+    struct statvfs volume {};
+    if (::statvfs(folder.c_str(), &volume) != 0)
+        return {};
+    const std::uint64_t available = static_cast<std::uint64_t>(volume.f_bavail) * volume.f_frsize;
+    std::uint64_t used = 0; // bytes the batch has added at its fullest
+    std::uint64_t peak = 0;
+    for (std::size_t p = 0; p < pages; ++p) {
+        used += pageBytes;
+        peak = std::max(peak, used);
+        struct stat existing {};
+        if (::stat(pageFileName(prefix, p).c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+            used -= std::min(used, static_cast<std::uint64_t>(existing.st_size));
+    }
+    if (peak <= available)
+        return {};
+    return "cannot write to '" + folder + "': the " + std::to_string(pages) + (pages == 1 ? " page" : " pages") +
+           " need " + megabytes(peak) + " (" + megabytes(pageBytes) + " each), and the folder has " +
+           megabytes(available) + " free";
+}
 
 const char* const IMPORT_HELP = R"(Usage: tessara import FILE [--json]
 Reads the texts that the batch window imports from FILE and prints them: column A of the sheet
 named "Sheet1" of an Excel workbook (.xlsx or .xls), from row 1 to the last used row, or the first
-field of every line of a .csv file (UTF-8). Empty cells give empty texts; numbers are written with
-two decimals ("12.00"), booleans as -1 and 0.
+field of every line of a .csv file (UTF-8, or GBK / GB 18030 when the whole file is that and not
+UTF-8; a note on standard error says so). Empty cells give empty texts; numbers are written with
+two decimals ("12.00"), booleans as -1 and 0. Formulas are not calculated: the results stored in
+the file are used, and a warning on standard error says when they may be out of date.
 
   --json      print one JSON array of strings instead of lines
   -h, --help  show this help and exit
 
 Without --json every text is one line, with backslash, carriage return and line feed written as
-\\, \r and \n.
+\\, \r and \n, and every other control character as \xHH (one per byte).
 
 Exit status: 0 done, 2 usage error, 3 the file cannot be read or imported.
 )";
@@ -125,14 +181,23 @@ higher numbers are left alone. Prints the name of every file written.
   -h, --help            show this help and exit
 
 A text that cannot be encoded (too long for the version and level) leaves its cell empty and is
-reported; empty texts leave their cells empty silently.
+reported; empty texts leave their cells empty silently. A batch that needs more space than the
+folder has free is refused before it starts; a page that cannot be written is reported with the
+reason, and a full disk stops the batch there.
 
 Exit status: 0 done, 1 a text could not be encoded (the pages are written all the same),
 2 usage error, 3 a file could not be read or written.
 )";
 
+constexpr char HEX_DIGITS[] = "0123456789abcdef";
+
+void appendHexEscape(std::string& out, const char* prefix, unsigned char byte) {
+    out += prefix;
+    out += HEX_DIGITS[byte >> 4];
+    out += HEX_DIGITS[byte & 0x0F];
+}
+
 void appendJsonString(std::string& out, const std::string& text) {
-    static constexpr char HEX[] = "0123456789abcdef";
     out += '"';
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
@@ -153,40 +218,79 @@ void appendJsonString(std::string& out, const std::string& text) {
             out += "\\t";
             break;
         default:
-            if (byte < 0x20) {
-                out += "\\u00";
-                out += HEX[byte >> 4];
-                out += HEX[byte & 0x0F];
-            } else {
+            if (byte < 0x20)
+                appendHexEscape(out, "\\u00", byte);
+            else
                 out += c;
-            }
         }
     }
     out += '"';
+}
+
+// One line of `tessara import`: nothing that a terminal would act on reaches it. Backslash, CR
+// and LF as \\ \r \n; every other control character (C0, DEL, and the C1 range U+0080 to
+// U+009F, two bytes in UTF-8) as \xHH per byte.
+void appendTextLine(std::string& out, const std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte == '\\') {
+            out += "\\\\";
+        } else if (byte == '\r') {
+            out += "\\r";
+        } else if (byte == '\n') {
+            out += "\\n";
+        } else if (byte < 0x20 || byte == 0x7F) {
+            appendHexEscape(out, "\\x", byte);
+        } else if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
+                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+            appendHexEscape(out, "\\x", byte);
+            appendHexEscape(out, "\\x", static_cast<unsigned char>(text[++i]));
+        } else {
+            out += text[i];
+        }
+    }
+    out += '\n';
+}
+
+// Writes the texts as lines or as one JSON array to standard output, a piece at a time, so that
+// the output (up to six bytes for one byte of text) is never held whole. Returns an error message.
+std::string writeTexts(const std::vector<std::string>& texts, bool json) {
+    constexpr std::size_t PIECE_BYTES = 1 << 20;
+    std::string piece;
+    piece.reserve(PIECE_BYTES + 64);
+    const auto flush = [&]() {
+        const std::string error = writeStandardOutput(piece);
+        piece.clear();
+        return error;
+    };
+    if (json)
+        piece += '[';
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (json) {
+            if (i > 0)
+                piece += ',';
+            appendJsonString(piece, texts[i]);
+        } else {
+            appendTextLine(piece, texts[i]);
+        }
+        if (piece.size() >= PIECE_BYTES) {
+            if (std::string error = flush(); !error.empty())
+                return error;
+            if (piece.capacity() > 4 * PIECE_BYTES)
+                piece.shrink_to_fit(); // after one long text
+        }
+    }
+    if (json)
+        piece += "]\n";
+    return flush();
 }
 
 } // namespace
 
 std::string formatTextLines(const std::vector<std::string>& texts) {
     std::string out;
-    for (const std::string& text : texts) {
-        for (const char c : text) {
-            switch (c) {
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\r':
-                out += "\\r";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            default:
-                out += c;
-            }
-        }
-        out += '\n';
-    }
+    for (const std::string& text : texts)
+        appendTextLine(out, text);
     return out;
 }
 
@@ -215,14 +319,15 @@ int runImportCommand(std::span<const char* const> args) {
     for (const ParsedOption& option : parsed.options)
         json = json || option.id == OptJson;
 
-    const ImportResult result = importWorkbookColumnA(parsed.operands.front());
+    const std::string& input = parsed.operands.front();
+    const ImportResult result = importWorkbookColumnA(input);
     if (!result.ok()) {
         printError(result.error);
         return ExitCode::InputOutput;
     }
-    if (const std::string error =
-            writeStandardOutput(json ? formatJsonArray(result.texts) : formatTextLines(result.texts));
-        !error.empty()) {
+    for (const std::string& note : importNotes(input, result))
+        printError(note);
+    if (const std::string error = writeTexts(result.texts, json); !error.empty()) {
         printError(error);
         return ExitCode::InputOutput;
     }
@@ -320,6 +425,20 @@ int runBatchCommand(std::span<const char* const> args) {
         return usageError("batch", "no output folder given: -o DIR");
     if (frame && dpi)
         return usageError("batch", "give either --frame or --dpi, not both");
+    // The page is white: a foreground that is (or, in the file's colours, becomes) white draws
+    // pages without a visible symbol.
+    const Rgb foreground{static_cast<std::uint8_t>(style.symbol.foreColor.red()),
+                         static_cast<std::uint8_t>(style.symbol.foreColor.green()),
+                         static_cast<std::uint8_t>(style.symbol.foreColor.blue())};
+    if (const std::optional<Rgb> merged = mergedColour(foreground, PAGE_COLOUR, depth)) {
+        if (foreground == PAGE_COLOUR)
+            return usageError("batch", "--fg " + colourName(foreground) +
+                                           " is the colour of the page: the symbols would not show");
+        return usageError("batch", "at --depth " + std::to_string(depth) + " the colour " + colourName(foreground) +
+                                       " of --fg becomes " + colourName(*merged) +
+                                       ", the colour of the page, and the symbols would be lost: choose a darker "
+                                       "--fg or more bits with --depth");
+    }
 
     // The page in pixels: the preview's page for the frame, or the paper at its true size.
     PageLayout::PixelRect page;
@@ -360,37 +479,57 @@ int runBatchCommand(std::span<const char* const> args) {
     }
     const std::vector<std::string>& texts = imported.texts;
 
-    const DepthGuard depthGuard(depth);
+    for (const std::string& note : importNotes(input, imported))
+        printError(note);
+
     const std::string prefix = folder->ends_with('/') ? *folder : *folder + "/";
     const std::size_t pages = PageLayout::pageCount(texts.size(), style.rows, style.cols);
+    const std::uint64_t pageBytes = static_cast<std::uint64_t>(bmpFileSize(page.width(), page.height(), depth));
+    if (const std::string problem = spaceProblem(*folder, prefix, pages, pageBytes); !problem.empty()) {
+        printError(problem);
+        return ExitCode::InputOutput;
+    }
+
     int result = ExitCode::Done;
+    std::size_t written = 0;
     PageRenderQueue queue(page.width(), page.height(), texts, style, pages);
     for (std::size_t p = 0; p < pages; ++p) {
-        const std::string name = prefix + std::to_string(p + 1) + ".bmp";
+        const std::string name = pageFileName(prefix, p);
         const RenderedPage rendered = queue.next();
         for (const std::size_t index : rendered.failedTexts) {
             if (texts[index].empty())
                 continue; // an empty cell stays empty, as in the window
-            printError("row " + std::to_string(index + 1) + " of '" + input + "': the text (" +
-                       std::to_string(texts[index].size()) + " bytes) cannot be encoded at level " +
-                       LevelLetters[style.symbol.level] + "; its cell on page " + std::to_string(p + 1) +
-                       " is left empty");
+            const std::string& text = texts[index];
+            const std::size_t zero = text.find('\0');
+            const std::string why =
+                zero != std::string::npos
+                    ? "the text contains a zero byte at byte offset " + std::to_string(zero) +
+                          " (the encoder's text ends at a zero byte)"
+                    : "the text (" + std::to_string(text.size()) + " bytes) cannot be encoded at level " +
+                          LevelLetters[style.symbol.level];
+            printError("row " + std::to_string(index + 1) + " of '" + input + "': " + why + "; its cell on page " +
+                       std::to_string(p + 1) + " is left empty");
             if (result == ExitCode::Done)
                 result = ExitCode::CannotEncode;
         }
-        CBitmapEx bitmap;
-        if (!rendered.image.isNull()) {
-            bitmap.setImage(rendered.image);
-            bitmap.setPixelsPerMetre(pixelsPerMetre);
-        }
-        if (rendered.image.isNull() || !bitmap.SaveBmp(QFile::decodeName(QByteArray::fromStdString(name)))) {
-            printError("cannot write '" + name + "'" +
-                       (rendered.image.isNull() ? ": not enough memory for the page" : ""));
+        const int error = rendered.image.isNull() ? ENOMEM : writePage(name, rendered.image, depth, pixelsPerMetre);
+        if (error != 0) {
+            std::string message = "cannot write '" + name + "': " +
+                                  (error == ENOMEM               ? "not enough memory for the page"
+                                   : error == NOT_A_REGULAR_FILE ? "it is not a regular file"
+                                                                 : std::strerror(error));
             result = ExitCode::InputOutput;
+            if (endsTheBatch(error)) {
+                printError(message + "; stopped with " + std::to_string(written) + " of " + std::to_string(pages) +
+                           (pages == 1 ? " page" : " pages") + " written");
+                return result;
+            }
+            printError(message);
             continue;
         }
-        if (const std::string error = writeStandardOutput(name + "\n"); !error.empty()) {
-            printError(error);
+        ++written;
+        if (const std::string outputError = writeStandardOutput(name + "\n"); !outputError.empty()) {
+            printError(outputError);
             return ExitCode::InputOutput;
         }
     }

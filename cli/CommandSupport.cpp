@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "ExitCodes.h"
+#include "FileIo.h"
 #include "QrEncoder.h"
 
 void printError(const std::string& message) {
@@ -17,8 +18,13 @@ int usageError(std::string_view command, const std::string& message) {
 }
 
 int printHelp(std::string_view text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    return std::fflush(stdout) == 0 ? ExitCode::Done : ExitCode::InputOutput;
+    // Written straight to the descriptor and checked to the last byte: a help longer than stdio's
+    // buffer went out unbuffered, and its failure showed in no later fflush.
+    if (const std::string error = writeStandardOutput(text); !error.empty()) {
+        printError(error);
+        return ExitCode::InputOutput;
+    }
+    return ExitCode::Done;
 }
 
 bool hasOption(const ParsedArguments& parsed, int id) {

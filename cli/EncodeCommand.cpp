@@ -376,10 +376,19 @@ int runEncodeCommand(std::span<const char* const> args) {
     if (!parsed.operands.empty()) {
         input = parsed.operands.front();
     } else {
-        ReadResult read = readInput(inputPath.value_or("-"));
+        // No symbol holds more than MAX_TEXT_LENGTH bytes in any charset (digits are the densest
+        // and are one byte each), so reading stops there: an endless input ends too.
+        ReadResult read = readInput(inputPath.value_or("-"), MAX_TEXT_LENGTH);
         if (!read.error.empty()) {
             printError(read.error);
             return ExitCode::InputOutput;
+        }
+        if (read.bytes.size() > static_cast<std::size_t>(MAX_TEXT_LENGTH)) {
+            printError("text too long for version 40-" + std::string(1, LevelLetters[settings.level]) +
+                       ": the input holds more than " + std::to_string(MAX_TEXT_LENGTH) +
+                       " bytes, more than any symbol holds (" +
+                       capacityNote(settings.level, kanjiModeFor(settings.charset)) + ")");
+            return ExitCode::CannotEncode;
         }
         input = std::move(read.bytes);
     }

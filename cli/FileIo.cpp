@@ -1,5 +1,6 @@
 #include "FileIo.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -15,11 +16,13 @@ std::string systemError(int error) {
     return std::strerror(error);
 }
 
-// Reads fd to its end; returns 0 or the errno of the failing read.
-int readAll(int fd, std::string& bytes) {
+// Reads fd to its end, or until bytes holds more than maxBytes; returns 0 or the errno of the
+// failing read.
+int readAll(int fd, std::string& bytes, std::size_t maxBytes) {
     std::array<char, 65536> buffer;
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer.data(), buffer.size());
+    while (bytes.size() <= maxBytes) {
+        const std::size_t wanted = std::min(buffer.size(), maxBytes + 1 - bytes.size());
+        const ssize_t n = ::read(fd, buffer.data(), wanted);
         if (n > 0) {
             bytes.append(buffer.data(), static_cast<std::size_t>(n));
         } else if (n == 0) {
@@ -28,6 +31,7 @@ int readAll(int fd, std::string& bytes) {
             return errno;
         }
     }
+    return 0;
 }
 
 // Writes all of data to fd; returns 0 or the errno of the failing write.
@@ -54,10 +58,10 @@ mode_t newFileMode(const std::string& path) {
 
 } // namespace
 
-ReadResult readInput(const std::string& path) {
+ReadResult readInput(const std::string& path, std::size_t maxBytes) {
     ReadResult result;
     if (path == "-") {
-        if (const int error = readAll(STDIN_FILENO, result.bytes)) {
+        if (const int error = readAll(STDIN_FILENO, result.bytes, maxBytes)) {
             result.bytes.clear();
             result.error = "cannot read standard input: " + systemError(error);
         }
@@ -68,7 +72,7 @@ ReadResult readInput(const std::string& path) {
         result.error = "cannot read '" + path + "': " + systemError(errno);
         return result;
     }
-    if (const int error = readAll(fd, result.bytes)) {
+    if (const int error = readAll(fd, result.bytes, maxBytes)) {
         result.bytes.clear();
         result.error = "cannot read '" + path + "': " + systemError(error);
     }
@@ -103,11 +107,18 @@ std::string writeOutputFile(const std::string& path, std::string_view data) {
                 error = errno;
             return error != 0 ? failure(error) : std::string();
         }
-        // Through a symbolic link: replace the file it points to, not the link.
-        std::error_code ignored;
-        if (std::filesystem::path resolved = std::filesystem::canonical(target, ignored); !resolved.empty())
-            target = std::move(resolved);
     }
+    if (const int error = replaceFile(path, data))
+        return failure(error);
+    return {};
+}
+
+int replaceFile(const std::string& path, std::string_view data) {
+    std::filesystem::path target(path);
+    // Through a symbolic link: replace the file it points to, not the link.
+    std::error_code ignored;
+    if (std::filesystem::path resolved = std::filesystem::canonical(target, ignored); !resolved.empty())
+        target = std::move(resolved);
     std::filesystem::path folder = target.parent_path();
     if (folder.empty())
         folder = ".";
@@ -117,7 +128,7 @@ std::string writeOutputFile(const std::string& path, std::string_view data) {
     const mode_t mode = newFileMode(target.string());
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
-        return failure(errno);
+        return errno;
     int error = writeAll(fd, data);
     if (error == 0 && ::fchmod(fd, mode) != 0)
         error = errno;
@@ -127,9 +138,7 @@ std::string writeOutputFile(const std::string& path, std::string_view data) {
         error = errno;
     if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0)
         error = errno;
-    if (error != 0) {
+    if (error != 0)
         ::unlink(temporary.c_str());
-        return failure(error);
-    }
-    return {};
+    return error;
 }

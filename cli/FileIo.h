@@ -1,6 +1,7 @@
 // Whole-file input and all-or-nothing output for the commands.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -9,11 +10,19 @@ struct ReadResult {
     std::string error; // "cannot read 'FILE': <system error>", without the program name
 };
 
-// Reads all bytes of path as they are; "-" reads standard input to its end.
-ReadResult readInput(const std::string& path);
+// Reads the bytes of path as they are; "-" reads standard input. Reading stops at its end, or once
+// more than maxBytes have come: bytes then holds maxBytes + 1 of them, which tells the caller that
+// there was more (an endless stream such as /dev/zero ends so too).
+ReadResult readInput(const std::string& path, std::size_t maxBytes = SIZE_MAX - 1);
 
 // Writes data to standard output. Returns an error message, or an empty string.
 std::string writeStandardOutput(std::string_view data);
+
+// Replaces the regular file path (or creates it) with a file holding data, or leaves it untouched:
+// data goes to a temporary file in the same folder, which is renamed onto path only when all of it
+// is on disk, and removed on any failure. An existing file keeps its permissions; a new one gets
+// 0666 less the umask; a symbolic link is followed. Returns 0, or the errno of the failure.
+int replaceFile(const std::string& path, std::string_view data);
 
 // Replaces path by a file holding data, or leaves it untouched: data goes to a temporary file in
 // the same folder, which is renamed onto path only when all of it has been written, and removed

@@ -7,6 +7,7 @@
 
 #include "BatGenerateDlg.h"
 #include "BatchCommands.h"
+#include "CommandSupport.h"
 #include "EncodeCommand.h"
 #include "ExitCodes.h"
 #include "TessaraApp.h"
@@ -72,8 +73,7 @@ int runMainWindow(int argc, char** argv) {
 }
 
 int printAndExit(const std::string& text) {
-    std::fputs(text.c_str(), stdout);
-    return std::fflush(stdout) == 0 ? ExitCode::Done : ExitCode::InputOutput;
+    return printHelp(text);
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "PageLayout.h"
 #include "PageRenderer.h"
 #include "ProfileFile.h"
+#include "TestFiles.h"
 #include "TessaraDlg.h"
 
 namespace {
@@ -331,6 +332,35 @@ TEST_F(BatchWindowTest, ImportCancelKeepsTheListAndASecondImportReplacesIt) {
     EXPECT_TRUE(m_seam.messages.front().contains(QString::fromStdString(path("broken.xlsx"))))
         << m_seam.messages.front().toStdString();
     EXPECT_EQ(inkPixels(previewPixels(*dialog), QRect(QPoint(0, 0), frame(*dialog)->size())), 0);
+}
+
+// Formula results that may be out of date, and a text file that is not UTF-8, are told before the
+// texts are used; the texts are imported all the same.
+TEST_F(BatchWindowTest, ImportTellsOfStaleFormulaResultsAndOfTheEncoding) {
+    const auto dialog = open();
+    const std::string gbk = path("gbk.csv");
+    std::ofstream(gbk, std::ios::binary) << "\xC3\xFB\xB3\xC6\r\nSKU-1\r\n"; // "名称" in GBK
+    import(*dialog, QString::fromStdString(gbk));
+    EXPECT_EQ(dialog->itemTexts(), (std::vector<std::string>{"名称", "SKU-1"}));
+    ASSERT_EQ(m_seam.messages.size(), 1);
+    EXPECT_TRUE(m_seam.messages.front().startsWith(QStringLiteral("此 CSV 文件不是 UTF-8 编码，已按 GB 18030（GBK）编码读取")));
+
+    // A workbook that asks to be recalculated when opened, with formulas in column A.
+    std::vector<ZipEntry> parts = simpleXlsxParts(R"(<row r="1"><c t="inlineStr"><is><t>SKU</t></is></c></row>)"
+                                                  R"(<row r="2"><c><f>"SKU-"&amp;B2</f><v>0</v></c></row>)");
+    parts[2].content.insert(parts[2].content.find("</workbook>"), R"(<calcPr fullCalcOnLoad="1"/>)");
+    const std::string stale = path("stale.xlsx");
+    writeZip(stale, parts);
+    m_seam.messages.clear();
+    import(*dialog, QString::fromStdString(stale));
+    EXPECT_EQ(dialog->itemTexts(), (std::vector<std::string>{"SKU", "0.00"}));
+    ASSERT_EQ(m_seam.messages.size(), 1);
+    EXPECT_TRUE(m_seam.messages.front().startsWith(QStringLiteral("A 列有 1 个单元格含有公式（第一个是 A2）")))
+        << m_seam.messages.front().toStdString();
+
+    m_seam.messages.clear();
+    import(*dialog, csv({"plain"}));
+    EXPECT_TRUE(m_seam.messages.isEmpty());
 }
 
 TEST_F(BatchWindowTest, SaveWritesEveryPageAsThePreviewShowsIt) {

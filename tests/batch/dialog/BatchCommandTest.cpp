@@ -239,21 +239,64 @@ TEST_F(BatchCommandTest, TextThatCannotBeEncodedLeavesItsCellEmpty) {
     EXPECT_EQ(last->text, "fits too");
 }
 
+TEST_F(BatchCommandTest, NamesTheZeroByteOfATextThatCannotBeEncoded) {
+    const std::string dir = folder();
+    const CommandRun run = batch({csv({"fine", std::string("ab\0cd", 5)}), "-o", dir, "--rows", "2"});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("row 2 of '"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("': the text contains a zero byte at byte offset 2"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("cannot be encoded at level"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, dir + "/1.bmp\n");
+}
+
+// Ten thousand pages of 400 x 400 mm at 500 dpi and 32 bits need 2.4 TiB: refused before the first page,
+// with both figures.
+TEST_F(BatchCommandTest, RefusesABatchLargerThanTheFreeSpace) {
+    const std::string dir = folder();
+    const CommandRun run = batch({csv(numberedTexts(10000)), "-o", dir, "--paper", "400x400", "--dpi", "500", "--depth", "32"});
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_NE(run.err.find("tessara: cannot write to '" + dir + "': the 10000 pages need "), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find(" MiB each), and the folder has "), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_TRUE(std::filesystem::is_empty(dir));
+}
+
+// What the user should know about an import that succeeded goes to standard error; the texts are
+// used and the exit status stays 0.
+TEST_F(BatchCommandTest, ImportAndBatchTellOfTheEncodingOfATextFile) {
+    const std::string gbk = path("gbk.csv");
+    writeFile(gbk, "\xC3\xFB\xB3\xC6,1\r\nSKU-1\r\n"); // "名称" in GBK
+    const CommandRun run = runCaptured(runImportCommand, {gbk});
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, "名称\nSKU-1\n");
+    EXPECT_EQ(run.err, "tessara: note: '" + gbk + "' is not UTF-8 text and was read as GB 18030 (GBK)\n");
+
+    const std::string dir = folder();
+    const CommandRun pages = batch({gbk, "-o", dir, "--rows", "2"});
+    EXPECT_EQ(pages.exitCode, 0);
+    EXPECT_EQ(pages.err, run.err);
+    const auto symbol = decodeArea(readPicture(dir + "/1.bmp"), QRect(0, 0, 500, 239));
+    ASSERT_TRUE(symbol);
+    EXPECT_EQ(symbol->text, "名称");
+}
+
 TEST_F(BatchCommandTest, PageThatCannotBeWrittenIsReportedAndTheOthersWritten) {
     const std::string dir = folder();
     std::filesystem::create_directory(dir + "/1.bmp"); // a folder where the first page should go
     const CommandRun run = batch({csv(numberedTexts(2)), "-o", dir});
     EXPECT_EQ(run.exitCode, 3);
-    EXPECT_NE(run.err.find("tessara: cannot write '" + dir + "/1.bmp'"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "tessara: cannot write '" + dir + "/1.bmp': Is a directory\n");
     EXPECT_EQ(run.out, dir + "/2.bmp\n");
 }
 
-// A full disk (the file size limit stands in for it, and holds for root too): every page that
-// can't be written is named, the exit code says so, and a page of an earlier run stays whole.
-TEST_F(BatchCommandTest, FullDiskIsReportedAndEarlierPagesStayWhole) {
+// A full disk (the file size limit stands in for it, and holds for root too): the batch stops at
+// the first page that can't be written, says why and how many pages were written, and a page of an
+// earlier run stays whole.
+TEST_F(BatchCommandTest, FullDiskStopsTheBatchAndEarlierPagesStayWhole) {
     const std::string dir = folder();
     writeFile(dir + "/1.bmp", "earlier run");
-    const std::string texts = csv(numberedTexts(2));
+    const std::string texts = csv(numberedTexts(3));
     CommandRun run;
     {
         const FileSizeLimit fullDisk(4096); // a 500 x 478 page takes about 700 KB
@@ -263,8 +306,7 @@ TEST_F(BatchCommandTest, FullDiskIsReportedAndEarlierPagesStayWhole) {
     }
 
     EXPECT_EQ(run.exitCode, 3);
-    for (const char* page : {"/1.bmp", "/2.bmp"})
-        EXPECT_NE(run.err.find("tessara: cannot write '" + dir + page + "'"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "tessara: cannot write '" + dir + "/1.bmp': File too large; stopped with 0 of 3 pages written\n");
     EXPECT_EQ(run.out, "");
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(dir))
@@ -294,6 +336,11 @@ TEST_F(BatchCommandTest, UsageAndInputErrors) {
         {{texts, "-o", dir, "-l", "X"}, 2, "invalid error correction level 'X'"},
         {{texts, "-o", dir, "--fg", "red"}, 2, "invalid colour 'red' for --fg"},
         {{texts, "-o", dir, "--depth", "16"}, 2, "invalid bit depth '16'"},
+        // Symbols in the page's own colour would not show.
+        {{texts, "-o", dir, "--fg", "#FFFFFF"}, 2, "--fg #ffffff is the colour of the page"},
+        {{texts, "-o", dir, "--depth", "1", "--fg", "#909090"}, 2,
+         "at --depth 1 the colour #909090 of --fg becomes #ffffff, the colour of the page"},
+        {{texts, "-o", dir, "--depth", "4", "--fg", "#f0f0f0"}, 2, "becomes #ffffff"},
         {{texts, "-o", dir, "--bogus"}, 2, "--bogus"},
         {{path("missing.xlsx"), "-o", dir}, 3, "tessara: cannot import '" + path("missing.xlsx") + "'"},
         {{texts, "-o", path("no-such-folder")}, 3, "cannot write to '" + path("no-such-folder") + "': no such folder"},
@@ -307,15 +354,21 @@ TEST_F(BatchCommandTest, UsageAndInputErrors) {
     EXPECT_EQ(help.out.rfind("Usage: tessara batch FILE -o DIR", 0), 0u);
 }
 
+// Nothing a terminal would act on reaches it in line mode: control characters (ESC among them,
+// which starts terminal commands) come out as \xHH.
 TEST_F(BatchCommandTest, ImportPrintsOneEscapedLinePerText) {
-    const std::string file = csv({"a\\b", "line\r\nbreak", "", "plain\ttab", "引号\"q\""});
+    const std::string file = csv({"a\\b", "line\r\nbreak", "", "plain\ttab", "引号\"q\"", "\x1b]0;title\x07\x1b[31mred",
+                                  "del\x7f c1\xc2\x9b end \xc2\xa0"});
     const CommandRun lines = runCaptured(runImportCommand, {file});
     ASSERT_EQ(lines.exitCode, 0) << lines.err;
-    EXPECT_EQ(lines.out, "a\\\\b\nline\\r\\nbreak\n\nplain\ttab\n引号\"q\"\n");
+    EXPECT_EQ(lines.out, "a\\\\b\nline\\r\\nbreak\n\nplain\\x09tab\n引号\"q\"\n\\x1b]0;title\\x07\\x1b[31mred\n"
+                         "del\\x7f c1\\xc2\\x9b end \xc2\xa0\n");
+    EXPECT_EQ(lines.err, "");
 
     const CommandRun json = runCaptured(runImportCommand, {"--json", file});
     ASSERT_EQ(json.exitCode, 0) << json.err;
-    EXPECT_EQ(json.out, "[\"a\\\\b\",\"line\\r\\nbreak\",\"\",\"plain\\ttab\",\"引号\\\"q\\\"\"]\n");
+    EXPECT_EQ(json.out, "[\"a\\\\b\",\"line\\r\\nbreak\",\"\",\"plain\\ttab\",\"引号\\\"q\\\"\","
+                        "\"\\u001b]0;title\\u0007\\u001b[31mred\",\"del\x7f c1\xc2\x9b end \xc2\xa0\"]\n");
 
     EXPECT_EQ(formatJsonArray({}), "[]\n");
     EXPECT_EQ(formatJsonArray({std::string("\x01\x1f", 2)}), "[\"\\u0001\\u001f\"]\n");
