@@ -242,13 +242,14 @@ void CBatGenerateDlg::OnBnClickedImport() {
     }
     // What the user should know before the texts are used.
     if (result.staleFormulaCells > 0)
-        dialogs().message(this,
-                          QStringLiteral("A 列有 %1 个单元格含有公式（第一个是 A%2），而此工作簿要求在打开时重新计算公式。"
-                                         "Tessara 不计算公式，导入的是文件中保存的结果，它们可能已经过时。\n"
-                                         "请先用电子表格程序打开并保存该文件，再重新导入。")
-                              .arg(result.staleFormulaCells)
-                              .arg(result.firstStaleFormulaRow),
-                          QString(), DialogSeam::Icon::Warning);
+        dialogs().message(
+            this,
+            QStringLiteral("A 列有 %1 个单元格含有公式（第一个是 A%2），而此工作簿要求在打开时重新计算公式。"
+                           "Tessara 不计算公式，导入的是文件中保存的结果，它们可能已经过时。\n"
+                           "请先用电子表格程序打开并保存该文件，再重新导入。")
+                .arg(result.staleFormulaCells)
+                .arg(result.firstStaleFormulaRow),
+            QString(), DialogSeam::Icon::Warning);
     else if (result.encoding == TextEncoding::Gb18030)
         dialogs().message(this, QStringLiteral("此 CSV 文件不是 UTF-8 编码，已按 GB 18030（GBK）编码读取：\n") + path,
                           QString(), DialogSeam::Icon::Information);

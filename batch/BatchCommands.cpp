@@ -92,8 +92,7 @@ std::string pageFileName(const std::string& prefix, std::size_t pageIndex) {
 // Errors after which no further page can be written either: the disk (or the quota, or the file
 // size limit) is full, or the folder can't be written to.
 bool endsTheBatch(int error) {
-    return error == ENOSPC || error == EDQUOT || error == EFBIG || error == EROFS || error == EACCES ||
-           error == EPERM;
+    return error == ENOSPC || error == EDQUOT || error == EFBIG || error == EROFS || error == EACCES || error == EPERM;
 }
 
 // writePage's answer for a name that belongs to a device, pipe or socket.
@@ -197,8 +196,8 @@ void appendHexEscape(std::string& out, const char* prefix, unsigned char byte) {
     out += HEX_DIGITS[byte & 0x0F];
 }
 
-void appendJsonString(std::string& out, const std::string& text) {
-    out += '"';
+// A text inside a JSON string, without its quotes.
+void appendJsonEscaped(std::string& out, std::string_view text) {
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         switch (c) {
@@ -224,13 +223,16 @@ void appendJsonString(std::string& out, const std::string& text) {
                 out += c;
         }
     }
-    out += '"';
 }
 
-// One line of `tessara import`: nothing that a terminal would act on reaches it. Backslash, CR
-// and LF as \\ \r \n; every other control character (C0, DEL, and the C1 range U+0080 to
-// U+009F, two bytes in UTF-8) as \xHH per byte.
-void appendTextLine(std::string& out, const std::string& text) {
+bool isC1Second(unsigned char byte) {
+    return byte >= 0x80 && byte <= 0x9F;
+}
+
+// A text in a line of `tessara import`, without its line feed: nothing that a terminal would act on
+// reaches it. Backslash, CR and LF as \\ \r \n; every other control character (C0, DEL, and the C1
+// range U+0080 to U+009F, two bytes in UTF-8) as \xHH per byte.
+void appendLineEscaped(std::string& out, std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const auto byte = static_cast<unsigned char>(text[i]);
         if (byte == '\\') {
@@ -241,65 +243,76 @@ void appendTextLine(std::string& out, const std::string& text) {
             out += "\\n";
         } else if (byte < 0x20 || byte == 0x7F) {
             appendHexEscape(out, "\\x", byte);
-        } else if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
-                   static_cast<unsigned char>(text[i + 1]) <= 0x9F) {
+        } else if (byte == 0xC2 && i + 1 < text.size() && isC1Second(static_cast<unsigned char>(text[i + 1]))) {
             appendHexEscape(out, "\\x", byte);
             appendHexEscape(out, "\\x", static_cast<unsigned char>(text[++i]));
         } else {
             out += text[i];
         }
     }
-    out += '\n';
 }
 
 // Writes the texts as lines or as one JSON array to standard output, a piece at a time, so that
-// the output (up to six bytes for one byte of text) is never held whole. Returns an error message.
+// the output (up to six bytes for one byte of text) is never held whole, not even for one long
+// text. Returns an error message.
 std::string writeTexts(const std::vector<std::string>& texts, bool json) {
     constexpr std::size_t PIECE_BYTES = 1 << 20;
+    constexpr std::size_t SLICE_BYTES = 1 << 16; // of one text, escaped at a time
     std::string piece;
-    piece.reserve(PIECE_BYTES + 64);
-    const auto flush = [&]() {
-        const std::string error = writeStandardOutput(piece);
+    piece.reserve(PIECE_BYTES + 8 * SLICE_BYTES);
+    std::string error;
+    const auto flushIfFull = [&]() {
+        if (piece.size() < PIECE_BYTES)
+            return true;
+        error = writeStandardOutput(piece);
         piece.clear();
-        return error;
+        return error.empty();
     };
     if (json)
         piece += '[';
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (json) {
-            if (i > 0)
-                piece += ',';
-            appendJsonString(piece, texts[i]);
-        } else {
-            appendTextLine(piece, texts[i]);
-        }
-        if (piece.size() >= PIECE_BYTES) {
-            if (std::string error = flush(); !error.empty())
+        const std::string_view text = texts[i];
+        if (json)
+            piece += i > 0 ? ",\"" : "\"";
+        for (std::size_t pos = 0; pos < text.size();) {
+            std::size_t end = std::min(text.size(), pos + SLICE_BYTES);
+            // A C1 control character is escaped as a pair of bytes: never cut between them.
+            if (end < text.size() && static_cast<unsigned char>(text[end - 1]) == 0xC2)
+                ++end;
+            if (json)
+                appendJsonEscaped(piece, text.substr(pos, end - pos));
+            else
+                appendLineEscaped(piece, text.substr(pos, end - pos));
+            pos = end;
+            if (!flushIfFull())
                 return error;
-            if (piece.capacity() > 4 * PIECE_BYTES)
-                piece.shrink_to_fit(); // after one long text
         }
+        piece += json ? '"' : '\n';
+        if (!flushIfFull())
+            return error;
     }
     if (json)
         piece += "]\n";
-    return flush();
+    return writeStandardOutput(piece);
 }
 
 } // namespace
 
 std::string formatTextLines(const std::vector<std::string>& texts) {
     std::string out;
-    for (const std::string& text : texts)
-        appendTextLine(out, text);
+    for (const std::string& text : texts) {
+        appendLineEscaped(out, text);
+        out += '\n';
+    }
     return out;
 }
 
 std::string formatJsonArray(const std::vector<std::string>& texts) {
     std::string out = "[";
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i > 0)
-            out += ',';
-        appendJsonString(out, texts[i]);
+        out += i > 0 ? ",\"" : "\"";
+        appendJsonEscaped(out, texts[i]);
+        out += '"';
     }
     out += "]\n";
     return out;
@@ -501,12 +514,11 @@ int runBatchCommand(std::span<const char* const> args) {
                 continue; // an empty cell stays empty, as in the window
             const std::string& text = texts[index];
             const std::size_t zero = text.find('\0');
-            const std::string why =
-                zero != std::string::npos
-                    ? "the text contains a zero byte at byte offset " + std::to_string(zero) +
-                          " (the encoder's text ends at a zero byte)"
-                    : "the text (" + std::to_string(text.size()) + " bytes) cannot be encoded at level " +
-                          LevelLetters[style.symbol.level];
+            const std::string why = zero != std::string::npos
+                                        ? "the text contains a zero byte at byte offset " + std::to_string(zero) +
+                                              " (the encoder's text ends at a zero byte)"
+                                        : "the text (" + std::to_string(text.size()) +
+                                              " bytes) cannot be encoded at level " + LevelLetters[style.symbol.level];
             printError("row " + std::to_string(index + 1) + " of '" + input + "': " + why + "; its cell on page " +
                        std::to_string(p + 1) + " is left empty");
             if (result == ExitCode::Done)

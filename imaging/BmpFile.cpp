@@ -265,11 +265,11 @@ QRgb bmpStoredColour(QRgb colour, int bitCount) {
 }
 
 QByteArray bmpFileBytes(const QImage& picture, int bitCount, int pixelsPerMetre) {
-    if (picture.isNull() || std::find(std::begin(BMP_BIT_COUNTS), std::end(BMP_BIT_COUNTS), bitCount) ==
-                                std::end(BMP_BIT_COUNTS))
+    if (picture.isNull() ||
+        std::find(std::begin(BMP_BIT_COUNTS), std::end(BMP_BIT_COUNTS), bitCount) == std::end(BMP_BIT_COUNTS))
         return {};
-    const QImage image = picture.format() == QImage::Format_RGB32 ? picture
-                                                                   : picture.convertToFormat(QImage::Format_RGB32);
+    const QImage image =
+        picture.format() == QImage::Format_RGB32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
     const int width = image.width();
     const int height = image.height();
     const std::span<const Rgb> table = colourTable(bitCount);

@@ -10,10 +10,19 @@ void ColumnCollector::noteRow(std::int64_t row) {
         m_lastRow = row;
 }
 
+void HeldBytes::add(std::uint64_t bytes) {
+    m_held += bytes;
+    if (m_held > m_limit)
+        throw ImportFailure{"importing it would take more than " + describeBytes(m_limit) +
+                            " of memory (its shared strings and the texts of column A together)"};
+}
+
 void ColumnCollector::account(std::uint64_t added, std::uint64_t removed) {
     m_totalBytes = m_totalBytes - removed + added;
     if (m_totalBytes > m_limits.maxTotalTextBytes)
         throw ImportFailure{"the texts of column A exceed " + describeBytes(m_limits.maxTotalTextBytes) + " together"};
+    m_held.remove(removed);
+    m_held.add(added);
 }
 
 void ColumnCollector::setValue(std::int64_t row, const CellValue& value) {
@@ -29,6 +38,7 @@ void ColumnCollector::setText(std::int64_t row, std::string text) {
         return;
     }
     account(text.size(), 0);
+    m_held.add((index + 1 - m_texts.size()) * sizeof(std::string));
     m_texts.resize(index);
     m_texts.push_back(std::move(text));
 }

@@ -17,9 +17,26 @@ struct ImportFailure {
     std::string reason;
 };
 
+// The bytes that one import holds, against ImportLimits::maxHeldBytes.
+class HeldBytes {
+public:
+    explicit HeldBytes(std::uint64_t limit) : m_limit(limit) {}
+    // Throws ImportFailure when the bytes held would pass the bound.
+    void add(std::uint64_t bytes);
+    void remove(std::uint64_t bytes) { m_held -= bytes < m_held ? bytes : m_held; }
+
+private:
+    std::uint64_t m_limit;
+    std::uint64_t m_held = 0;
+};
+
 class ColumnCollector {
 public:
-    explicit ColumnCollector(const ImportLimits& limits) : m_limits(limits) {}
+    explicit ColumnCollector(const ImportLimits& limits) : m_limits(limits), m_held(limits.maxHeldBytes) {}
+
+    // What this import holds: the texts count here, and so do the shared strings and records that
+    // a reader keeps while it fills the collector.
+    HeldBytes& heldBytes() { return m_held; }
 
     // A cell of any column exists at row (1-based): the used range reaches at least that row.
     // Throws ImportFailure past the last row of a sheet.
@@ -39,6 +56,7 @@ private:
     void account(std::uint64_t added, std::uint64_t removed);
 
     const ImportLimits& m_limits;
+    HeldBytes m_held;
     std::vector<std::string> m_texts;
     std::int64_t m_lastRow = 0;
     std::uint64_t m_totalBytes = 0;

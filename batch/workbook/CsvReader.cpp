@@ -57,15 +57,15 @@ public:
 
 private:
     enum class State {
-        LineStart,        // the first field of a record begins
-        Unquoted,         // inside an unquoted first field
-        Quoted,           // inside a quoted first field
-        QuoteInQuoted,    // after a quote inside a quoted first field
-        FieldStart,       // a later field begins
-        OtherUnquoted,    // inside an unquoted later field
-        OtherQuoted,      // inside a quoted later field
+        LineStart,     // the first field of a record begins
+        Unquoted,      // inside an unquoted first field
+        Quoted,        // inside a quoted first field
+        QuoteInQuoted, // after a quote inside a quoted first field
+        FieldStart,    // a later field begins
+        OtherUnquoted, // inside an unquoted later field
+        OtherQuoted,   // inside a quoted later field
         OtherQuoteInQuoted,
-        AfterCr,          // a record ended at CR: an LF right after it belongs to it
+        AfterCr, // a record ended at CR: an LF right after it belongs to it
     };
 
     static ImportFailure notText(std::int64_t line) {
@@ -179,6 +179,8 @@ private:
     }
 
     void append(char c) {
+        if (m_field.size() == m_field.capacity())
+            reserveForGrowth(m_field, 1, m_maxFieldBytes + 1);
         m_field += c;
         if (m_field.size() > m_maxFieldBytes)
             throw ImportFailure{"the first field of line " + std::to_string(m_row + 1) + " is longer than " +
@@ -232,13 +234,18 @@ void readCsvColumn(InputFile& file, const ImportLimits& limits, ImportResult& re
         std::string converted;
         std::uint64_t total = 0;
         for (std::size_t k = 0; k < result.texts.size(); ++k) {
-            if (!gb18030ToUtf8(result.texts[k], converted))
-                throw ImportFailure{"line " + std::to_string(k + 1) +
-                                    " is not UTF-8 text, nor GBK or GB 18030 (save the file as CSV UTF-8)"};
-            total += converted.size();
-            if (total > limits.maxTotalTextBytes)
+            const std::uint64_t room = limits.maxTotalTextBytes - std::min(total, limits.maxTotalTextBytes);
+            switch (gb18030ToUtf8(result.texts[k], converted, static_cast<std::size_t>(room))) {
+            case Conversion::Done:
+                break;
+            case Conversion::TooLong:
                 throw ImportFailure{"the texts of column A exceed " + describeBytes(limits.maxTotalTextBytes) +
                                     " together"};
+            case Conversion::Invalid:
+                throw ImportFailure{"line " + std::to_string(k + 1) +
+                                    " is not UTF-8 text, nor GBK or GB 18030 (save the file as CSV UTF-8)"};
+            }
+            total += converted.size();
             result.texts[k].swap(converted);
         }
     }

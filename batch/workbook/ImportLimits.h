@@ -26,6 +26,11 @@ inline constexpr std::uint64_t MAX_SHARED_STRING_BYTES = 256 * MiB;
 // Bytes of all imported texts together. A small file can reference one long shared string from
 // every row; this bound stops it long before memory runs out.
 inline constexpr std::uint64_t MAX_TOTAL_TEXT_BYTES = 256 * MiB;
+
+// Bytes that an import holds at once: the shared strings (4 more per entry), the texts (32 more
+// per row) and the records of an .xls substream being read. The bounds above each allow half of
+// it; together, with the reader's own buffers, an import stays below 600 MB of memory.
+inline constexpr std::uint64_t MAX_HELD_BYTES = 512 * MiB;
 } // namespace ImportLimit
 
 // The bounds in force for one import. Callers use the defaults; tests lower them to show that a
@@ -39,4 +44,5 @@ struct ImportLimits {
     std::uint64_t maxSharedStrings = ImportLimit::MAX_SHARED_STRINGS;
     std::uint64_t maxSharedStringBytes = ImportLimit::MAX_SHARED_STRING_BYTES;
     std::uint64_t maxTotalTextBytes = ImportLimit::MAX_TOTAL_TEXT_BYTES;
+    std::uint64_t maxHeldBytes = ImportLimit::MAX_HELD_BYTES;
 };

@@ -8,12 +8,17 @@
 #include <vector>
 
 #include "ColumnCollector.h"
+#include "TextCoding.h"
 
 class SharedStrings {
 public:
-    // maxBytes is capped so that the 32-bit offsets cannot overflow.
-    SharedStrings(std::uint64_t maxCount, std::uint64_t maxBytes)
-        : m_maxCount(maxCount), m_maxBytes(maxBytes < UINT32_MAX ? maxBytes : UINT32_MAX) {}
+    // maxBytes is capped so that the 32-bit offsets cannot overflow. What the table holds counts in
+    // held, the import's memory.
+    SharedStrings(std::uint64_t maxCount, std::uint64_t maxBytes, HeldBytes& held)
+        : m_maxCount(maxCount), m_maxBytes(maxBytes < UINT32_MAX ? maxBytes : UINT32_MAX), m_held(held) {}
+    ~SharedStrings() { m_held.remove(m_accounted); }
+    SharedStrings(const SharedStrings&) = delete;
+    SharedStrings& operator=(const SharedStrings&) = delete;
 
     std::size_t size() const { return m_ends.size(); }
     std::string_view at(std::size_t index) const {
@@ -21,12 +26,15 @@ public:
         return std::string_view(m_text).substr(begin, m_ends[index] - begin);
     }
 
-    // The entry being built: append to it, then close it with finishEntry.
+    // The entry being built: append to it, then close it with finishEntry. Call makeRoom first for
+    // the bytes about to come, so that a long table grows without being copied.
     std::string& pending() { return m_text; }
+    void makeRoom(std::size_t extra) { reserveForGrowth(m_text, extra, m_maxBytes + 1); }
     // Throws ImportFailure when the text, with `extra` more bytes, would pass its bound.
-    void checkBytes(std::uint64_t extra = 0) const {
+    void checkBytes(std::uint64_t extra = 0) {
         if (m_text.size() + extra > m_maxBytes)
             throw ImportFailure{"the shared strings exceed " + describeBytes(m_maxBytes)};
+        account();
     }
     // Throws ImportFailure when one more entry would pass the bound on their number.
     void checkRoomForEntry() const {
@@ -36,11 +44,21 @@ public:
     void finishEntry() {
         checkBytes();
         m_ends.push_back(static_cast<std::uint32_t>(m_text.size()));
+        account();
     }
 
 private:
+    void account() {
+        const std::uint64_t now = m_text.size() + m_ends.size() * sizeof(std::uint32_t);
+        if (now > m_accounted)
+            m_held.add(now - m_accounted);
+        m_accounted = now;
+    }
+
     std::uint64_t m_maxCount;
     std::uint64_t m_maxBytes;
+    HeldBytes& m_held;
+    std::uint64_t m_accounted = 0;
     std::string m_text;
     std::vector<std::uint32_t> m_ends;
 };

@@ -1,5 +1,8 @@
 #include "TextCoding.h"
 
+#include <algorithm>
+#include <cerrno>
+
 #include <iconv.h>
 
 namespace {
@@ -29,6 +32,15 @@ long escapeAt(std::string_view text, std::size_t pos) {
     return unit;
 }
 } // namespace
+
+void reserveForGrowth(std::string& text, std::size_t extra, std::uint64_t bound) {
+    constexpr std::size_t LONG_TEXT_BYTES = 16u << 20;
+    const std::size_t needed = text.size() + extra;
+    if (needed <= text.capacity() || needed < LONG_TEXT_BYTES)
+        return;
+    const std::uint64_t room = std::max<std::uint64_t>(needed, bound);
+    text.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(room, text.max_size())));
+}
 
 void appendUtf8(std::string& out, std::uint32_t cp) {
     if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
@@ -100,6 +112,72 @@ void appendUnescapedXString(std::string& out, std::string_view text) {
     }
     flushUtf16(out, pendingHigh);
     out.append(text.substr(start));
+}
+
+namespace {
+
+// Whether text (shorter than an escape) could be the start of one: "_", "_x", "_x0", ... "_x0041".
+bool isEscapeStart(std::string_view text) {
+    if (text.empty() || text[0] != '_')
+        return false;
+    if (text.size() >= 2 && text[1] != 'x')
+        return false;
+    for (std::size_t i = 2; i < text.size(); ++i) {
+        if (hexValue(text[i]) < 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void XStringDecoder::feed(std::string_view piece) {
+    if (m_carry.empty()) {
+        decode(piece);
+        return;
+    }
+    std::string joined = std::move(m_carry);
+    m_carry.clear();
+    joined.append(piece);
+    decode(joined);
+}
+
+void XStringDecoder::decode(std::string_view text) {
+    std::size_t start = 0;
+    std::size_t keep = text.size(); // where a cut escape begins, or the end
+    for (std::size_t pos = text.find('_'); pos != std::string_view::npos; pos = text.find('_', pos + 1)) {
+        if (pos + 7 > text.size()) {
+            if (isEscapeStart(text.substr(pos))) {
+                keep = pos;
+                break;
+            }
+            continue;
+        }
+        const long unit = escapeAt(text, pos);
+        if (unit < 0)
+            continue;
+        if (pos > start) {
+            flushUtf16(m_out, m_pendingHigh);
+            m_out.append(text.substr(start, pos - start));
+        }
+        appendUtf16Unit(m_out, static_cast<std::uint16_t>(unit), m_pendingHigh);
+        start = pos + 7;
+        pos += 6;
+    }
+    if (keep > start) {
+        flushUtf16(m_out, m_pendingHigh);
+        m_out.append(text.substr(start, keep - start));
+    }
+    m_carry.assign(text.substr(keep));
+}
+
+void XStringDecoder::finish() {
+    if (!m_carry.empty()) {
+        flushUtf16(m_out, m_pendingHigh);
+        m_out.append(m_carry); // an escape cut off by the end of the text is text
+        m_carry.clear();
+    }
+    flushUtf16(m_out, m_pendingHigh);
 }
 
 std::size_t findInvalidUtf8(std::string_view text) {
@@ -214,9 +292,7 @@ void Gb18030Checker::step(unsigned char byte) {
         // Four-byte codes count up in the order 81 30 81 30 ... ; those of the Basic Multilingual
         // Plane end at 84 31 A4 39, those of the supplementary planes run from 90 30 81 30 for
         // U+10000 to U+10FFFF.
-        const auto linear = [](int b1, int b2, int b3, int b4) {
-            return ((b1 * 10 + b2) * 126 + b3) * 10 + b4;
-        };
+        const auto linear = [](int b1, int b2, int b3, int b4) { return ((b1 * 10 + b2) * 126 + b3) * 10 + b4; };
         const int code = linear(m_bytes[0] - 0x81, m_bytes[1] - 0x30, m_bytes[2] - 0x81, byte - 0x30);
         const int lastBmp = linear(0x84 - 0x81, 0x31 - 0x30, 0xA4 - 0x81, 0x39 - 0x30);
         const int firstSupplementary = linear(0x90 - 0x81, 0, 0, 0);
@@ -226,24 +302,26 @@ void Gb18030Checker::step(unsigned char byte) {
     }
 }
 
-bool gb18030ToUtf8(std::string_view text, std::string& out) {
+Conversion gb18030ToUtf8(std::string_view text, std::string& out, std::size_t maxBytes) {
     out.clear();
     if (text.empty())
-        return true;
+        return Conversion::Done;
     const iconv_t cd = iconv_open("UTF-8", "GB18030");
     if (cd == reinterpret_cast<iconv_t>(-1))
-        return false;
-    // Every GB 18030 character becomes at most two bytes more in UTF-8 (two bytes become three,
-    // one stays one, four stay four).
-    out.resize(text.size() / 2 * 3 + 4);
+        return Conversion::Invalid;
+    // Every GB 18030 character becomes at most half as long again in UTF-8 (two bytes become
+    // three, one stays one, four stay four or become three).
+    out.resize(std::min(text.size() / 2 * 3 + 4, maxBytes));
     char* in = const_cast<char*>(text.data());
     std::size_t inLeft = text.size();
     char* to = out.data();
     std::size_t toLeft = out.size();
     const std::size_t result = iconv(cd, &in, &inLeft, &to, &toLeft);
+    const int error = errno;
     iconv_close(cd);
-    if (result == static_cast<std::size_t>(-1) || inLeft != 0)
-        return false;
     out.resize(out.size() - toLeft);
-    return true;
+    if (result != static_cast<std::size_t>(-1) && inLeft == 0)
+        return Conversion::Done;
+    out = std::string();
+    return error == E2BIG ? Conversion::TooLong : Conversion::Invalid;
 }

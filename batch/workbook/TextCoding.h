@@ -6,6 +6,11 @@
 #include <string>
 #include <string_view>
 
+// Makes room in text for `extra` more bytes. A text that grows long (16 MiB or more) gets room for
+// `bound` bytes at once, its most: growing by doubling would copy it each time, and while it is
+// copied it is held twice. Room that is never written costs address space, not memory.
+void reserveForGrowth(std::string& text, std::size_t extra, std::uint64_t bound);
+
 // Appends one code point; surrogates and values beyond U+10FFFF become U+FFFD.
 void appendUtf8(std::string& out, std::uint32_t codePoint);
 
@@ -18,6 +23,24 @@ void flushUtf16(std::string& out, std::uint16_t& pendingHigh);
 // Decodes the _xHHHH_ escapes of Office Open XML strings (a UTF-16 code unit in four hex digits;
 // "_x005F_" stands for the underscore itself) and appends the result.
 void appendUnescapedXString(std::string& out, std::string_view text);
+
+// The same for text that arrives in pieces, as an XML parser delivers it, without holding the
+// escaped text whole: feed the pieces in order, then finish(). The result equals
+// appendUnescapedXString of all the pieces together.
+class XStringDecoder {
+public:
+    explicit XStringDecoder(std::string& out) : m_out(out) {}
+    void feed(std::string_view piece);
+    void finish();
+
+private:
+    // Decodes text, keeping in m_carry an escape that may go on in the next piece.
+    void decode(std::string_view text);
+
+    std::string& m_out;
+    std::string m_carry; // the start of an escape cut by the end of a piece, at most 6 bytes
+    std::uint16_t m_pendingHigh = 0;
+};
 
 // Returns the byte offset of the first byte that is not part of well-formed UTF-8, or npos.
 std::size_t findInvalidUtf8(std::string_view text);
@@ -73,5 +96,6 @@ private:
     unsigned char m_bytes[3] = {};
 };
 
-// Converts GB 18030 text to UTF-8. False when text holds a sequence that is not GB 18030.
-bool gb18030ToUtf8(std::string_view text, std::string& out);
+// Converts GB 18030 text to UTF-8 into out, at most maxBytes of it.
+enum class Conversion { Done, Invalid, TooLong };
+Conversion gb18030ToUtf8(std::string_view text, std::string& out, std::size_t maxBytes);

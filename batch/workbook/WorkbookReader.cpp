@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "ColumnCollector.h"
-#include "InputFile.h"
 #include "CsvReader.h"
+#include "InputFile.h"
 #include "XlsReader.h"
 #include "XlsxReader.h"
 

@@ -267,78 +267,136 @@ bool hasStreamEntryNamed(const InputFile& file, std::u16string_view name) {
 // Set while this thread reads a compound file with libgsf.
 thread_local bool t_readingContainer = false;
 
-std::vector<std::uint8_t> readWorkbookStream(const InputFile& file, const ImportLimits& limits) {
-    static std::once_flag initialised;
-    std::call_once(initialised, [] {
-        gsf_init();
-        // A damaged file makes libgsf log its own findings (some without a log domain); the import
-        // reports the failure itself. Only messages logged by this thread while it reads a
-        // container are dropped: everything else still reaches glib's default handler.
-        for (const char* domain : {"libgsf", "libgsf:msole", static_cast<const char*>(nullptr)})
-            g_log_set_handler(
-                domain, static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL),
-                [](const gchar* logDomain, GLogLevelFlags level, const gchar* message, gpointer) {
-                    if (!t_readingContainer)
-                        g_log_default_handler(logDomain, level, message, nullptr);
-                },
-                nullptr);
-    });
-    t_readingContainer = true;
-    struct Reset {
-        ~Reset() { t_readingContainer = false; }
-    } reset;
-
-    GError* error = nullptr;
-    std::FILE* const stdioStream = file.openStream();
-    // libgsf closes the stream with the input (keep_open false); not when it fails to make one.
-    GPtr<GsfInput> input(gsf_input_stdio_new_FILE(file.path().c_str(), stdioStream, FALSE));
-    if (!input) {
-        std::fclose(stdioStream);
-        throw ImportFailure{"it cannot be read"};
+// The Workbook stream of a compound file, open for reading. While it lives, libgsf's own messages
+// from this thread are dropped (the import reports failures itself).
+class WorkbookStream {
+public:
+    WorkbookStream(const InputFile& file, const ImportLimits& limits) {
+        static std::once_flag initialised;
+        std::call_once(initialised, [] {
+            gsf_init();
+            // A damaged file makes libgsf log its own findings (some without a log domain); the import
+            // reports the failure itself. Only messages logged by this thread while it reads a
+            // container are dropped: everything else still reaches glib's default handler.
+            for (const char* domain : {"libgsf", "libgsf:msole", static_cast<const char*>(nullptr)})
+                g_log_set_handler(
+                    domain, static_cast<GLogLevelFlags>(G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL),
+                    [](const gchar* logDomain, GLogLevelFlags level, const gchar* message, gpointer) {
+                        if (!t_readingContainer)
+                            g_log_default_handler(logDomain, level, message, nullptr);
+                    },
+                    nullptr);
+        });
+        t_readingContainer = true;
+        try {
+            open(file, limits);
+        } catch (...) {
+            t_readingContainer = false;
+            throw;
+        }
     }
-    GPtr<GsfInfile> container(gsf_infile_msole_new(input.get(), &error));
-    if (!container)
-        throw ImportFailure{"it is not a readable OLE2 compound file, so the workbook is damaged or truncated (" +
-                            takeMessage(error) + ")"};
-    GPtr<GsfInput> stream(childNamed(container.get(), "Workbook"));
-    if (!stream) {
-        GPtr<GsfInput> old(childNamed(container.get(), "Book"));
-        if (old)
-            throw ImportFailure{"it is an Excel 5.0/95 or older workbook, which is not supported; save it as .xlsx"};
-        // A workbook saved with a password (Office's agile or standard encryption) is an OLE2
-        // container that holds the encrypted package and how to decrypt it.
-        GPtr<GsfInput> info(childNamed(container.get(), "EncryptionInfo"));
-        GPtr<GsfInput> package(childNamed(container.get(), "EncryptedPackage"));
-        if (info || package)
-            throw ImportFailure{"the workbook is encrypted (protected by a password); save it without a password "
-                                "and import it again"};
-        // libgsf leaves out directory entries that it finds impossible (a size beyond the file, a
-        // start sector outside it): the stream is there, but damaged.
-        if (hasStreamEntryNamed(file, u"Workbook"))
-            throw damaged("the directory entry of the Workbook stream is impossible");
-        throw ImportFailure{"it has no Workbook stream, so it is not an Excel workbook"};
+    ~WorkbookStream() {
+        m_stream.reset();
+        m_container.reset();
+        m_input.reset();
+        t_readingContainer = false;
     }
-    const gsf_off_t size = gsf_input_size(stream.get());
-    // The directory's claim of the stream's size can't exceed the file that holds the stream.
-    if (size < 0 || static_cast<std::uint64_t>(size) > file.size())
-        throw damaged("the Workbook stream claims " + std::to_string(size) + " bytes in a file of " +
-                      std::to_string(file.size()));
-    if (static_cast<std::uint64_t>(size) > limits.maxXlsStreamBytes)
-        throw ImportFailure{"its Workbook stream is larger than " + describeBytes(limits.maxXlsStreamBytes)};
+    WorkbookStream(const WorkbookStream&) = delete;
+    WorkbookStream& operator=(const WorkbookStream&) = delete;
 
-    // Read in pieces: a damaged sector chain fails early instead of after a large allocation.
-    constexpr std::size_t PIECE = 1 << 16;
-    std::vector<std::uint8_t> bytes;
-    for (gsf_off_t done = 0; done < size;) {
-        const std::size_t n = static_cast<std::size_t>(std::min<gsf_off_t>(PIECE, size - done));
-        const std::size_t at = bytes.size();
-        bytes.resize(at + n);
-        if (!gsf_input_read(stream.get(), n, bytes.data() + at))
+    std::uint64_t size() const { return m_size; }
+
+    // The substream that begins at offset: its BOF record, every record up to the EOF that closes
+    // it (substreams nested in it, such as embedded charts, included), that EOF, and nothing more.
+    // Read record by record, so that only this part of the stream is ever held.
+    // The bytes it holds count in held.
+    std::vector<std::uint8_t> substream(std::uint64_t offset, const char* what, HeldBytes& held) {
+        if (offset >= m_size)
+            throw damaged(std::string(what) + "'s offset lies past the end of the stream");
+        if (gsf_input_seek(m_stream.get(), static_cast<gsf_off_t>(offset), G_SEEK_SET))
             throw damaged("the Workbook stream cannot be read");
-        done += static_cast<gsf_off_t>(n);
+        std::vector<std::uint8_t> bytes;
+        std::uint64_t at = offset;
+        int depth = 0;
+        do {
+            std::uint8_t header[4];
+            if (at + 4 > m_size)
+                throw damaged(std::string(what) + " has no EOF record");
+            read(header, 4);
+            const std::uint16_t id = static_cast<std::uint16_t>(header[0] | (header[1] << 8));
+            const std::size_t length = static_cast<std::size_t>(header[2] | (header[3] << 8));
+            if (at + 4 + length > m_size)
+                throw damaged("a record runs past the end of the stream");
+            const std::size_t start = bytes.size();
+            held.add(4 + length);
+            bytes.resize(start + 4 + length);
+            std::memcpy(bytes.data() + start, header, 4);
+            read(bytes.data() + start + 4, length);
+            at += 4 + length;
+            if (id == Rec::BOF)
+                ++depth;
+            else if (id == Rec::EOF_)
+                --depth;
+            else if (depth == 0)
+                break; // a substream starts with its BOF; the caller says what is wrong
+        } while (depth > 0);
+        return bytes;
     }
-    return bytes;
-}
+
+private:
+    void read(std::uint8_t* out, std::size_t count) {
+        if (count > 0 && !gsf_input_read(m_stream.get(), count, out))
+            throw damaged("the Workbook stream cannot be read");
+    }
+
+    void open(const InputFile& file, const ImportLimits& limits) {
+        GError* error = nullptr;
+        std::FILE* const stdioStream = file.openStream();
+        // libgsf closes the stream with the input (keep_open false); not when it fails to make one.
+        m_input.reset(gsf_input_stdio_new_FILE(file.path().c_str(), stdioStream, FALSE));
+        if (!m_input) {
+            std::fclose(stdioStream);
+            throw ImportFailure{"it cannot be read"};
+        }
+        m_container.reset(gsf_infile_msole_new(m_input.get(), &error));
+        if (!m_container)
+            throw ImportFailure{"it is not a readable OLE2 compound file, so the workbook is damaged or truncated (" +
+                                takeMessage(error) + ")"};
+        m_stream.reset(childNamed(m_container.get(), "Workbook"));
+        if (!m_stream) {
+            GPtr<GsfInput> old(childNamed(m_container.get(), "Book"));
+            if (old)
+                throw ImportFailure{
+                    "it is an Excel 5.0/95 or older workbook, which is not supported; save it as .xlsx"};
+            // A workbook saved with a password (Office's agile or standard encryption) is an OLE2
+            // container that holds the encrypted package and how to decrypt it.
+            GPtr<GsfInput> info(childNamed(m_container.get(), "EncryptionInfo"));
+            GPtr<GsfInput> package(childNamed(m_container.get(), "EncryptedPackage"));
+            if (info || package)
+                throw ImportFailure{"the workbook is encrypted (protected by a password); save it without a password "
+                                    "and import it again"};
+            // libgsf leaves out directory entries that it finds impossible (a size beyond the file, a
+            // start sector outside it): the stream is there, but damaged.
+            if (hasStreamEntryNamed(file, u"Workbook"))
+                throw damaged("the directory entry of the Workbook stream is impossible");
+            throw ImportFailure{"it has no Workbook stream, so it is not an Excel workbook"};
+        }
+        const gsf_off_t size = gsf_input_size(m_stream.get());
+        // The directory's claim of the stream's size can't exceed the file that holds the stream.
+        if (size < 0 || static_cast<std::uint64_t>(size) > file.size())
+            throw damaged("the Workbook stream claims " + std::to_string(size) + " bytes in a file of " +
+                          std::to_string(file.size()));
+        if (static_cast<std::uint64_t>(size) > limits.maxXlsStreamBytes)
+            throw ImportFailure{"its Workbook stream is larger than " + describeBytes(limits.maxXlsStreamBytes)};
+
+        m_size = static_cast<std::uint64_t>(size);
+    }
+
+    GPtr<GsfInput> m_input;
+    GPtr<GsfInfile> m_container;
+    GPtr<GsfInput> m_stream;
+    std::uint64_t m_size = 0;
+};
 
 // ---- globals and the sheet ---------------------------------------------------------------------
 
@@ -387,8 +445,8 @@ void readSst(ContinuedReader reader, SharedStrings& strings) {
     }
 }
 
-SheetEntry readGlobals(Bytes stream, SharedStrings& strings) {
-    RecordReader reader(stream, 0);
+SheetEntry readGlobals(const std::vector<std::uint8_t>& globals, SharedStrings& strings) {
+    RecordReader reader(Bytes(globals), 0);
     if (reader.atEnd())
         throw ImportFailure{"its Workbook stream is empty"};
     checkBof(reader.next(), BOF_GLOBALS, "the workbook");
@@ -425,10 +483,9 @@ public:
     SheetReader(ColumnCollector& out, const SharedStrings& strings, const ImportLimits& limits)
         : m_out(out), m_strings(strings), m_limits(limits) {}
 
-    void read(Bytes stream, std::uint32_t offset) {
-        if (offset >= stream.size())
-            throw damaged("the sheet's offset lies past the end of the stream");
-        RecordReader reader(stream, offset);
+    // sheet: the sheet's substream.
+    void read(Bytes sheet) {
+        RecordReader reader(sheet, 0);
         checkBof(reader.next(), BOF_WORKSHEET, "the sheet");
         int depth = 1; // charts embedded in the sheet bring their own BOF ... EOF
         while (depth > 0) {
@@ -570,16 +627,25 @@ private:
 } // namespace
 
 void readXlsColumn(InputFile& file, const ImportLimits& limits, ImportResult& result) {
-    const std::vector<std::uint8_t> bytes = readWorkbookStream(file, limits);
-    const Bytes stream(bytes);
-    SharedStrings strings(limits.maxSharedStrings, limits.maxSharedStringBytes);
-    const SheetEntry sheet = readGlobals(stream, strings);
+    WorkbookStream stream(file, limits);
+    ColumnCollector collector(limits);
+    SharedStrings strings(limits.maxSharedStrings, limits.maxSharedStringBytes, collector.heldBytes());
+    // The globals, then the sheet: each substream is held only while it is read.
+    const auto readSubstream = [&](std::uint64_t offset, const char* what, auto&& read) {
+        const std::vector<std::uint8_t> records = stream.substream(offset, what, collector.heldBytes());
+        read(records);
+        collector.heldBytes().remove(records.size());
+    };
+    SheetEntry sheet;
+    readSubstream(0, "the workbook",
+                  [&](const std::vector<std::uint8_t>& globals) { sheet = readGlobals(globals, strings); });
     if (!sheet.found)
         throw ImportFailure{std::string("the workbook has no sheet named \"") + IMPORT_SHEET_NAME + "\""};
     if (sheet.type != 0)
         throw ImportFailure{std::string("the sheet \"") + IMPORT_SHEET_NAME + "\" is not a worksheet"};
-    ColumnCollector collector(limits);
-    SheetReader(collector, strings, limits).read(stream, sheet.offset);
+    readSubstream(sheet.offset, "the sheet", [&](const std::vector<std::uint8_t>& records) {
+        SheetReader(collector, strings, limits).read(records);
+    });
     result.texts = collector.take();
 }
 

@@ -4,8 +4,10 @@
 #include <charconv>
 #include <memory>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <expat.h>
@@ -278,17 +280,17 @@ public:
         } else if (name == "rPh") {
             ++m_phoneticDepth;
         } else if (name == "t" && m_phoneticDepth == 0) {
-            m_inText = true;
-            m_buffer.clear();
+            // Decoded as it arrives: a long string is held once, never as its escaped XML as well.
+            m_text.emplace(m_strings.pending());
         }
     }
 
     void end(std::string_view name) override {
         if (!m_inItem)
             return;
-        if (name == "t" && m_inText) {
-            m_inText = false;
-            appendUnescapedXString(m_strings.pending(), m_buffer);
+        if (name == "t" && m_text) {
+            m_text->finish();
+            m_text.reset();
             m_strings.checkBytes();
         } else if (name == "rPh") {
             --m_phoneticDepth;
@@ -299,18 +301,18 @@ public:
     }
 
     void text(const char* text, int length) override {
-        if (!m_inText)
+        if (!m_text)
             return;
-        m_buffer.append(text, static_cast<std::size_t>(length));
-        m_strings.checkBytes(m_buffer.size());
+        m_strings.makeRoom(static_cast<std::size_t>(length) + 6); // the decoded text is never longer
+        m_text->feed(std::string_view(text, static_cast<std::size_t>(length)));
+        m_strings.checkBytes();
     }
 
 private:
     SharedStrings& m_strings;
     bool m_inItem = false;
-    bool m_inText = false;
     int m_phoneticDepth = 0;
-    std::string m_buffer;
+    std::optional<XStringDecoder> m_text; // while inside a <t> of the entry
 };
 
 // ---- dates ------------------------------------------------------------------------------------
@@ -464,8 +466,7 @@ public:
                 if (name == "rPh") {
                     ++m_phoneticDepth;
                 } else if (name == "t" && m_phoneticDepth == 0) {
-                    m_inText = true;
-                    m_buffer.clear();
+                    m_inlineDecoder.emplace(m_inlineText);
                 }
             }
             return;
@@ -492,9 +493,9 @@ public:
                 m_inInline = false;
             } else if (m_inInline && name == "rPh") {
                 --m_phoneticDepth;
-            } else if (m_inText && name == "t") {
-                m_inText = false;
-                appendUnescapedXString(m_inlineText, m_buffer);
+            } else if (m_inlineDecoder && name == "t") {
+                m_inlineDecoder->finish();
+                m_inlineDecoder.reset();
             }
             return;
         }
@@ -508,10 +509,19 @@ public:
     }
 
     void text(const char* text, int length) override {
-        std::string* target = m_inValue ? &m_value : m_inText ? &m_buffer : nullptr;
-        if (!target)
+        std::string* target;
+        const auto size = static_cast<std::size_t>(length);
+        if (m_inValue) {
+            target = &m_value;
+            reserveForGrowth(m_value, size, m_limits.maxTotalTextBytes + 1);
+            target->append(text, size);
+        } else if (m_inlineDecoder) {
+            target = &m_inlineText;
+            reserveForGrowth(m_inlineText, size + 6, m_limits.maxTotalTextBytes + 1);
+            m_inlineDecoder->feed(std::string_view(text, size));
+        } else {
             return;
-        target->append(text, static_cast<std::size_t>(length));
+        }
         if (target->size() > m_limits.maxTotalTextBytes)
             throw ImportFailure{cellName(1, m_row) + " holds more than " + describeBytes(m_limits.maxTotalTextBytes)};
     }
@@ -591,7 +601,8 @@ private:
         m_value.clear();
         m_inlineText.clear();
         m_hasValue = m_hasInline = false;
-        m_inValue = m_inInline = m_inText = false;
+        m_inValue = m_inInline = false;
+        m_inlineDecoder.reset();
         m_phoneticDepth = 0;
     }
 
@@ -666,9 +677,13 @@ private:
     }
 
     void valueAsText() {
+        if (!m_hasValue)
+            return m_out.setText(m_row, {});
+        if (m_value.find("_x") == std::string::npos)
+            return m_out.setText(m_row, std::exchange(m_value, std::string())); // nothing to decode: no copy
         std::string text;
-        if (m_hasValue)
-            appendUnescapedXString(text, m_value);
+        appendUnescapedXString(text, m_value);
+        m_value = std::string(); // a long value is not held beyond its cell
         m_out.setText(m_row, std::move(text));
     }
 
@@ -691,11 +706,10 @@ private:
     std::string m_type; // the t attribute of the cell in column A
     bool m_inValue = false, m_hasValue = false;
     bool m_inInline = false, m_hasInline = false;
-    bool m_inText = false;
     int m_phoneticDepth = 0;
-    std::string m_value;      // character data of <v>
-    std::string m_buffer;     // character data of the current <t> of an inline string
-    std::string m_inlineText; // the inline string so far
+    std::string m_value;                           // character data of <v>
+    std::string m_inlineText;                      // the inline string so far
+    std::optional<XStringDecoder> m_inlineDecoder; // while inside a <t> of the inline string
 };
 
 struct ZipDiscard {
@@ -784,13 +798,13 @@ void readXlsxColumn(InputFile& file, const ImportLimits& limits, ImportResult& r
     if (!typeIs(*sheet, "worksheet"))
         throw ImportFailure{std::string("the sheet \"") + IMPORT_SHEET_NAME + "\" is not a worksheet"};
 
-    SharedStrings strings(limits.maxSharedStrings, limits.maxSharedStringBytes);
+    ColumnCollector collector(limits);
+    SharedStrings strings(limits.maxSharedStrings, limits.maxSharedStringBytes, collector.heldBytes());
     if (const Relationship* shared = findRelationship(workbookRelationships, "sharedStrings")) {
         SharedStringsHandler handler(strings);
         parsePart(zip.get(), resolveTarget(workbookPart, shared->target), limits.maxPartBytes, handler);
     }
 
-    ColumnCollector collector(limits);
     const std::string sheetPart = resolveTarget(workbookPart, sheet->target);
     SheetHandler handler(collector, strings, workbook.date1904, limits, sheetPart);
     parsePart(zip.get(), sheetPart, limits.maxPartBytes, handler);

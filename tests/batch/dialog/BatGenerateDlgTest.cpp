@@ -21,8 +21,8 @@
 #include "PageLayout.h"
 #include "PageRenderer.h"
 #include "ProfileFile.h"
-#include "TestFiles.h"
 #include "TessaraDlg.h"
+#include "TestFiles.h"
 
 namespace {
 
@@ -343,7 +343,8 @@ TEST_F(BatchWindowTest, ImportTellsOfStaleFormulaResultsAndOfTheEncoding) {
     import(*dialog, QString::fromStdString(gbk));
     EXPECT_EQ(dialog->itemTexts(), (std::vector<std::string>{"名称", "SKU-1"}));
     ASSERT_EQ(m_seam.messages.size(), 1);
-    EXPECT_TRUE(m_seam.messages.front().startsWith(QStringLiteral("此 CSV 文件不是 UTF-8 编码，已按 GB 18030（GBK）编码读取")));
+    EXPECT_TRUE(
+        m_seam.messages.front().startsWith(QStringLiteral("此 CSV 文件不是 UTF-8 编码，已按 GB 18030（GBK）编码读取")));
 
     // A workbook that asks to be recalculated when opened, with formulas in column A.
     std::vector<ZipEntry> parts = simpleXlsxParts(R"(<row r="1"><c t="inlineStr"><is><t>SKU</t></is></c></row>)"

@@ -8,8 +8,8 @@
 #include "BatchCommands.h"
 #include "BatchTestSupport.h"
 #include "FileSizeLimit.h"
-#include "TempFolder.h"
 #include "PageLayout.h"
+#include "TempFolder.h"
 
 namespace {
 
@@ -253,7 +253,8 @@ TEST_F(BatchCommandTest, NamesTheZeroByteOfATextThatCannotBeEncoded) {
 // with both figures.
 TEST_F(BatchCommandTest, RefusesABatchLargerThanTheFreeSpace) {
     const std::string dir = folder();
-    const CommandRun run = batch({csv(numberedTexts(10000)), "-o", dir, "--paper", "400x400", "--dpi", "500", "--depth", "32"});
+    const CommandRun run =
+        batch({csv(numberedTexts(10000)), "-o", dir, "--paper", "400x400", "--dpi", "500", "--depth", "32"});
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_NE(run.err.find("tessara: cannot write to '" + dir + "': the 10000 pages need "), std::string::npos)
         << run.err;
@@ -306,7 +307,8 @@ TEST_F(BatchCommandTest, FullDiskStopsTheBatchAndEarlierPagesStayWhole) {
     }
 
     EXPECT_EQ(run.exitCode, 3);
-    EXPECT_EQ(run.err, "tessara: cannot write '" + dir + "/1.bmp': File too large; stopped with 0 of 3 pages written\n");
+    EXPECT_EQ(run.err,
+              "tessara: cannot write '" + dir + "/1.bmp': File too large; stopped with 0 of 3 pages written\n");
     EXPECT_EQ(run.out, "");
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(dir))
@@ -338,7 +340,8 @@ TEST_F(BatchCommandTest, UsageAndInputErrors) {
         {{texts, "-o", dir, "--depth", "16"}, 2, "invalid bit depth '16'"},
         // Symbols in the page's own colour would not show.
         {{texts, "-o", dir, "--fg", "#FFFFFF"}, 2, "--fg #ffffff is the colour of the page"},
-        {{texts, "-o", dir, "--depth", "1", "--fg", "#909090"}, 2,
+        {{texts, "-o", dir, "--depth", "1", "--fg", "#909090"},
+         2,
          "at --depth 1 the colour #909090 of --fg becomes #ffffff, the colour of the page"},
         {{texts, "-o", dir, "--depth", "4", "--fg", "#f0f0f0"}, 2, "becomes #ffffff"},
         {{texts, "-o", dir, "--bogus"}, 2, "--bogus"},
@@ -369,6 +372,13 @@ TEST_F(BatchCommandTest, ImportPrintsOneEscapedLinePerText) {
     ASSERT_EQ(json.exitCode, 0) << json.err;
     EXPECT_EQ(json.out, "[\"a\\\\b\",\"line\\r\\nbreak\",\"\",\"plain\\ttab\",\"引号\\\"q\\\"\","
                         "\"\\u001b]0;title\\u0007\\u001b[31mred\",\"del\x7f c1\xc2\x9b end \xc2\xa0\"]\n");
+
+    // Long texts are written a slice at a time: the same bytes, a C1 pair on the cut included.
+    const std::vector<std::string> longTexts = {std::string(65535, 'a') + "\xc2\x9b" + std::string(70000, '\x01'),
+                                                std::string(300000, '"')};
+    const std::string longFile = csv(longTexts, "long.csv");
+    EXPECT_EQ(runCaptured(runImportCommand, {longFile}).out, formatTextLines(longTexts));
+    EXPECT_EQ(runCaptured(runImportCommand, {"--json", longFile}).out, formatJsonArray(longTexts));
 
     EXPECT_EQ(formatJsonArray({}), "[]\n");
     EXPECT_EQ(formatJsonArray({std::string("\x01\x1f", 2)}), "[\"\\u0001\\u001f\"]\n");

@@ -60,10 +60,10 @@ TEST(CsvReader, ReadsAFileThatIsNotUtf8AsGb18030) {
         TextEncoding encoding;
     };
     const EncodingCase cases[] = {
-        {"ok\n\xC3\xFB\xB3\xC6,1\n", {"ok", "名称"}, TextEncoding::Gb18030},       // GBK
+        {"ok\n\xC3\xFB\xB3\xC6,1\n", {"ok", "名称"}, TextEncoding::Gb18030},        // GBK
         {"a,\xD6\xD0\n\x81\x30\x81\x30\n", {"a", "\u0080"}, TextEncoding::Gb18030}, // 2 bytes in a later field; 4 bytes
-        {"\x95\x32\x82\x36\n", {"\U00020000"}, TextEncoding::Gb18030}, // a supplementary character
-        {"名称\n", {"名称"}, TextEncoding::Utf8}, // valid in both: UTF-8 wins
+        {"\x95\x32\x82\x36\n", {"\U00020000"}, TextEncoding::Gb18030},              // a supplementary character
+        {"名称\n", {"名称"}, TextEncoding::Utf8},                                   // valid in both: UTF-8 wins
     };
     TempFolder dir;
     for (const auto& c : cases) {
@@ -81,10 +81,10 @@ TEST(CsvReader, ReadsAFileThatIsNotUtf8AsGb18030) {
 TEST(CsvReader, RefusesTextThatIsNotUtf8AndListsBeyondTheBounds) {
     TempFolder dir;
     const std::pair<std::string, std::string> neither[] = {
-        {"ok\n\xFF\xFE,1\n", "line 2 is not UTF-8 text"},              // neither UTF-8 nor GB 18030
+        {"ok\n\xFF\xFE,1\n", "line 2 is not UTF-8 text"},                 // neither UTF-8 nor GB 18030
         {"\xEF\xBB\xBFok\r\n\xC3\xFB,1\r\n", "line 2 is not UTF-8 text"}, // GBK after a UTF-8 mark
-        {"a\nb,\"x\ny\"\n\x80\n", "line 4 is not UTF-8 text"},          // lines as an editor counts them
-        {"a\n\xE3\x32\x9A\x36\n", "line 2 is not UTF-8 text"},         // past U+10FFFF in GB 18030
+        {"a\nb,\"x\ny\"\n\x80\n", "line 4 is not UTF-8 text"},            // lines as an editor counts them
+        {"a\n\xE3\x32\x9A\x36\n", "line 2 is not UTF-8 text"},            // past U+10FFFF in GB 18030
     };
     for (const auto& [content, reason] : neither) {
         SCOPED_TRACE(content);
@@ -109,6 +109,11 @@ TEST(CsvReader, RefusesTextThatIsNotUtf8AndListsBeyondTheBounds) {
     result = readCsvColumnA(open, limits);
     EXPECT_THAT(result.texts, IsEmpty());
     EXPECT_THAT(result.error, HasSubstr("the first field of line 1 is longer than 10 bytes"));
+
+    // Eight bytes of GBK become twelve of UTF-8: the bound holds for the converted texts.
+    const std::string grown = dir.file("grown.csv");
+    writeFile(grown, "\xC3\xFB\xB3\xC6\n\xC3\xFB\xB3\xC6\n");
+    expectRefused(readCsvColumnA(grown, limits), grown, "the texts of column A exceed 10 bytes together");
 }
 
 } // namespace

@@ -444,6 +444,17 @@ TEST_F(XlsxReader, BoundsTheSharedStringTable) {
     writeZip(large, simpleXlsxParts("", "<si><t>" + std::string(600, 'a') + "</t></si><si><r><t>" +
                                             std::string(600, 'b') + "</t></r></si>"));
     expectRefused(readXlsxColumnA(large, limits), large, "the shared strings exceed 1 KiB");
+
+    // Each within its bound, the table and the texts copied from it together pass what an import
+    // may hold.
+    limits = ImportLimits{};
+    limits.maxHeldBytes = 2048;
+    const std::string both = dir.file("both.xlsx");
+    writeZip(both, simpleXlsxParts(R"(<row r="1"><c t="s"><v>0</v></c></row><row r="2"><c t="s"><v>0</v></c></row>)",
+                                   "<si><t>" + std::string(700, 'a') + "</t></si>"));
+    expectRefused(readXlsxColumnA(both, limits), both, "importing it would take more than 2 KiB of memory");
+    limits.maxHeldBytes = 4096;
+    EXPECT_EQ(readXlsxColumnA(both, limits).texts.size(), 2u);
 }
 
 // A sheet of highly compressible bytes: a few hundred kilobytes that inflate without end. The bound
