@@ -22,6 +22,7 @@ inline ImportLimits fuzzLimits() {
     limits.maxSharedStrings = 1024 * 1024;
     limits.maxSharedStringBytes = 16 * MiB;
     limits.maxTotalTextBytes = 16 * MiB;
+    limits.maxHeldBytes = 32 * MiB;
     return limits;
 }
 

@@ -1,7 +1,9 @@
 // The tessara executable as a user meets it: help, the encode command's output formats, its
 // character sets, its errors with their exit codes, and its all-or-nothing output file.
 // Every symbol is checked by decoding it with zxing-cpp.
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -71,6 +73,16 @@ TEST(TessaraCommand, HelpAndVersionGoToStandardOutput) {
         EXPECT_EQ(run.err, "");
     }
     EXPECT_EQ(runTessara({"--version"}).out, "tessara 1.0.0.1\n");
+
+    // Help that cannot be written is a failure, also when it is longer than stdio's buffer.
+    for (const std::string command : {"", " encode", " import", " batch"}) {
+        SCOPED_TRACE(command);
+        const int status = std::system((std::string("'") + TESSARA_EXECUTABLE + "'" + command +
+                                        " --help >/dev/full 2>/dev/null")
+                                           .c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 3);
+    }
 }
 
 TEST(EncodeCommand, JsonOfHelloWorldHasTheExactLayout) {
@@ -206,6 +218,9 @@ TEST(EncodeCommand, BadInputIsRefusedWithMessageAndExitCode) {
          1,
          "text too long for version 40-H: 7090 bytes, the symbol holds 10208 data bits (at most 3057 digits, "
          "1852 alphanumeric characters, 1273 bytes or 784 Kanji characters)"},
+        // Reading stops once the input is longer than any symbol holds: an endless one ends too.
+        {{"encode", "-i", "/dev/zero"}, "", 1, "text too long for version 40-L: the input holds more than 7089 bytes"},
+        {{"encode", "-l", "Q"}, std::string(7090, '7'), 1, "the input holds more than 7089 bytes"},
         {{"encode", "--frobnicate", "x"}, "", 2, "unknown option '--frobnicate'"},
         {{"encode", "-x"}, "", 2, "unknown option '-x'"},
         {{"encode", "--help=yes"}, "", 2, "option '--help' takes no value"},
