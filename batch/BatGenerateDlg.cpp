@@ -221,11 +221,11 @@ void CBatGenerateDlg::DrawPreview(QPainter& dc, int clientWidth, int clientHeigh
 
 void CBatGenerateDlg::DrawPage(QPainter& dc, const PageLayout::PixelRect& page) {
     // The main window is disabled while this one is open, so its choices hold for the whole page.
-    ::DrawPage(dc, page, static_cast<std::size_t>(m_pageIndex), m_itemTexts, CurrentStyle());
+    drawPage(dc, page, static_cast<std::size_t>(m_pageIndex), m_itemTexts, CurrentStyle());
 }
 
 void CBatGenerateDlg::DrawItemSymbol(QPainter& dc, const std::string& text, const PageLayout::PixelRect& cell) {
-    ::DrawItemSymbol(dc, text, cell, CurrentStyle().symbol);
+    drawItemSymbol(dc, text, cell, CurrentStyle().symbol);
 }
 
 void CBatGenerateDlg::OnBnClickedImport() {

@@ -31,7 +31,7 @@ void BM_PreviewPaint99x99(benchmark::State& state) {
     QImage frame(500, 478, QImage::Format_RGB32);
     for (auto _ : state) {
         QPainter dc(&frame);
-        const PageLayout::PixelRect page = DrawPreview(dc, 500, 478, 210, 297, texts, style);
+        const PageLayout::PixelRect page = drawPreview(dc, 500, 478, 210, 297, texts, style);
         benchmark::DoNotOptimize(page);
     }
     state.counters["symbols"] = static_cast<double>(texts.size());

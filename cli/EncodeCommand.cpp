@@ -1,41 +1,121 @@
 #include "EncodeCommand.h"
 
-#include <cstdio>
 #include <memory>
 #include <optional>
 #include <unistd.h>
 
 #include "CommandSupport.h"
-#include "ExitCodes.h"
 #include "FileIo.h"
-#include "Options.h"
 #include "SymbolFormat.h"
+#include "SymbolOptions.h"
 
 namespace {
 
-enum OptionId {
-    OptInput,
-    OptVersion,
-    OptLevel,
-    OptCharset,
-    OptFormat,
-    OptOutput,
-    OptModule,
-    OptBorder,
-    OptForeground,
-    OptBackground,
-    OptDepth,
-    OptHelp
-};
+enum EncodeOptionId { OPT_INPUT, OPT_CHARSET, OPT_FORMAT, OPT_OUTPUT, OPT_MODULE, OPT_BORDER, OPT_BACKGROUND };
+
+constexpr std::string_view FORMAT_DETAILS =
+    "                           txt   block characters, two module rows per line, quiet zone of\n"
+    "                                 4 modules. Light modules are printed as blocks and dark modules\n"
+    "                                 as spaces, as qrencode -t UTF8 does: the symbol comes out right on\n"
+    "                                 a terminal with light text on a dark background (on a dark-on-light\n"
+    "                                 terminal it shows inverted colours).\n"
+    "                           json  one line: {\"version\":V,\"level\":\"L\",\"mask\":M,\"moduleCount\":N,\n"
+    "                                 \"segments\":[{\"mode\":\"byte\",\"length\":B},...],\"modules\":[ROW,...]}\n"
+    "                                 where ROW y is a string of N characters, '1' dark, '0' light\n"
+    "                           bmp   an uncompressed BMP picture of --depth bits per pixel\n"
+    "                           png   a PNG picture\n"
+    "                           svg   an SVG drawing with one user unit per module: width, height and\n"
+    "                                 viewBox span the symbol and its border, one rect in the --bg\n"
+    "                                 colour, one path of the dark modules in the --fg colour\n";
 
 constexpr OptionSpec ENCODE_OPTIONS[] = {
-    {OptInput, 'i', "input", true},      {OptVersion, 'v', "symversion", true}, {OptLevel, 'l', "level", true},
-    {OptCharset, '\0', "charset", true}, {OptFormat, 'f', "format", true},      {OptOutput, 'o', "output", true},
-    {OptModule, '\0', "module", true},   {OptBorder, '\0', "border", true},     {OptForeground, '\0', "fg", true},
-    {OptBackground, '\0', "bg", true},   {OptDepth, '\0', "depth", true},       {OptHelp, 'h', "help", false},
+    {OPT_INPUT,
+     'i',
+     "input",
+     "FILE",
+     "read the text from FILE, bytes as they are (\"-\": standard input)",
+     {},
+     {},
+     "input file",
+     {}},
+    VERSION_OPTION,
+    LEVEL_OPTION,
+    {OPT_CHARSET, '\0', "charset", "NAME", "how the text becomes the bytes of the symbol",
+     "utf-8, gbk, shift-jis or raw", "utf-8", "charset",
+     "                           utf-8      the bytes as they are, Kanji mode off\n"
+     "                           gbk        converted from UTF-8 to GBK (code page 936), Kanji mode off\n"
+     "                           shift-jis  converted from UTF-8 to Shift-JIS as Windows has it\n"
+     "                                      (code page 932, with the NEC and IBM extensions), Kanji mode on\n"
+     "                           raw        the bytes as they are, unchecked, Kanji mode on: byte pairs\n"
+     "                                      that pass the Shift-JIS test are written as Kanji\n"
+     "                         utf-8, gbk and shift-jis reject input that is not valid UTF-8.\n"},
+    {OPT_FORMAT,
+     'f',
+     "format",
+     "FORMAT",
+     "output format",
+     "txt, json, bmp, png or svg",
+     {},
+     "format",
+     "                         Without -f the extension of the --output file decides (.txt .json .bmp\n"
+     "                         .png .svg, in any case), and any other name, or standard output, gets txt.\n"},
+    {OPT_MODULE, '\0', "module", "PX", "pixels per module in bmp and png", "1 to 1000 pixels", "8", "module size",
+     "                         Every module is exactly PX x PX pixels, so a symbol of N x N modules gives a\n"
+     "                         picture of (N + 2 x border) x PX pixels square; at most 8192 pixels\n"},
+    {OPT_BORDER,
+     '\0',
+     "border",
+     "N",
+     "light quiet zone around the symbol in bmp, png and svg",
+     "0 to 100 modules",
+     "4, as ISO/IEC 18004 asks; readers may fail with less",
+     "border",
+     {}},
+    {OPT_FOREGROUND,
+     '\0',
+     "fg",
+     "COLOR",
+     "colour of the dark modules in bmp, png and svg",
+     "#RRGGBB, six hex digits",
+     "#000000",
+     "colour",
+     {}},
+    {OPT_BACKGROUND,
+     '\0',
+     "bg",
+     "COLOR",
+     "colour of the light modules and the border",
+     "#RRGGBB, six hex digits",
+     "#ffffff",
+     "colour",
+     {}},
+    {OPT_DEPTH, '\0', "depth", "BITS", "bits per pixel of bmp", "1, 4, 8, 24 or 32", "24", "bit depth",
+     "                         At 1, 4 and 8 bits every colour becomes the nearest one of the file's colour\n"
+     "                         table (1 bit: black and white); colours that would become the same one are\n"
+     "                         refused\n"},
+    {OPT_OUTPUT,
+     'o',
+     "output",
+     "FILE",
+     "write to FILE instead of standard output",
+     {},
+     {},
+     "output file",
+     "                         FILE is replaced only once the whole output has been written, and left\n"
+     "                         alone on failure. bmp and png go to standard output only when it is not a\n"
+     "                         terminal (a pipe or a file): on a terminal, give -o FILE\n"},
+    HELP_OPTION,
 };
 
-constexpr int LARGEST_VERSION = 40;
+constexpr CommandHelp ENCODE_HELP{
+    "Usage: tessara encode [OPTIONS] [TEXT]\n",
+    "Encodes a text into one QR Code symbol (ISO/IEC 18004, Model 2) and writes it.\n",
+    "  TEXT                   the text; without it the text is read from --input, or from\n"
+    "                         standard input. Bytes are taken as they are: a trailing newline\n"
+    "                         that a file or a pipe brings is encoded too (printf '%s' or\n"
+    "                         echo -n leave it out). Write \"--\" before a TEXT that starts with \"-\".\n",
+    "Exit status: 0 done, 1 the text cannot be encoded, 2 usage error, 3 input/output error.\n",
+};
 
 std::string lowerCase(std::string_view text) {
     std::string lower(text);
@@ -130,7 +210,7 @@ std::string tooLongMessage(const CQrEncoder* encoder, std::size_t textLength, in
 
 } // namespace
 
-EncodeOutcome encodeText(std::string_view input, const EncodeSettings& settings) {
+EncodeOutcome encodeText(std::string_view input, const EncodeSettings& settings, PictureFileMaker makePicture) {
     EncodeOutcome outcome;
     if (const std::size_t zero = input.find('\0'); zero != std::string_view::npos) {
         outcome.error = "the text contains a zero byte at byte offset " + std::to_string(zero) +
@@ -185,15 +265,12 @@ EncodeOutcome encodeText(std::string_view input, const EncodeSettings& settings)
         outcome.exitCode = ExitCode::Usage;
         return outcome;
     }
-    const QImage picture = renderSymbol(*encoder, settings.style);
-    if (picture.isNull()) {
-        outcome.error =
-            "not enough memory for a picture of " + std::to_string(side) + " x " + std::to_string(side) + " pixels";
+    if (makePicture == nullptr) {
+        outcome.error = "this program makes no " + formatName(settings.format) + " pictures";
         outcome.exitCode = ExitCode::InputOutput;
         return outcome;
     }
-    PictureFile file =
-        settings.format == SymbolFormat::Bmp ? encodeBmp(picture, settings.bmpBitsPerPixel) : encodePng(picture);
+    PictureFile file = makePicture(*encoder, settings.format, settings.style, settings.bmpBitsPerPixel);
     if (!file.error.empty()) {
         outcome.error = std::move(file.error);
         outcome.exitCode = file.badOptions ? ExitCode::Usage : ExitCode::InputOutput;
@@ -223,138 +300,79 @@ std::optional<SymbolFormat> formatOfFileName(std::string_view path) {
 }
 
 std::string encodeHelp() {
-    return R"(Usage: tessara encode [OPTIONS] [TEXT]
-Encodes a text into one QR Code symbol (ISO/IEC 18004, Model 2) and writes it.
-
-  TEXT                   the text; without it the text is read from --input, or from
-                         standard input. Bytes are taken as they are: a trailing newline
-                         that a file or a pipe brings is encoded too (printf '%s' or
-                         echo -n leave it out). Write "--" before a TEXT that starts with "-".
-  -i, --input FILE       read the text from FILE, bytes as they are ("-": standard input)
-  -v, --symversion N     smallest acceptable symbol version 1..40, 0 = automatic (default 0);
-                         a text that needs a larger version gets the larger one
-  -l, --level L|M|Q|H    error correction level (default L)
-      --charset NAME     how the text becomes the bytes of the symbol:
-                           utf-8      the bytes as they are, Kanji mode off (default)
-                           gbk        converted from UTF-8 to GBK (code page 936), Kanji mode off
-                           shift-jis  converted from UTF-8 to Shift-JIS as Windows has it
-                                      (code page 932, with the NEC and IBM extensions), Kanji mode on
-                           raw        the bytes as they are, unchecked, Kanji mode on: byte pairs
-                                      that pass the Shift-JIS test are written as Kanji
-                         utf-8, gbk and shift-jis reject input that is not valid UTF-8.
-  -f, --format FORMAT    output format: txt, json, bmp, png or svg. Without -f the extension
-                         of the --output file decides (.txt .json .bmp .png .svg, in any case),
-                         and any other name, or standard output, gets txt.
-                           txt   block characters, two module rows per line, quiet zone of
-                                 4 modules. Light modules are printed as blocks and dark modules
-                                 as spaces, as qrencode -t UTF8 does: the symbol comes out right on
-                                 a terminal with light text on a dark background (on a dark-on-light
-                                 terminal it shows inverted colours).
-                           json  one line: {"version":V,"level":"L","mask":M,"moduleCount":N,
-                                 "segments":[{"mode":"byte","length":B},...],"modules":[ROW,...]}
-                                 where ROW y is a string of N characters, '1' dark, '0' light
-                           bmp   an uncompressed BMP picture of --depth bits per pixel
-                           png   a PNG picture
-                           svg   an SVG drawing with one user unit per module: width, height and
-                                 viewBox span the symbol and its border, one rect in the --bg
-                                 colour, one path of the dark modules in the --fg colour
-      --module PX        pixels per module in bmp and png, 1 to 1000 (default 8). Every module
-                         is exactly PX x PX pixels, so a symbol of N x N modules gives a picture
-                         of (N + 2 x border) x PX pixels square; at most 8192 pixels
-      --border N         light quiet zone around the symbol in bmp, png and svg, 0 to 100 modules
-                         (default 4, as ISO/IEC 18004 asks; readers may fail with less)
-      --fg COLOR         colour of the dark modules in bmp, png and svg: #RRGGBB (default #000000)
-      --bg COLOR         colour of the light modules and the border: #RRGGBB (default #ffffff)
-      --depth BITS       bits per pixel of bmp: 1, 4, 8, 24 or 32 (default 24). At 1, 4 and 8 bits
-                         every colour becomes the nearest one of the file's colour table (1 bit:
-                         black and white); colours that would become the same one are refused
-  -o, --output FILE      write to FILE instead of standard output; FILE is replaced only
-                         once the whole output has been written, and left alone on failure.
-                         bmp and png go to standard output only when it is not a terminal
-                         (a pipe or a file): on a terminal, give -o FILE
-  -h, --help             show this help and exit
-
-Exit status: 0 done, 1 the text cannot be encoded, 2 usage error, 3 input/output error.
-)";
+    std::string help = formatHelp(ENCODE_HELP, ENCODE_OPTIONS);
+    // The formats are described under --format.
+    const std::string formatEntry = "output format (txt, json, bmp, png or svg)\n";
+    const std::size_t at = help.find(formatEntry);
+    if (at != std::string::npos)
+        help.insert(at + formatEntry.size(), FORMAT_DETAILS);
+    return help;
 }
 
-int runEncodeCommand(std::span<const char* const> args) {
+int runEncodeCommand(std::span<const char* const> args, PictureFileMaker makePicture) {
     const ParsedArguments parsed = parseArguments(args, ENCODE_OPTIONS);
     if (!parsed.error.empty())
         return usageError("encode", parsed.error);
-    if (hasOption(parsed, OptHelp))
+    if (hasOption(parsed, OPT_HELP))
         return printHelp(encodeHelp());
 
     EncodeSettings settings;
+    SymbolChoices symbol;
     std::optional<SymbolFormat> chosenFormat;
     std::optional<std::string> inputPath;
     std::string outputPath = "-";
     for (const ParsedOption& option : parsed.options) {
+        std::string error;
+        if (takeSymbolOption(option, symbol, error)) {
+            if (!error.empty())
+                return usageError("encode", error);
+            continue;
+        }
         const std::string& value = option.value;
         switch (option.id) {
-        case OptInput:
+        case OPT_INPUT:
             inputPath = value;
             break;
-        case OptOutput:
+        case OPT_OUTPUT:
             outputPath = value;
             break;
-        case OptVersion:
-            if (const std::optional<int> version = parseNumber(value, 0, LARGEST_VERSION))
-                settings.requestedVersion = *version;
-            else
-                return usageError("encode", "invalid symbol version '" + value + "' for " + option.name + " (0 to 40)");
-            break;
-        case OptLevel:
-            if (const std::optional<int> level = parseLevel(value))
-                settings.level = *level;
-            else
-                return usageError("encode", "invalid error correction level '" + value + "' for " + option.name +
-                                                " (L, M, Q or H)");
-            break;
-        case OptCharset:
+        case OPT_CHARSET:
             if (const std::optional<TextCharset> charset = parseTextCharset(value))
                 settings.charset = *charset;
             else
                 return usageError("encode", "unknown charset '" + value + "' (utf-8, gbk, shift-jis or raw)");
             break;
-        case OptFormat:
+        case OPT_FORMAT:
             if (const std::optional<SymbolFormat> format = parseSymbolFormat(value))
                 chosenFormat = *format;
             else
                 return usageError("encode", "unknown format '" + value + "' for " + option.name +
                                                 " (txt, json, bmp, png or svg)");
             break;
-        case OptModule:
+        case OPT_MODULE:
             if (const std::optional<int> pixels = parseNumber(value, 1, MAX_MODULE_PIXELS))
                 settings.style.modulePixels = *pixels;
             else
-                return usageError("encode", "invalid module size '" + value + "' for " + option.name + " (1 to " +
-                                                std::to_string(MAX_MODULE_PIXELS) + " pixels)");
+                return usageError("encode", invalidValue(option));
             break;
-        case OptBorder:
+        case OPT_BORDER:
             if (const std::optional<int> border = parseNumber(value, 0, MAX_BORDER))
                 settings.style.border = *border;
             else
-                return usageError("encode", "invalid border '" + value + "' for " + option.name + " (0 to " +
-                                                std::to_string(MAX_BORDER) + " modules)");
+                return usageError("encode", invalidValue(option));
             break;
-        case OptForeground:
-        case OptBackground:
+        case OPT_BACKGROUND:
             if (const std::optional<Rgb> colour = parseColour(value))
-                (option.id == OptForeground ? settings.style.foreground : settings.style.background) = *colour;
+                settings.style.background = *colour;
             else
-                return usageError("encode",
-                                  "invalid colour '" + value + "' for " + option.name + " (#RRGGBB, six hex digits)");
-            break;
-        case OptDepth:
-            if (const std::optional<int> bits = parseBitDepth(value))
-                settings.bmpBitsPerPixel = *bits;
-            else
-                return usageError("encode",
-                                  "invalid bit depth '" + value + "' for " + option.name + " (1, 4, 8, 24 or 32)");
+                return usageError("encode", invalidValue(option));
             break;
         }
     }
+    settings.requestedVersion = symbol.requestedVersion;
+    settings.level = symbol.level;
+    settings.style.foreground = symbol.foreground;
+    settings.bmpBitsPerPixel = symbol.bitsPerPixel;
     if (parsed.operands.size() > 1)
         return usageError("encode", "too many arguments: give the text as one argument (quote it)");
     if (!parsed.operands.empty() && inputPath)
@@ -371,7 +389,9 @@ int runEncodeCommand(std::span<const char* const> args) {
         return usageError("encode", "a " + formatName(settings.format) +
                                         " picture is not written to a terminal: name a file with -o FILE, or redirect "
                                         "standard output");
-
+    // Decided before any input is read, so that the program that makes pictures gets all of it.
+    if (isPicture(settings.format) && makePicture == nullptr)
+        return ExitCode::NeedsPictures;
     std::string input;
     if (!parsed.operands.empty()) {
         input = parsed.operands.front();
@@ -393,7 +413,7 @@ int runEncodeCommand(std::span<const char* const> args) {
         input = std::move(read.bytes);
     }
 
-    const EncodeOutcome outcome = encodeText(input, settings);
+    const EncodeOutcome outcome = encodeText(input, settings, makePicture);
     if (!outcome.error.empty()) {
         if (outcome.exitCode == ExitCode::Usage)
             return usageError("encode", outcome.error);

@@ -7,10 +7,8 @@
 #include <string_view>
 
 #include "ExitCodes.h"
-#include "SymbolPicture.h"
+#include "PictureStyle.h"
 #include "TextCharset.h"
-
-enum class SymbolFormat { Txt, Json, Bmp, Png, Svg };
 
 // "txt", "json", "bmp", "png" or "svg" in any case. Empty for any other name.
 std::optional<SymbolFormat> parseSymbolFormat(std::string_view name);
@@ -33,15 +31,21 @@ struct EncodeOutcome {
                                            // do not fit the symbol) or InputOutput (making the picture)
 };
 
+// Makes the bytes of a BMP (at bitsPerPixel) or PNG file of a finished symbol. The part of the
+// program that links the picture library provides it; nullptr where it is not linked.
+using PictureFileMaker = PictureFile (*)(const CQrEncoder& encoder, SymbolFormat format, const PictureStyle& style,
+                                         int bitsPerPixel);
+
 // Converts input by the charset, encodes it and formats the symbol. Fails on a zero byte in
 // the input, on an empty text, on text that the charset refuses, and on text that no symbol
 // of the level holds (the message names version 40 and the level with its capacity). For bmp
 // and png also on a picture wider than MAX_PICTURE_SIDE pixels and, for bmp, on colours that the
 // bit depth merges into one.
-EncodeOutcome encodeText(std::string_view input, const EncodeSettings& settings);
+EncodeOutcome encodeText(std::string_view input, const EncodeSettings& settings, PictureFileMaker makePicture);
 
-// Runs the command with the arguments after "encode"; returns the exit code (ExitCode).
-int runEncodeCommand(std::span<const char* const> args);
+// Runs the command with the arguments after "encode"; returns the exit code (ExitCode). Without
+// makePicture, a bmp or png output returns ExitCode::NeedsPictures before any input is read.
+int runEncodeCommand(std::span<const char* const> args, PictureFileMaker makePicture);
 
 // The help of the encode command.
 std::string encodeHelp();

@@ -44,14 +44,14 @@ ParsedArguments parseArguments(std::span<const char* const> args, std::span<cons
                 result.error = "unknown option '" + spelling + "'";
                 return result;
             }
-            ParsedOption option{spec->id, spelling, {}};
+            ParsedOption option{spec->id, spelling, {}, spec};
             if (equals != std::string_view::npos) {
-                if (!spec->takesValue) {
+                if (!spec->takesValue()) {
                     result.error = "option '" + spelling + "' takes no value";
                     return result;
                 }
                 option.value = body.substr(equals + 1);
-            } else if (spec->takesValue) {
+            } else if (spec->takesValue()) {
                 if (i + 1 >= args.size()) {
                     result.error = "option '" + spelling + "' needs a value";
                     return result;
@@ -70,8 +70,8 @@ ParsedArguments parseArguments(std::span<const char* const> args, std::span<cons
                 result.error = "unknown option '" + spelling + "'";
                 return result;
             }
-            ParsedOption option{spec->id, spelling, {}};
-            if (spec->takesValue) {
+            ParsedOption option{spec->id, spelling, {}, spec};
+            if (spec->takesValue()) {
                 if (k + 1 < arg.size()) {
                     option.value = arg.substr(k + 1);
                 } else if (i + 1 < args.size()) {
@@ -87,4 +87,48 @@ ParsedArguments parseArguments(std::span<const char* const> args, std::span<cons
         }
     }
     return result;
+}
+
+std::string invalidValue(const ParsedOption& option) {
+    const std::string_view what = option.spec != nullptr && !option.spec->what.empty() ? option.spec->what : "value";
+    std::string message = "invalid " + std::string(what) + " '" + option.value + "' for " + option.name;
+    if (option.spec != nullptr && !option.spec->allowed.empty())
+        message += " (" + std::string(option.spec->allowed) + ")";
+    return message;
+}
+
+namespace {
+
+// Options are described from this column on; a longer name gets its description on the next line.
+constexpr std::size_t HELP_COLUMN = 24;
+
+} // namespace
+
+std::string formatHelp(const CommandHelp& help, std::span<const OptionSpec> specs) {
+    std::string text(help.usage);
+    text += help.description;
+    text += '\n';
+    if (!help.operands.empty())
+        text += help.operands;
+    for (const OptionSpec& spec : specs) {
+        std::string entry = spec.shortName != '\0' ? std::string("  -") + spec.shortName + ", " : std::string(6, ' ');
+        entry += "--" + std::string(spec.longName);
+        if (spec.takesValue())
+            entry += " " + std::string(spec.argument);
+        if (entry.size() + 2 > HELP_COLUMN)
+            entry += "\n" + std::string(HELP_COLUMN, ' ');
+        else
+            entry.resize(HELP_COLUMN, ' ');
+        entry += spec.help;
+        std::string notes(spec.allowed);
+        if (!spec.fallback.empty())
+            notes += (notes.empty() ? "default " : "; default ") + std::string(spec.fallback);
+        if (!notes.empty())
+            entry += " (" + notes + ")";
+        text += entry + "\n";
+        text += spec.details;
+    }
+    if (!help.epilogue.empty())
+        text += "\n" + std::string(help.epilogue);
+    return text;
 }

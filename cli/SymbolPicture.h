@@ -1,63 +1,17 @@
-// The picture formats of `tessara encode`: BMP (through CBitmapEx::SaveBmp), PNG and SVG, drawn
-// module for module without resampling, so that the files scan at any size.
+// The picture formats of `tessara encode`: BMP and PNG, drawn module for module without
+// resampling, so that the files scan at any size.
 #pragma once
 
 #include <QImage>
-#include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 
-#include "QrEncoder.h"
-
-// Light margin around the symbol, in modules (ISO/IEC 18004, 6.3.8 asks for 4).
-inline constexpr int DEFAULT_BORDER = 4;
-inline constexpr int MAX_BORDER = 100;
-// Pixels per module in BMP and PNG pictures.
-inline constexpr int DEFAULT_MODULE_PIXELS = 8;
-inline constexpr int MAX_MODULE_PIXELS = 1000;
-// Largest width (and height) of a BMP or PNG picture, in pixels: a 32-bit picture of this side
-// takes 256 MiB (a version 40 symbol with its quiet zone still gets 44 pixels per module).
-inline constexpr int MAX_PICTURE_SIDE = 8192;
-
-struct Rgb {
-    std::uint8_t red = 0;
-    std::uint8_t green = 0;
-    std::uint8_t blue = 0;
-    bool operator==(const Rgb&) const = default;
-};
-
-struct PictureStyle {
-    int modulePixels = DEFAULT_MODULE_PIXELS; // 1 .. MAX_MODULE_PIXELS; BMP and PNG only
-    int border = DEFAULT_BORDER;              // 0 .. MAX_BORDER modules
-    Rgb foreground{0, 0, 0};                  // dark modules
-    Rgb background{255, 255, 255};            // light modules and the border
-};
-
-// "#RRGGBB" with hex digits of either case, nothing else. Empty for any other text.
-std::optional<Rgb> parseColour(std::string_view text);
-// "#rrggbb", lower case.
-std::string colourName(Rgb colour);
-
-// Side of the symbol with its border, in modules.
-int symbolSideModules(const CQrEncoder& encoder, const PictureStyle& style);
+#include "PictureStyle.h"
 
 // The symbol as a picture of symbolSideModules * modulePixels pixels square, every module
 // modulePixels x modulePixels pixels. Format_Indexed8 with two colours: index 0 the background,
 // index 1 the foreground. encoder must hold a successful EncodeText.
 QImage renderSymbol(const CQrEncoder& encoder, const PictureStyle& style);
-
-// An SVG document with one user unit per module: width, height and viewBox span the symbol and
-// its border, a rect in the background colour covers all of it, and one path in the foreground
-// colour draws the dark modules as horizontal runs ("M x y h run v1 h -run z").
-// modulePixels is not used. encoder must hold a successful EncodeText.
-std::string formatSvg(const CQrEncoder& encoder, const PictureStyle& style);
-
-struct PictureFile {
-    std::string bytes;       // the whole file, when error is empty
-    std::string error;       // what failed, without the program name and without a file name
-    bool badOptions = false; // error comes from the chosen options (a usage error), not from the system
-};
 
 // The picture as a PNG file.
 PictureFile encodePng(const QImage& picture);
@@ -66,6 +20,10 @@ PictureFile encodePng(const QImage& picture);
 // become one (the same colour, or the same entry of the file's colour table); nothing when they stay
 // apart.
 std::optional<Rgb> mergedColour(Rgb first, Rgb second, int bitsPerPixel);
+
+// The bytes of a BMP or PNG file of the finished symbol in encoder: a PictureFileMaker.
+PictureFile makeSymbolPicture(const CQrEncoder& encoder, SymbolFormat format, const PictureStyle& style,
+                              int bitsPerPixel);
 
 // The picture as a BMP file of bitsPerPixel (1, 4, 8, 24 or 32), the bytes that CBitmapEx::SaveBmp
 // writes. At 1, 4 and 8 bits the colours become entries of the colour table; when both colours of

@@ -93,6 +93,8 @@ struct SegmentTable {
     std::uint8_t* modes;
     std::int32_t* lengths;
 
+    // Whether entry k exists and is in `mode`.
+    bool hasMode(int k, int mode) const { return k >= 0 && k < count && modes[k] == mode; }
     void remove(int k) {
         const int after = count - k - 1;
         std::memmove(modes + k, modes + k + 1, static_cast<std::size_t>(after));
@@ -106,144 +108,231 @@ struct SegmentTable {
     }
 };
 
-} // namespace
+// Bits that segments take in the stream of one version class, each with its mode indicator and
+// character count.
+struct SegmentCosts {
+    int versionClass;
 
-bool CQrEncoder::AnalyseSegments(const char* text, int length, int versionClass) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    SegmentTable table{segmentCount, segmentModes, segmentLengths};
-    auto cost = [versionClass](int mode, int n) { return SegmentBitLength(mode, n, versionClass); };
+    // A segment of `length` text bytes in `mode`.
+    int bits(int mode, int length) const { return CQrEncoder::SegmentBitLength(mode, length, versionClass); }
+    // Entry k of the table as it stands.
+    int entryBits(const SegmentTable& table, int k) const { return bits(table.modes[k], table.lengths[k]); }
+    // Mode indicator and character count of a byte segment: what joining two byte segments saves.
+    int byteHeaderBits() const { return 4 + CountIndicatorBits[MODE_BYTE][versionClass]; }
+};
 
-    // Step 1: classification, one entry per change of mode.
-    segmentCount = 0;
-    const bool kanji = kanjiMode == KanjiMode::ShiftJis;
+// Step 1: one entry per run of bytes of one mode. With Shift-JIS on, a pair that passes the Kanji
+// test is one Kanji character of two bytes; a lead byte in the last position stays a single byte.
+void classifyBytes(SegmentTable& table, const unsigned char* bytes, int length, bool shiftJis) {
+    table.count = 0;
     for (int i = 0; i < length;) {
         int mode;
         int width = 1;
-        if (kanji && i < length - 1 && isKanjiPair(bytes[i], bytes[i + 1])) {
+        if (shiftJis && i < length - 1 && isKanjiPair(bytes[i], bytes[i + 1])) {
             mode = MODE_KANJI;
             width = 2;
         } else {
             mode = ByteModes[bytes[i]];
         }
-        if (segmentCount > 0 && segmentModes[segmentCount - 1] == mode) {
-            segmentLengths[segmentCount - 1] += width;
+        if (table.count > 0 && table.modes[table.count - 1] == mode) {
+            table.lengths[table.count - 1] += width;
         } else {
-            segmentModes[segmentCount] = static_cast<std::uint8_t>(mode);
-            segmentLengths[segmentCount] = width;
-            ++segmentCount;
+            table.modes[table.count] = static_cast<std::uint8_t>(mode);
+            table.lengths[table.count] = width;
+            ++table.count;
         }
         i += width;
     }
+}
 
-    // Step 2: numeric and alphanumeric neighbours.
-    for (int i = 0; i < segmentCount - 1;) {
-        const int m0 = segmentModes[i];
-        const int m1 = segmentModes[i + 1];
+// How a numeric entry and its alphanumeric neighbour (entries i and i + 1, in either order) are joined.
+enum class PairJoin {
+    Apart,                // one alphanumeric segment would cost no fewer bits than the two
+    FirstIntoLeftBytes,   // entry i joins the byte segment before the pair
+    SecondIntoRightBytes, // entry i + 1 joins the byte segment after the pair
+    Alphanumeric,         // the pair becomes one alphanumeric segment
+};
+
+// The cost comparison of step 2. A pair that is cheaper as one alphanumeric segment may be cheaper
+// still when a byte neighbour takes one of its entries: the entry left beside that byte segment is then
+// compared, bits for bits, with the byte segment left beside the joined pair. Equal costs favour the byte
+// neighbour, the left one first.
+PairJoin chooseNumericAlphanumericJoin(const SegmentTable& table, int i, const SegmentCosts& costs) {
+    const int firstBits = costs.entryBits(table, i);
+    const int secondBits = costs.entryBits(table, i + 1);
+    const int pairAsAlphanumericBits = costs.bits(MODE_ALPHANUMERIC, table.lengths[i] + table.lengths[i + 1]);
+    if (pairAsAlphanumericBits >= firstBits + secondBits)
+        return PairJoin::Apart;
+    if (table.hasMode(i - 1, MODE_BYTE)) {
+        const int leftBytes = table.lengths[i - 1];
+        const int firstInBytesBits = costs.bits(MODE_BYTE, leftBytes + table.lengths[i]) + secondBits;
+        const int bytesBesidePairBits = costs.bits(MODE_BYTE, leftBytes) + pairAsAlphanumericBits;
+        if (firstInBytesBits <= bytesBesidePairBits)
+            return PairJoin::FirstIntoLeftBytes;
+    }
+    if (table.hasMode(i + 2, MODE_BYTE)) {
+        const int rightBytes = table.lengths[i + 2];
+        const int secondInBytesBits = costs.bits(MODE_BYTE, table.lengths[i + 1] + rightBytes) + firstBits;
+        const int bytesBesidePairBits = costs.bits(MODE_BYTE, rightBytes) + pairAsAlphanumericBits;
+        if (secondInBytesBits <= bytesBesidePairBits)
+            return PairJoin::SecondIntoRightBytes;
+    }
+    return PairJoin::Alphanumeric;
+}
+
+// Step 2: numeric and alphanumeric neighbours, joined where the comparison above saves bits. A pair
+// joined into one alphanumeric segment also takes in the alphanumeric entries on either side.
+void joinNumericAlphanumericPairs(SegmentTable& table, const SegmentCosts& costs) {
+    for (int i = 0; i < table.count - 1;) {
+        const int m0 = table.modes[i];
+        const int m1 = table.modes[i + 1];
         if (!((m0 == MODE_NUMERIC && m1 == MODE_ALPHANUMERIC) || (m0 == MODE_ALPHANUMERIC && m1 == MODE_NUMERIC))) {
             ++i;
             continue;
         }
-        const int d = cost(m0, segmentLengths[i]);
-        const int e = cost(m1, segmentLengths[i + 1]);
-        const int f = cost(MODE_ALPHANUMERIC, segmentLengths[i] + segmentLengths[i + 1]);
-        if (f >= d + e) {
+        switch (chooseNumericAlphanumericJoin(table, i, costs)) {
+        case PairJoin::Apart:
             ++i;
-            continue;
-        }
-        bool left = false;
-        if (i >= 1 && segmentModes[i - 1] == MODE_BYTE) {
-            const int l = cost(MODE_BYTE, segmentLengths[i - 1] + segmentLengths[i]) + e;
-            left = l <= cost(MODE_BYTE, segmentLengths[i - 1]) + f;
-        }
-        bool right = false;
-        if (i < segmentCount - 2 && segmentModes[i + 2] == MODE_BYTE) {
-            const int r = cost(MODE_BYTE, segmentLengths[i + 1] + segmentLengths[i + 2]) + d;
-            right = r <= cost(MODE_BYTE, segmentLengths[i + 2]) + f;
-        }
-        if (left) {
+            break;
+        case PairJoin::FirstIntoLeftBytes:
             table.absorb(i - 1, i);
-        } else if (right) {
-            segmentModes[i + 1] = MODE_BYTE;
+            break;
+        case PairJoin::SecondIntoRightBytes:
+            table.modes[i + 1] = MODE_BYTE;
             table.absorb(i + 1, i + 2);
-        } else {
-            if (i < segmentCount - 2 && segmentModes[i + 2] == MODE_ALPHANUMERIC)
+            break;
+        case PairJoin::Alphanumeric:
+            if (table.hasMode(i + 2, MODE_ALPHANUMERIC))
                 table.absorb(i + 1, i + 2);
-            segmentModes[i] = MODE_ALPHANUMERIC;
+            table.modes[i] = MODE_ALPHANUMERIC;
             table.absorb(i, i + 1);
-            if (i >= 1 && segmentModes[i - 1] == MODE_ALPHANUMERIC)
+            if (table.hasMode(i - 1, MODE_ALPHANUMERIC))
                 table.absorb(i - 1, i);
+            break;
         }
     }
+}
 
-    // Step 3: any pair that costs less as one byte segment, counting the byte neighbours it absorbs.
-    const int byteHeader = 4 + CountIndicatorBits[MODE_BYTE][versionClass];
-    for (int j = 0; j < segmentCount - 1;) {
-        const int b = cost(segmentModes[j + 1], segmentLengths[j + 1]);
-        const int c = cost(segmentModes[j], segmentLengths[j]);
-        int d = cost(MODE_BYTE, segmentLengths[j] + segmentLengths[j + 1]);
-        if (j >= 1 && segmentModes[j - 1] == MODE_BYTE)
-            d -= byteHeader;
-        if (j < segmentCount - 2 && segmentModes[j + 2] == MODE_BYTE)
-            d -= byteHeader;
-        if (b + c <= d) {
+// The cost comparison of step 3: whether entries j and j + 1 take fewer bits as one byte segment than
+// as they stand. A byte segment right before or after them would join it too, saving its header.
+bool cheaperAsOneByteSegment(const SegmentTable& table, int j, const SegmentCosts& costs) {
+    const int apartBits = costs.entryBits(table, j) + costs.entryBits(table, j + 1);
+    int asBytesBits = costs.bits(MODE_BYTE, table.lengths[j] + table.lengths[j + 1]);
+    if (table.hasMode(j - 1, MODE_BYTE))
+        asBytesBits -= costs.byteHeaderBits();
+    if (table.hasMode(j + 2, MODE_BYTE))
+        asBytesBits -= costs.byteHeaderBits();
+    return asBytesBits < apartBits;
+}
+
+// Step 3: any pair of entries that is cheaper as one byte segment becomes one, with its byte
+// neighbours. The new segment is then compared again with the entry before it.
+void joinIntoByteSegments(SegmentTable& table, const SegmentCosts& costs) {
+    for (int j = 0; j < table.count - 1;) {
+        if (!cheaperAsOneByteSegment(table, j, costs)) {
             ++j;
             continue;
         }
-        if (j >= 1 && segmentModes[j - 1] == MODE_BYTE) {
+        if (table.hasMode(j - 1, MODE_BYTE)) {
             table.absorb(j - 1, j);
             --j;
         }
-        if (j < segmentCount - 2 && segmentModes[j + 2] == MODE_BYTE)
+        if (table.hasMode(j + 2, MODE_BYTE))
             table.absorb(j + 1, j + 2);
-        segmentModes[j] = MODE_BYTE;
+        table.modes[j] = MODE_BYTE;
         table.absorb(j, j + 1);
         if (j >= 1)
             --j;
     }
+}
 
-    // Step 4: the stream.
-    bitCount = 0;
-    std::memset(dataCodewords, 0, sizeof dataCodewords);
+// Step 4 writes each segment as its mode indicator (ISO/IEC 18004, Table 2), character count and
+// data, one function per mode. p points at the segment's `length` text bytes.
+
+// Numeric mode (7.4.3): three digits in 10 bits, a last two in 7, a last one in 4.
+void appendNumericSegment(CQrEncoder& e, const unsigned char* p, int length, int countBits) {
+    const unsigned char* end = p + length;
+    e.AppendBits(4, 1u << MODE_NUMERIC);
+    e.AppendBits(countBits, static_cast<std::uint16_t>(length));
+    for (; end - p >= 3; p += 3)
+        e.AppendBits(10, static_cast<std::uint16_t>((p[0] - '0') * 100 + (p[1] - '0') * 10 + (p[2] - '0')));
+    if (end - p == 2)
+        e.AppendBits(7, static_cast<std::uint16_t>((p[0] - '0') * 10 + (p[1] - '0')));
+    else if (end - p == 1)
+        e.AppendBits(4, static_cast<std::uint16_t>(p[0] - '0'));
+}
+
+// Alphanumeric mode (7.4.4): two characters in 11 bits as 45 * first + second, a last one in 6.
+void appendAlphanumericSegment(CQrEncoder& e, const unsigned char* p, int length, int countBits) {
+    const unsigned char* end = p + length;
+    e.AppendBits(4, 1u << MODE_ALPHANUMERIC);
+    e.AppendBits(countBits, static_cast<std::uint16_t>(length));
+    for (; end - p >= 2; p += 2)
+        e.AppendBits(11, static_cast<std::uint16_t>(AlphanumericValues[p[0]] * 45 + AlphanumericValues[p[1]]));
+    if (end - p == 1)
+        e.AppendBits(6, static_cast<std::uint16_t>(AlphanumericValues[p[0]]));
+}
+
+// Byte mode (7.4.5): each byte in 8 bits.
+void appendByteSegment(CQrEncoder& e, const unsigned char* p, int length, int countBits) {
+    const unsigned char* end = p + length;
+    e.AppendBits(4, 1u << MODE_BYTE);
+    e.AppendBits(countBits, static_cast<std::uint16_t>(length));
+    for (; p < end; ++p)
+        e.AppendBits(8, *p);
+}
+
+// Kanji mode (7.4.6): the count in characters, each Shift-JIS pair in 13 bits. The pair less 0x8140
+// (first range) or 0xC140 (second range) gives a high and a low byte, written as 0xC0 * high + low.
+void appendKanjiSegment(CQrEncoder& e, const unsigned char* p, int length, int countBits) {
+    const unsigned char* end = p + length;
+    e.AppendBits(4, 1u << MODE_KANJI);
+    e.AppendBits(countBits, static_cast<std::uint16_t>(length / 2));
+    for (; p < end; p += 2) {
+        const unsigned w = p[0] * 256u + p[1];
+        const unsigned t = ((w - 0x8140u) & 0xFFFFu) <= 0x1EBCu ? w - 0x8140u : w - 0xC140u;
+        e.AppendBits(13, static_cast<std::uint16_t>((t >> 8) * 0xC0u + (t & 0xFFu)));
+    }
+}
+
+// Step 4: the stream of the segment table, from an empty stream area. Stops at the first overflow,
+// which leaves bitCount at -1.
+void writeStream(CQrEncoder& e, const unsigned char* bytes, int versionClass) {
+    e.bitCount = 0;
+    std::memset(e.dataCodewords, 0, sizeof e.dataCodewords);
     const int countBitsOf[4] = {CountIndicatorBits[0][versionClass], CountIndicatorBits[1][versionClass],
                                 CountIndicatorBits[2][versionClass], CountIndicatorBits[3][versionClass]};
     const unsigned char* p = bytes;
-    for (int s = 0; s < segmentCount && bitCount >= 0; ++s) {
-        const int mode = segmentModes[s];
-        const int n = segmentLengths[s];
-        const unsigned char* end = p + n;
-        AppendBits(4, static_cast<std::uint16_t>(1u << mode));
+    for (int s = 0; s < e.segmentCount && e.bitCount >= 0; ++s) {
+        const int mode = e.segmentModes[s];
+        const int length = e.segmentLengths[s];
         switch (mode) {
         case MODE_NUMERIC:
-            AppendBits(countBitsOf[mode], static_cast<std::uint16_t>(n));
-            for (; end - p >= 3; p += 3)
-                AppendBits(10, static_cast<std::uint16_t>((p[0] - '0') * 100 + (p[1] - '0') * 10 + (p[2] - '0')));
-            if (end - p == 2)
-                AppendBits(7, static_cast<std::uint16_t>((p[0] - '0') * 10 + (p[1] - '0')));
-            else if (end - p == 1)
-                AppendBits(4, static_cast<std::uint16_t>(p[0] - '0'));
+            appendNumericSegment(e, p, length, countBitsOf[mode]);
             break;
         case MODE_ALPHANUMERIC:
-            AppendBits(countBitsOf[mode], static_cast<std::uint16_t>(n));
-            for (; end - p >= 2; p += 2)
-                AppendBits(11, static_cast<std::uint16_t>(AlphanumericValues[p[0]] * 45 + AlphanumericValues[p[1]]));
-            if (end - p == 1)
-                AppendBits(6, static_cast<std::uint16_t>(AlphanumericValues[p[0]]));
+            appendAlphanumericSegment(e, p, length, countBitsOf[mode]);
             break;
         case MODE_BYTE:
-            AppendBits(countBitsOf[mode], static_cast<std::uint16_t>(n));
-            for (; p < end; ++p)
-                AppendBits(8, *p);
+            appendByteSegment(e, p, length, countBitsOf[mode]);
             break;
         default: // MODE_KANJI
-            AppendBits(countBitsOf[mode], static_cast<std::uint16_t>(n / 2));
-            for (; p < end; p += 2) {
-                const unsigned w = p[0] * 256u + p[1];
-                const unsigned t = ((w - 0x8140u) & 0xFFFFu) <= 0x1EBCu ? w - 0x8140u : w - 0xC140u;
-                AppendBits(13, static_cast<std::uint16_t>((t >> 8) * 0xC0u + (t & 0xFFu)));
-            }
+            appendKanjiSegment(e, p, length, countBitsOf[mode]);
             break;
         }
-        p = end;
+        p += length;
     }
+}
+
+} // namespace
+
+bool CQrEncoder::AnalyseSegments(const char* text, int length, int versionClass) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
+    SegmentTable table{segmentCount, segmentModes, segmentLengths};
+    const SegmentCosts costs{versionClass};
+    classifyBytes(table, bytes, length, kanjiMode == KanjiMode::ShiftJis);
+    joinNumericAlphanumericPairs(table, costs);
+    joinIntoByteSegments(table, costs);
+    writeStream(*this, bytes, versionClass);
     return bitCount != -1;
 }

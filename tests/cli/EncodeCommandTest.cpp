@@ -77,9 +77,8 @@ TEST(TessaraCommand, HelpAndVersionGoToStandardOutput) {
     // Help that cannot be written is a failure, also when it is longer than stdio's buffer.
     for (const std::string command : {"", " encode", " import", " batch"}) {
         SCOPED_TRACE(command);
-        const int status = std::system((std::string("'") + TESSARA_EXECUTABLE + "'" + command +
-                                        " --help >/dev/full 2>/dev/null")
-                                           .c_str());
+        const int status = std::system(
+            (std::string("'") + TESSARA_EXECUTABLE + "'" + command + " --help >/dev/full 2>/dev/null").c_str());
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), 3);
     }

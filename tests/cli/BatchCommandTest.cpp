@@ -1,14 +1,14 @@
-// `tessara import` and `tessara batch`, run in-process without any QApplication: options, output,
+// `tessara import` and `tessara batch` as a user runs them: options, output,
 // errors, the page files to the pixel, and every symbol of a page read back by zxing-cpp.
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 
-#include "BatchCommands.h"
 #include "BatchTestSupport.h"
-#include "FileSizeLimit.h"
+#include "ImportCommand.h"
 #include "PageLayout.h"
+#include "ProcessRunner.h"
 #include "TempFolder.h"
 
 namespace {
@@ -28,7 +28,14 @@ protected:
         std::filesystem::create_directory(path(name));
         return path(name);
     }
-    CommandRun batch(std::vector<std::string> args) const { return runCaptured(runBatchCommand, args); }
+    ProcessResult batch(std::vector<std::string> args, const RunOptions& options = {}) const {
+        args.insert(args.begin(), "batch");
+        return runTessara(args, {}, options);
+    }
+    static ProcessResult import(std::vector<std::string> args) {
+        args.insert(args.begin(), "import");
+        return runTessara(args);
+    }
 
     QTemporaryDir m_dir;
 };
@@ -40,10 +47,12 @@ struct ErrorCase {
     std::string message;
 };
 
-void expectErrors(int (*command)(std::span<const char* const>), const std::vector<ErrorCase>& cases) {
+void expectErrors(const std::string& command, const std::vector<ErrorCase>& cases) {
     for (const ErrorCase& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
-        const CommandRun run = runCaptured(command, c.args);
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), command);
+        const ProcessResult run = runTessara(args);
         EXPECT_EQ(run.exitCode, c.exitCode);
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
@@ -66,7 +75,7 @@ QRect toQRect(const PageLayout::PixelRect& rect) {
 TEST_F(BatchCommandTest, WorkedExampleThirteenTextsGiveThreePages) {
     const std::vector<std::string> texts = numberedTexts(13);
     const std::string dir = folder();
-    const CommandRun run =
+    const ProcessResult run =
         batch({csv(texts), "-o", dir, "--rows", "3", "--cols", "2", "--paper", "210x297", "--frame", "500x478"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, dir + "/1.bmp\n" + dir + "/2.bmp\n" + dir + "/3.bmp\n");
@@ -127,7 +136,7 @@ TEST_F(BatchCommandTest, PageCountIsRoundedUpWithOneEmptyPageForNoTexts) {
     for (const Case c : {Case{0, 1}, Case{1, 1}, Case{12, 1}, Case{13, 2}, Case{24, 2}, Case{25, 3}}) {
         SCOPED_TRACE(c.texts);
         const std::string dir = folder("pages" + std::to_string(c.texts));
-        const CommandRun run = batch({csv(numberedTexts(c.texts)), "-o", dir, "--rows", "3", "--cols", "4"});
+        const ProcessResult run = batch({csv(numberedTexts(c.texts)), "-o", dir, "--rows", "3", "--cols", "4"});
         ASSERT_EQ(run.exitCode, 0) << run.err;
         int files = 0;
         for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir))
@@ -159,7 +168,7 @@ TEST_F(BatchCommandTest, FilesOfAnEarlierRunWithHigherNumbersAreLeftAlone) {
     const std::string dir = folder();
     for (const char* name : {"/1.bmp", "/3.bmp"})
         writeFile(dir + name, "earlier run");
-    const CommandRun run = batch({csv(numberedTexts(2)), "-o", dir + "/", "--rows", "2"});
+    const ProcessResult run = batch({csv(numberedTexts(2)), "-o", dir + "/", "--rows", "2"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, dir + "/1.bmp\n");
     EXPECT_FALSE(readPicture(dir + "/1.bmp").isNull());
@@ -170,8 +179,8 @@ TEST_F(BatchCommandTest, EverySymbolOfAPageDecodesToItsText) {
     const std::vector<std::string> texts = {"https://example.com/item?id=42", "批量生成二维码",  "12345678901234567890",
                                             "Line one\r\nline two",           "Mixed Case, é ü", "\"quoted\""};
     const std::string dir = folder();
-    const CommandRun run = batch({csv(texts), "-o", dir, "--rows", "2", "--cols", "3", "--margin", "3", "-l", "Q",
-                                  "--fg", "#1A237E", "--frame", "900x900", "--paper", "297x210"});
+    const ProcessResult run = batch({csv(texts), "-o", dir, "--rows", "2", "--cols", "3", "--margin", "3", "-l", "Q",
+                                     "--fg", "#1A237E", "--frame", "900x900", "--paper", "297x210"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const QImage page = readPicture(dir + "/1.bmp");
     const PageLayout::PixelRect pageRect = PageLayout::savedPageRect(PageLayout::previewPageRect(900, 900, 297, 210));
@@ -196,7 +205,7 @@ TEST_F(BatchCommandTest, EverySymbolOfAPageDecodesToItsText) {
 
 TEST_F(BatchCommandTest, DpiDrawsThePaperAtItsTrueSizeAndRecordsTheResolution) {
     const std::string dir = folder();
-    const CommandRun run = batch({csv({"at size"}), "-o", dir, "--dpi", "300", "--paper", "100x200"});
+    const ProcessResult run = batch({csv({"at size"}), "-o", dir, "--dpi", "300", "--paper", "100x200"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const QImage page = readPicture(dir + "/1.bmp");
     EXPECT_EQ(page.size(), QSize(1181, 2362)); // 100 mm and 200 mm at 300 dots per inch
@@ -225,7 +234,7 @@ TEST_F(BatchCommandTest, DepthChoosesTheBitCount) {
 TEST_F(BatchCommandTest, TextThatCannotBeEncodedLeavesItsCellEmpty) {
     const std::vector<std::string> texts = {"fits", std::string(2000, 'a'), "", "fits too"};
     const std::string dir = folder();
-    const CommandRun run = batch({csv(texts), "-o", dir, "--rows", "2", "--cols", "2", "-l", "H"});
+    const ProcessResult run = batch({csv(texts), "-o", dir, "--rows", "2", "--cols", "2", "-l", "H"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("row 2 of '"), std::string::npos) << run.err;
     EXPECT_EQ(run.err.find("row 3"), std::string::npos) << run.err; // an empty cell is no error
@@ -241,7 +250,7 @@ TEST_F(BatchCommandTest, TextThatCannotBeEncodedLeavesItsCellEmpty) {
 
 TEST_F(BatchCommandTest, NamesTheZeroByteOfATextThatCannotBeEncoded) {
     const std::string dir = folder();
-    const CommandRun run = batch({csv({"fine", std::string("ab\0cd", 5)}), "-o", dir, "--rows", "2"});
+    const ProcessResult run = batch({csv({"fine", std::string("ab\0cd", 5)}), "-o", dir, "--rows", "2"});
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.err.find("row 2 of '"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("': the text contains a zero byte at byte offset 2"), std::string::npos) << run.err;
@@ -253,7 +262,7 @@ TEST_F(BatchCommandTest, NamesTheZeroByteOfATextThatCannotBeEncoded) {
 // with both figures.
 TEST_F(BatchCommandTest, RefusesABatchLargerThanTheFreeSpace) {
     const std::string dir = folder();
-    const CommandRun run =
+    const ProcessResult run =
         batch({csv(numberedTexts(10000)), "-o", dir, "--paper", "400x400", "--dpi", "500", "--depth", "32"});
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_NE(run.err.find("tessara: cannot write to '" + dir + "': the 10000 pages need "), std::string::npos)
@@ -268,13 +277,13 @@ TEST_F(BatchCommandTest, RefusesABatchLargerThanTheFreeSpace) {
 TEST_F(BatchCommandTest, ImportAndBatchTellOfTheEncodingOfATextFile) {
     const std::string gbk = path("gbk.csv");
     writeFile(gbk, "\xC3\xFB\xB3\xC6,1\r\nSKU-1\r\n"); // "名称" in GBK
-    const CommandRun run = runCaptured(runImportCommand, {gbk});
+    const ProcessResult run = import({gbk});
     EXPECT_EQ(run.exitCode, 0);
     EXPECT_EQ(run.out, "名称\nSKU-1\n");
     EXPECT_EQ(run.err, "tessara: note: '" + gbk + "' is not UTF-8 text and was read as GB 18030 (GBK)\n");
 
     const std::string dir = folder();
-    const CommandRun pages = batch({gbk, "-o", dir, "--rows", "2"});
+    const ProcessResult pages = batch({gbk, "-o", dir, "--rows", "2"});
     EXPECT_EQ(pages.exitCode, 0);
     EXPECT_EQ(pages.err, run.err);
     const auto symbol = decodeArea(readPicture(dir + "/1.bmp"), QRect(0, 0, 500, 239));
@@ -285,7 +294,7 @@ TEST_F(BatchCommandTest, ImportAndBatchTellOfTheEncodingOfATextFile) {
 TEST_F(BatchCommandTest, PageThatCannotBeWrittenIsReportedAndTheOthersWritten) {
     const std::string dir = folder();
     std::filesystem::create_directory(dir + "/1.bmp"); // a folder where the first page should go
-    const CommandRun run = batch({csv(numberedTexts(2)), "-o", dir});
+    const ProcessResult run = batch({csv(numberedTexts(2)), "-o", dir});
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_EQ(run.err, "tessara: cannot write '" + dir + "/1.bmp': Is a directory\n");
     EXPECT_EQ(run.out, dir + "/2.bmp\n");
@@ -298,13 +307,8 @@ TEST_F(BatchCommandTest, FullDiskStopsTheBatchAndEarlierPagesStayWhole) {
     const std::string dir = folder();
     writeFile(dir + "/1.bmp", "earlier run");
     const std::string texts = csv(numberedTexts(3));
-    CommandRun run;
-    {
-        const FileSizeLimit fullDisk(4096); // a 500 x 478 page takes about 700 KB
-        if (!fullDisk.active())
-            GTEST_SKIP() << "file size limit already below the test's";
-        run = batch({texts, "-o", dir});
-    }
+    // A 500 x 478 page takes about 700 KB.
+    const ProcessResult run = batch({texts, "-o", dir}, RunOptions{.fileSizeLimit = 4096});
 
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_EQ(run.err,
@@ -349,10 +353,10 @@ TEST_F(BatchCommandTest, UsageAndInputErrors) {
         {{texts, "-o", path("no-such-folder")}, 3, "cannot write to '" + path("no-such-folder") + "': no such folder"},
         {{texts, "-o", path("plain-file")}, 3, "cannot write to '" + path("plain-file") + "': not a folder"},
     };
-    expectErrors(runBatchCommand, cases);
+    expectErrors("batch", cases);
     EXPECT_TRUE(std::filesystem::is_empty(dir));
 
-    const CommandRun help = batch({"--help"});
+    const ProcessResult help = batch({"--help"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out.rfind("Usage: tessara batch FILE -o DIR", 0), 0u);
 }
@@ -362,13 +366,13 @@ TEST_F(BatchCommandTest, UsageAndInputErrors) {
 TEST_F(BatchCommandTest, ImportPrintsOneEscapedLinePerText) {
     const std::string file = csv({"a\\b", "line\r\nbreak", "", "plain\ttab", "引号\"q\"", "\x1b]0;title\x07\x1b[31mred",
                                   "del\x7f c1\xc2\x9b end \xc2\xa0"});
-    const CommandRun lines = runCaptured(runImportCommand, {file});
+    const ProcessResult lines = import({file});
     ASSERT_EQ(lines.exitCode, 0) << lines.err;
     EXPECT_EQ(lines.out, "a\\\\b\nline\\r\\nbreak\n\nplain\\x09tab\n引号\"q\"\n\\x1b]0;title\\x07\\x1b[31mred\n"
                          "del\\x7f c1\\xc2\\x9b end \xc2\xa0\n");
     EXPECT_EQ(lines.err, "");
 
-    const CommandRun json = runCaptured(runImportCommand, {"--json", file});
+    const ProcessResult json = import({"--json", file});
     ASSERT_EQ(json.exitCode, 0) << json.err;
     EXPECT_EQ(json.out, "[\"a\\\\b\",\"line\\r\\nbreak\",\"\",\"plain\\ttab\",\"引号\\\"q\\\"\","
                         "\"\\u001b]0;title\\u0007\\u001b[31mred\",\"del\x7f c1\xc2\x9b end \xc2\xa0\"]\n");
@@ -377,8 +381,8 @@ TEST_F(BatchCommandTest, ImportPrintsOneEscapedLinePerText) {
     const std::vector<std::string> longTexts = {std::string(65535, 'a') + "\xc2\x9b" + std::string(70000, '\x01'),
                                                 std::string(300000, '"')};
     const std::string longFile = csv(longTexts, "long.csv");
-    EXPECT_EQ(runCaptured(runImportCommand, {longFile}).out, formatTextLines(longTexts));
-    EXPECT_EQ(runCaptured(runImportCommand, {"--json", longFile}).out, formatJsonArray(longTexts));
+    EXPECT_EQ(import({longFile}).out, formatTextLines(longTexts));
+    EXPECT_EQ(import({"--json", longFile}).out, formatJsonArray(longTexts));
 
     EXPECT_EQ(formatJsonArray({}), "[]\n");
     EXPECT_EQ(formatJsonArray({std::string("\x01\x1f", 2)}), "[\"\\u0001\\u001f\"]\n");
@@ -394,8 +398,8 @@ TEST_F(BatchCommandTest, ImportErrors) {
         {{path("missing.csv")}, 3, "tessara: cannot import '" + path("missing.csv") + "'"},
         {{path("not-a-workbook.xlsx")}, 3, "tessara: cannot import '" + path("not-a-workbook.xlsx") + "'"},
     };
-    expectErrors(runImportCommand, cases);
-    const CommandRun help = runCaptured(runImportCommand, {"-h"});
+    expectErrors("import", cases);
+    const ProcessResult help = import({"-h"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out.rfind("Usage: tessara import FILE [--json]", 0), 0u);
 }

@@ -22,7 +22,7 @@ TEST(PageRenderer, PreviewWorkedExampleToThePixel) {
     style.rows = 3;
     style.cols = 2;
     QPainter painter(&client);
-    const PageLayout::PixelRect page = DrawPreview(painter, 500, 478, 210, 297, texts, style);
+    const PageLayout::PixelRect page = drawPreview(painter, 500, 478, 210, 297, texts, style);
     painter.end();
     EXPECT_EQ(page, (PageLayout::PixelRect{73, 0, 427, 478}));
 

@@ -57,7 +57,7 @@ QImage symbolBitmap(const std::string& text, const SymbolStyle& style) {
     return bitmap;
 }
 
-bool DrawItemSymbol(QPainter& dc, const std::string& text, const PixelRect& cell, const SymbolStyle& style) {
+bool drawItemSymbol(QPainter& dc, const std::string& text, const PixelRect& cell, const SymbolStyle& style) {
     const QImage bitmap = symbolBitmap(text, style);
     if (bitmap.isNull())
         return false;
@@ -70,7 +70,7 @@ bool DrawItemSymbol(QPainter& dc, const std::string& text, const PixelRect& cell
     return true;
 }
 
-std::size_t DrawPage(QPainter& dc, const PixelRect& page, std::size_t pageIndex, const std::vector<std::string>& texts,
+std::size_t drawPage(QPainter& dc, const PixelRect& page, std::size_t pageIndex, const std::vector<std::string>& texts,
                      const PageStyle& style, std::vector<std::size_t>* failedTexts) {
     dc.save();
     dc.setRenderHint(QPainter::Antialiasing, false);
@@ -88,7 +88,7 @@ std::size_t DrawPage(QPainter& dc, const PixelRect& page, std::size_t pageIndex,
 
     std::size_t failed = 0;
     for (const PageLayout::SymbolPlacement& symbol : grid.symbols(pageIndex, texts.size())) {
-        if (!DrawItemSymbol(dc, texts[symbol.textIndex], symbol.rect, style.symbol)) {
+        if (!drawItemSymbol(dc, texts[symbol.textIndex], symbol.rect, style.symbol)) {
             ++failed;
             if (failedTexts != nullptr)
                 failedTexts->push_back(symbol.textIndex);
@@ -98,10 +98,10 @@ std::size_t DrawPage(QPainter& dc, const PixelRect& page, std::size_t pageIndex,
     return failed;
 }
 
-PixelRect DrawPreview(QPainter& dc, int clientWidth, int clientHeight, int paperWidthMm, int paperHeightMm,
+PixelRect drawPreview(QPainter& dc, int clientWidth, int clientHeight, int paperWidthMm, int paperHeightMm,
                       const std::vector<std::string>& texts, const PageStyle& style) {
     const PixelRect page = PageLayout::previewPageRect(clientWidth, clientHeight, paperWidthMm, paperHeightMm);
-    DrawPage(dc, page, 0, texts, style);
+    drawPage(dc, page, 0, texts, style);
     return page;
 }
 
@@ -113,7 +113,7 @@ QImage renderPage(int width, int height, std::size_t pageIndex, const std::vecto
     if (image.isNull())
         return {};
     QPainter painter(&image);
-    DrawPage(painter, PageLayout::PixelRect{0, 0, width, height}, pageIndex, texts, style, failedTexts);
+    drawPage(painter, PageLayout::PixelRect{0, 0, width, height}, pageIndex, texts, style, failedTexts);
     painter.end();
     return image;
 }

@@ -42,20 +42,20 @@ QImage symbolBitmap(const std::string& text, const SymbolStyle& style);
 
 // Encodes text and stretches its symbol bitmap onto cell without smoothing (every pixel takes the
 // colour of the nearest module). Returns false, drawing nothing, when the text can't be encoded.
-bool DrawItemSymbol(QPainter& dc, const std::string& text, const PageLayout::PixelRect& cell, const SymbolStyle& style);
+bool drawItemSymbol(QPainter& dc, const std::string& text, const PageLayout::PixelRect& cell, const SymbolStyle& style);
 
 // Draws page pageIndex (0-based) of texts into the rectangle page: fills it white, draws the
 // outline and grid lines 1 pixel wide in PAGE_LINE_COLOR without their end points, then one symbol
 // per text of the page, column by column. Returns the number of texts of the page that could not
 // be encoded (their cells stay white); failedTexts, when given, receives their indexes in texts.
-std::size_t DrawPage(QPainter& dc, const PageLayout::PixelRect& page, std::size_t pageIndex,
+std::size_t drawPage(QPainter& dc, const PageLayout::PixelRect& page, std::size_t pageIndex,
                      const std::vector<std::string>& texts, const PageStyle& style,
                      std::vector<std::size_t>* failedTexts = nullptr);
 
 // The preview: computes the page rectangle inside a frame whose client area is clientWidth x
 // clientHeight for paper of paperWidthMm x paperHeightMm, draws page 0 there and returns the
 // rectangle.
-PageLayout::PixelRect DrawPreview(QPainter& dc, int clientWidth, int clientHeight, int paperWidthMm, int paperHeightMm,
+PageLayout::PixelRect drawPreview(QPainter& dc, int clientWidth, int clientHeight, int paperWidthMm, int paperHeightMm,
                                   const std::vector<std::string>& texts, const PageStyle& style);
 
 // A saved page: width x height pixels (QImage::Format_RGB32) with page pageIndex drawn at its

@@ -1,0 +1,345 @@
+#include "BatchCommand.h"
+
+#include <QColor>
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+
+#include "BmpFile.h"
+#include "CommandSupport.h"
+#include "ExitCodes.h"
+#include "FileIo.h"
+#include "PageLayout.h"
+#include "PageRenderer.h"
+#include "QrEncoder.h"
+#include "SymbolOptions.h"
+#include "SymbolPicture.h"
+#include "WorkbookReader.h"
+
+namespace {
+
+enum BatchOptionId { OPT_OUTPUT, OPT_ROWS, OPT_COLS, OPT_MARGIN, OPT_PAPER, OPT_FRAME, OPT_DPI };
+
+// The ranges below are those of PageLayout and of the pictures.
+static_assert(PageLayout::MIN_ROWS == 1 && PageLayout::MAX_ROWS == 99);
+static_assert(PageLayout::MIN_MARGIN == 1 && PageLayout::MAX_MARGIN == 10);
+static_assert(PageLayout::MIN_PAPER_MM == 100 && PageLayout::MAX_PAPER_MM == 499);
+static_assert(MAX_PICTURE_SIDE == 8192);
+constexpr int MAX_DPI = 10000;
+
+constexpr OptionSpec BATCH_OPTIONS[] = {
+    {OPT_OUTPUT, 'o', "output", "DIR", "the folder for the pages; it must exist", {}, {}, "output folder", {}},
+    {OPT_ROWS, '\0', "rows", "R", "rows of symbols per page", "1 to 99", "1", "number of rows", {}},
+    {OPT_COLS, '\0', "cols", "C", "columns of symbols per page", "1 to 99", "1", "number of columns", {}},
+    {OPT_MARGIN, '\0', "margin", "M", "light margin around each symbol", "1 to 10 modules", "1", "margin", {}},
+    {OPT_PAPER,
+     '\0',
+     "paper",
+     "WxH",
+     "paper size in millimetres",
+     "WxH in millimetres, 100 to 499 each",
+     "100x100",
+     "paper size",
+     {}},
+    {OPT_FRAME,
+     '\0',
+     "frame",
+     "WxH",
+     "client size of the batch window's preview frame, which gives the page size",
+     "WxH in pixels, 1 to 8192 each",
+     "500x478",
+     "frame size",
+     {}},
+    {OPT_DPI,
+     '\0',
+     "dpi",
+     "D",
+     "instead of --frame: pages at the paper's true size at D dots per inch",
+     "1 to 10000 dots per inch",
+     {},
+     "resolution",
+     "                        The resolution is recorded in the BMP header, so the pages print at size\n"
+     "                        without scaling\n"},
+    VERSION_OPTION,
+    LEVEL_OPTION,
+    FOREGROUND_OPTION,
+    {OPT_DEPTH, '\0', "depth", "BITS", "bits per pixel of the pages", "1, 4, 8, 24 or 32", "24", "bit depth", {}},
+    HELP_OPTION,
+};
+
+constexpr CommandHelp BATCH_HELP{
+    "Usage: tessara batch FILE -o DIR [OPTIONS]\n",
+    "Imports the texts of FILE as 'tessara import' does and writes them as pages of QR Code symbols,\n"
+    "as the batch window does: DIR/1.bmp, DIR/2.bmp ... Each page is white with a blue outline and\n"
+    "grid; its cells hold one symbol each, filled column by column. Files of an earlier run with\n"
+    "higher numbers are left alone. Prints the name of every file written.\n",
+    {},
+    "A text that cannot be encoded (too long for the version and level) leaves its cell empty and is\n"
+    "reported; empty texts leave their cells empty silently. A batch that needs more space than the\n"
+    "folder has free is refused before it starts; a page that cannot be written is reported with the\n"
+    "reason, and a full disk stops the batch there.\n"
+    "\n"
+    "Exit status: 0 done, 1 a text could not be encoded (the pages are written all the same),\n"
+    "2 usage error, 3 a file could not be read or written.\n",
+};
+
+constexpr int DEFAULT_FRAME_WIDTH = 500;
+constexpr int DEFAULT_FRAME_HEIGHT = 478;
+constexpr double MM_PER_INCH = 25.4;
+
+struct Size {
+    int width = 0;
+    int height = 0;
+};
+
+// "WxH" (or "WXH"), each number low to high.
+std::optional<Size> parseSize(std::string_view value, int low, int high) {
+    const std::size_t cross = value.find_first_of("xX");
+    if (cross == std::string_view::npos)
+        return std::nullopt;
+    const std::optional<int> width = parseNumber(value.substr(0, cross), low, high);
+    const std::optional<int> height = parseNumber(value.substr(cross + 1), low, high);
+    if (!width || !height)
+        return std::nullopt;
+    return Size{*width, *height};
+}
+
+// The colour of the pages, on which the symbols are drawn.
+constexpr Rgb PAGE_COLOUR{255, 255, 255};
+
+std::string pageFileName(const std::string& prefix, std::size_t pageIndex) {
+    return prefix + std::to_string(pageIndex + 1) + ".bmp";
+}
+
+// Errors after which no further page can be written either: the disk (or the quota, or the file
+// size limit) is full, or the folder can't be written to.
+bool endsTheBatch(int error) {
+    return error == ENOSPC || error == EDQUOT || error == EFBIG || error == EROFS || error == EACCES || error == EPERM;
+}
+
+// writePage's answer for a name that belongs to a device, pipe or socket.
+constexpr int NOT_A_REGULAR_FILE = -1;
+
+// Writes one page file, whole or not at all. Returns 0, NOT_A_REGULAR_FILE, ENOMEM, or the errno of
+// the failure.
+int writePage(const std::string& name, const QImage& image, int depth, int pixelsPerMetre) {
+    struct stat existing {};
+    if (::stat(name.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+        return S_ISDIR(existing.st_mode) ? EISDIR : NOT_A_REGULAR_FILE; // never replaced by a page
+    const QByteArray bytes = bmpFileBytes(image, depth, pixelsPerMetre);
+    if (bytes.isEmpty())
+        return ENOMEM;
+    return replaceFile(name, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+}
+
+std::string megabytes(std::uint64_t bytes) {
+    const std::uint64_t tenths = (bytes + 52428) / 104858; // MiB to one decimal, rounded
+    return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MiB";
+}
+
+// Whether the pages fit in the folder's free space. Each page goes to a temporary file, renamed over
+// the page of the same name from an earlier run, whose space comes back only then. Returns a
+// message when they don't fit, else an empty string (also when the free space can't be known).
+std::string spaceProblem(const std::string& folder, const std::string& prefix, std::size_t pages,
+                         std::uint64_t pageBytes) {
+    struct statvfs volume {};
+    if (::statvfs(folder.c_str(), &volume) != 0)
+        return {};
+    const std::uint64_t available = static_cast<std::uint64_t>(volume.f_bavail) * volume.f_frsize;
+    std::uint64_t used = 0; // bytes the batch has added at its fullest
+    std::uint64_t peak = 0;
+    for (std::size_t p = 0; p < pages; ++p) {
+        used += pageBytes;
+        peak = std::max(peak, used);
+        struct stat existing {};
+        if (::stat(pageFileName(prefix, p).c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
+            used -= std::min(used, static_cast<std::uint64_t>(existing.st_size));
+    }
+    if (peak <= available)
+        return {};
+    return "cannot write to '" + folder + "': the " + std::to_string(pages) + (pages == 1 ? " page" : " pages") +
+           " need " + megabytes(peak) + " (" + megabytes(pageBytes) + " each), and the folder has " +
+           megabytes(available) + " free";
+}
+
+} // namespace
+
+int runBatchCommand(std::span<const char* const> args) {
+    const ParsedArguments parsed = parseArguments(args, BATCH_OPTIONS);
+    if (!parsed.error.empty())
+        return usageError("batch", parsed.error);
+    if (hasOption(parsed, OPT_HELP))
+        return printHelp(formatHelp(BATCH_HELP, BATCH_OPTIONS));
+
+    PageStyle style;
+    SymbolChoices symbol;
+    Size paper{PageLayout::MIN_PAPER_MM, PageLayout::MIN_PAPER_MM};
+    std::optional<Size> frame;
+    std::optional<int> dpi;
+    std::optional<std::string> folder;
+    for (const ParsedOption& option : parsed.options) {
+        std::string error;
+        if (takeSymbolOption(option, symbol, error)) {
+            if (!error.empty())
+                return usageError("batch", error);
+            continue;
+        }
+        const std::string& value = option.value;
+        std::optional<int> number;
+        std::optional<Size> size;
+        switch (option.id) {
+        case OPT_OUTPUT:
+            folder = value;
+            break;
+        case OPT_ROWS:
+        case OPT_COLS:
+            if (!(number = parseNumber(value, PageLayout::MIN_ROWS, PageLayout::MAX_ROWS)))
+                return usageError("batch", invalidValue(option));
+            (option.id == OPT_ROWS ? style.rows : style.cols) = *number;
+            break;
+        case OPT_MARGIN:
+            if (!(number = parseNumber(value, PageLayout::MIN_MARGIN, PageLayout::MAX_MARGIN)))
+                return usageError("batch", invalidValue(option));
+            style.symbol.margin = *number;
+            break;
+        case OPT_PAPER:
+            if (!(size = parseSize(value, PageLayout::MIN_PAPER_MM, PageLayout::MAX_PAPER_MM)))
+                return usageError("batch", invalidValue(option));
+            paper = *size;
+            break;
+        case OPT_FRAME:
+            if (!(frame = parseSize(value, 1, MAX_PICTURE_SIDE)))
+                return usageError("batch", invalidValue(option));
+            break;
+        case OPT_DPI:
+            if (!(dpi = parseNumber(value, 1, MAX_DPI)))
+                return usageError("batch", invalidValue(option));
+            break;
+        }
+    }
+    style.symbol.requestedVersion = symbol.requestedVersion;
+    style.symbol.level = symbol.level;
+    style.symbol.foreColor = QColor(symbol.foreground.red, symbol.foreground.green, symbol.foreground.blue);
+    const int depth = symbol.bitsPerPixel;
+    if (parsed.operands.empty())
+        return usageError("batch", "no file given: tessara batch FILE -o DIR");
+    if (parsed.operands.size() > 1)
+        return usageError("batch", "too many arguments: give one file");
+    if (!folder || folder->empty())
+        return usageError("batch", "no output folder given: -o DIR");
+    if (frame && dpi)
+        return usageError("batch", "give either --frame or --dpi, not both");
+    // The page is white: a foreground that is (or, in the file's colours, becomes) white draws
+    // pages without a visible symbol.
+    const Rgb foreground = symbol.foreground;
+    if (const std::optional<Rgb> merged = mergedColour(foreground, PAGE_COLOUR, depth)) {
+        if (foreground == PAGE_COLOUR)
+            return usageError("batch", "--fg " + colourName(foreground) +
+                                           " is the colour of the page: the symbols would not show");
+        return usageError("batch", "at --depth " + std::to_string(depth) + " the colour " + colourName(foreground) +
+                                       " of --fg becomes " + colourName(*merged) +
+                                       ", the colour of the page, and the symbols would be lost: choose a darker "
+                                       "--fg or more bits with --depth");
+    }
+
+    // The page in pixels: the preview's page for the frame, or the paper at its true size.
+    PageLayout::PixelRect page;
+    int pixelsPerMetre = 0;
+    if (dpi) {
+        const auto pixels = [&](int millimetres) {
+            return static_cast<long long>(std::lround(millimetres * static_cast<double>(*dpi) / MM_PER_INCH));
+        };
+        const long long width = pixels(paper.width);
+        const long long height = pixels(paper.height);
+        if (width > MAX_PICTURE_SIDE || height > MAX_PICTURE_SIDE)
+            return usageError("batch", "pages of " + std::to_string(width) + " x " + std::to_string(height) +
+                                           " pixels at " + std::to_string(*dpi) + " dpi exceed the largest side of " +
+                                           std::to_string(MAX_PICTURE_SIDE) + " pixels: choose a lower --dpi");
+        page = {0, 0, static_cast<int>(std::max(1LL, width)), static_cast<int>(std::max(1LL, height))};
+        pixelsPerMetre = static_cast<int>(std::lround(*dpi * 1000.0 / MM_PER_INCH));
+    } else {
+        const Size client = frame.value_or(Size{DEFAULT_FRAME_WIDTH, DEFAULT_FRAME_HEIGHT});
+        page = PageLayout::savedPageRect(
+            PageLayout::previewPageRect(client.width, client.height, paper.width, paper.height));
+        if (page.width() < 1 || page.height() < 1)
+            return usageError("batch", "the frame " + std::to_string(client.width) + "x" +
+                                           std::to_string(client.height) + " gives an empty page");
+    }
+
+    std::error_code ec;
+    if (!std::filesystem::is_directory(*folder, ec)) {
+        printError("cannot write to '" + *folder +
+                   "': " + (std::filesystem::exists(*folder, ec) ? "not a folder" : "no such folder"));
+        return ExitCode::InputOutput;
+    }
+
+    const std::string& input = parsed.operands.front();
+    const ImportResult imported = importWorkbookColumnA(input);
+    if (!imported.ok()) {
+        printError(imported.error);
+        return ExitCode::InputOutput;
+    }
+    const std::vector<std::string>& texts = imported.texts;
+
+    for (const std::string& note : importNotes(input, imported))
+        printError(note);
+
+    const std::string prefix = folder->ends_with('/') ? *folder : *folder + "/";
+    const std::size_t pages = PageLayout::pageCount(texts.size(), style.rows, style.cols);
+    const std::uint64_t pageBytes = static_cast<std::uint64_t>(bmpFileSize(page.width(), page.height(), depth));
+    if (const std::string problem = spaceProblem(*folder, prefix, pages, pageBytes); !problem.empty()) {
+        printError(problem);
+        return ExitCode::InputOutput;
+    }
+
+    int result = ExitCode::Done;
+    std::size_t written = 0;
+    PageRenderQueue queue(page.width(), page.height(), texts, style, pages);
+    for (std::size_t p = 0; p < pages; ++p) {
+        const std::string name = pageFileName(prefix, p);
+        const RenderedPage rendered = queue.next();
+        for (const std::size_t index : rendered.failedTexts) {
+            if (texts[index].empty())
+                continue; // an empty cell stays empty, as in the window
+            const std::string& text = texts[index];
+            const std::size_t zero = text.find('\0');
+            const std::string why = zero != std::string::npos
+                                        ? "the text contains a zero byte at byte offset " + std::to_string(zero) +
+                                              " (the encoder's text ends at a zero byte)"
+                                        : "the text (" + std::to_string(text.size()) +
+                                              " bytes) cannot be encoded at level " + LevelLetters[style.symbol.level];
+            printError("row " + std::to_string(index + 1) + " of '" + input + "': " + why + "; its cell on page " +
+                       std::to_string(p + 1) + " is left empty");
+            if (result == ExitCode::Done)
+                result = ExitCode::CannotEncode;
+        }
+        const int error = rendered.image.isNull() ? ENOMEM : writePage(name, rendered.image, depth, pixelsPerMetre);
+        if (error != 0) {
+            std::string message = "cannot write '" + name + "': " +
+                                  (error == ENOMEM               ? "not enough memory for the page"
+                                   : error == NOT_A_REGULAR_FILE ? "it is not a regular file"
+                                                                 : std::strerror(error));
+            result = ExitCode::InputOutput;
+            if (endsTheBatch(error)) {
+                printError(message + "; stopped with " + std::to_string(written) + " of " + std::to_string(pages) +
+                           (pages == 1 ? " page" : " pages") + " written");
+                return result;
+            }
+            printError(message);
+            continue;
+        }
+        ++written;
+        if (const std::string outputError = writeStandardOutput(name + "\n"); !outputError.empty()) {
+            printError(outputError);
+            return ExitCode::InputOutput;
+        }
+    }
+    return result;
+}

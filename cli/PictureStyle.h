@@ -1,0 +1,58 @@
+// How a symbol looks as a picture (module size, quiet zone, colours), and the SVG drawing, which
+// needs no picture library.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "QrEncoder.h"
+
+// The output formats of a symbol.
+enum class SymbolFormat { Txt, Json, Bmp, Png, Svg };
+
+// Light margin around the symbol, in modules (ISO/IEC 18004, 6.3.8 asks for 4).
+inline constexpr int DEFAULT_BORDER = 4;
+inline constexpr int MAX_BORDER = 100;
+// Pixels per module in BMP and PNG pictures.
+inline constexpr int DEFAULT_MODULE_PIXELS = 8;
+inline constexpr int MAX_MODULE_PIXELS = 1000;
+// Largest width (and height) of a BMP or PNG picture, in pixels: a 32-bit picture of this side
+// takes 256 MiB (a version 40 symbol with its quiet zone still gets 44 pixels per module).
+inline constexpr int MAX_PICTURE_SIDE = 8192;
+
+struct Rgb {
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
+struct PictureStyle {
+    int modulePixels = DEFAULT_MODULE_PIXELS; // 1 .. MAX_MODULE_PIXELS; BMP and PNG only
+    int border = DEFAULT_BORDER;              // 0 .. MAX_BORDER modules
+    Rgb foreground{0, 0, 0};                  // dark modules
+    Rgb background{255, 255, 255};            // light modules and the border
+};
+
+// "#RRGGBB" with hex digits of either case, nothing else. Empty for any other text.
+std::optional<Rgb> parseColour(std::string_view text);
+// "#rrggbb", lower case.
+std::string colourName(Rgb colour);
+
+// Side of the symbol with its border, in modules.
+int symbolSideModules(const CQrEncoder& encoder, const PictureStyle& style);
+
+// An SVG document with one user unit per module: width, height and viewBox span the symbol and
+// its border, a rect in the background colour covers all of it, and one path in the foreground
+// colour draws the dark modules as horizontal runs ("M x y h run v1 h -run z").
+// modulePixels is not used. encoder must hold a successful EncodeText.
+std::string formatSvg(const CQrEncoder& encoder, const PictureStyle& style);
+
+// A picture file made in memory.
+struct PictureFile {
+    std::string bytes;       // the whole file, when error is empty
+    std::string error;       // what failed, without the program name and without a file name
+    bool badOptions = false; // error comes from the chosen options (a usage error), not from the system
+};

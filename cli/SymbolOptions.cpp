@@ -1,0 +1,38 @@
+#include "SymbolOptions.h"
+
+#include "CommandSupport.h"
+
+bool takeSymbolOption(const ParsedOption& option, SymbolChoices& choices, std::string& error) {
+    bool valid = true;
+    switch (option.id) {
+    case OPT_SYMBOL_VERSION:
+        if (const std::optional<int> version = parseNumber(option.value, 0, LARGEST_VERSION))
+            choices.requestedVersion = *version;
+        else
+            valid = false;
+        break;
+    case OPT_LEVEL:
+        if (const std::optional<int> level = parseLevel(option.value))
+            choices.level = *level;
+        else
+            valid = false;
+        break;
+    case OPT_FOREGROUND:
+        if (const std::optional<Rgb> colour = parseColour(option.value))
+            choices.foreground = *colour;
+        else
+            valid = false;
+        break;
+    case OPT_DEPTH:
+        if (const std::optional<int> bits = parseBitDepth(option.value))
+            choices.bitsPerPixel = *bits;
+        else
+            valid = false;
+        break;
+    default:
+        return false;
+    }
+    if (!valid)
+        error = invalidValue(option);
+    return true;
+}

@@ -1,7 +1,0 @@
-// The commands run without any QApplication, as they do from a terminal without a display.
-#include <gtest/gtest.h>
-
-int main(int argc, char** argv) {
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
