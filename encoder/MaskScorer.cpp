@@ -156,10 +156,10 @@ TESSARA_INLINE int proportionPenalty(int darkCount, int n) {
 }
 
 // The four rules on a symbol given as its n dark rows and n dark columns. With ByRule false every point
-// goes into `runs`: the mask choice needs the total only, and one running sum keeps the line loop lean.
+// goes into `runs` and the other parts stay 0: the mask choice needs the total only, and one running
+// sum keeps the line loop lean.
 template <int W, bool ByRule>
-TESSARA_INLINE PenaltyScores scoreLines(const Line<W>* rows, const Line<W>* columns, int n,
-                                        const LineMasks<W>& masks) {
+TESSARA_INLINE PenaltyScores scoreLines(const Line<W>* rows, const Line<W>* columns, int n, const LineMasks<W>& masks) {
     PenaltyScores scores{};
     int& runs = scores.runs;
     int& blocks = ByRule ? scores.blocks : scores.runs;
@@ -195,7 +195,7 @@ TESSARA_INLINE std::uint64_t transpose8x8(std::uint64_t a) {
 
 // Packs one flag of every module into lines: for each column, eight rows to a byte (bit set where
 // byte & flag is non-zero, or where it is zero when `invert`), then the rows as 8 x 8 bit
-// transposes of the columns. Only the n x n square is read; bits outside it are 0.
+// transposes of the columns. Only the n x n square counts; bits outside it are 0.
 template <int W>
 TESSARA_INLINE void packModules(const std::uint8_t (*modules)[MAX_MODULES], int n, std::uint8_t flag, bool invert,
                                 Line<W>* rows, Line<W>* columns) {
@@ -298,7 +298,7 @@ TESSARA_INLINE void maskedLines(const UnmaskedLines<W>& symbol, int level, int m
                      ((symbol.dataColumns[i] ^ firstWords<W>(MaskLines.columns[mask][i % 6])) & symbol.areaColumns[i]);
     }
     // The format areas are light function modules until now.
-    forEachFormatModule(level, mask, n, [&](int x, int y, bool dark) {
+    forEachFormatModule(level, mask, n, [rows, columns](int x, int y, bool dark) {
         if (dark) {
             setBit(rows[y], x);
             setBit(columns[x], y);
@@ -306,6 +306,7 @@ TESSARA_INLINE void maskedLines(const UnmaskedLines<W>& symbol, int level, int m
     });
 }
 
+// chooseMaskPattern on lines of W words.
 template <int W> TESSARA_INLINE int chooseMaskOf(const CQrEncoder& e) {
     const int n = e.moduleCount;
     UnmaskedLines<W> symbol;

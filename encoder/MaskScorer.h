@@ -16,10 +16,11 @@ struct PenaltyScores {
 };
 
 // Scores the n x n square modules[x][y] (column x, row y), n from 1 to MAX_MODULES. A module is dark
-// when MODULE_FUNCTION_DARK or MODULE_MASKED_DARK is set, so both the flag bytes of a matrix being built
-// and the final 1 / 0 matrix can be scored; only the square is read, and positions outside it count as
-// light. N3 asks for a light module right beside the pattern on both sides and four light modules on at
-// least one side. penaltyScores(...).total() is what CQrEncoder::EvaluatePenalty returns.
+// when MODULE_FUNCTION_DARK or MODULE_MASKED_DARK is set, so both the flag bytes of a matrix being
+// built and the final 1 / 0 matrix can be scored. Modules outside the square do not count; positions
+// beyond its edge count as light. N3 asks for a light module right beside the pattern on both sides
+// and four light modules on at least one side. penaltyScores(...).total() is what
+// CQrEncoder::EvaluatePenalty returns.
 PenaltyScores penaltyScores(const std::uint8_t (*modules)[MAX_MODULES], int n);
 
 // The mask, 0 to 7, that BuildMatrix applies: the one whose complete symbol (function patterns, data

@@ -41,63 +41,151 @@ enum class KanjiMode : std::int32_t {
 
 class CQrEncoder {
 public:
-    // Encodes a zero-terminated byte string. requestedVersion: 0 (or below) = automatic,
-    // 1 to 40 = smallest acceptable version (a text that needs more gets the larger version).
-    // level: 0 to 3 = L, M, Q, H. Returns false, without building modules, when the text is
-    // empty, when no version holds it, or when level or requestedVersion lie outside those ranges.
-    // On success version, moduleCount, maskPattern and modules hold the symbol.
-    // This form classifies byte pairs as Shift-JIS Kanji.
+    // Encodes the zero-terminated byte string `text` (not null). requestedVersion: 0 or below = the
+    // smallest version that holds the text; 1 to 40 = at least this version (a text that needs more
+    // gets the larger version). level: 0 to 3 = L, M, Q, H. This form classifies byte pairs as
+    // Shift-JIS Kanji (KanjiMode::ShiftJis).
+    //
+    // true: version 1 to 40, moduleCount = 4 * version + 17, maskPattern 0 to 7, and modules[x][y]
+    // 1 (dark) or 0 (light) inside the moduleCount square, 0 outside it. The other fields hold this
+    // symbol's intermediate products (see the steps below).
+    // false: level lies outside 0 to 3, requestedVersion above 40, the text is empty, or no version
+    // holds it at this level. The text is read for at most MAX_TEXT_LENGTH + 1 bytes, so a longer one
+    // fails without being read to its end. version, moduleCount and modules keep what they held (the
+    // symbol of an earlier call stays); level and kanjiMode hold the arguments and maskPattern is -1;
+    // the segment table, stream and codewords hold whatever the failing step left.
     bool EncodeText(const char* text, int requestedVersion, int level);
     // The same with the Kanji classification chosen by the caller.
     bool EncodeText(const char* text, int requestedVersion, int level, KanjiMode kanji);
 
-    // The operations of the pipeline, in the order EncodeText runs them. They expect the state
-    // that EncodeText has prepared and check nothing.
+    // The steps of the pipeline, in the order EncodeText runs them. Each states what it needs from
+    // the steps before it (fields that must hold what) and what it leaves behind. None checks what it
+    // needs: outside those ranges the result is undefined. n stands for moduleCount.
 
-    // Returns version 1 to 40 for the first class that holds the stream, or 0. Leaves the segment
-    // table and bit stream (without terminator) of the class it settled on.
+    // Needs: level 0 to 3, kanjiMode, requestedVersion 0 to 40, text[0 .. length-1] with length 1 to
+    // MAX_TEXT_LENGTH.
+    // Analyses the text for the version class of requestedVersion (class 0 for 0) and, while the
+    // stream fits no version of that class, for each later class. Returns the smallest version of the
+    // first class whose data capacity at `level` holds the stream rounded up to whole codewords
+    // (without terminator), or 0 when no class does. The version returned may lie below
+    // requestedVersion in the same class; EncodeText then keeps requestedVersion.
+    // Leaves: segment table and stream of the last class analysed, which is the class of the version
+    // returned.
     int ChooseVersion(int requestedVersion, const char* text, int length);
-    // Classifies, merges and writes the stream for versionClass 0 (1-9), 1 (10-26) or 2 (27-40).
-    // Returns false when the stream exceeds MAX_DATA_BITS.
+
+    // Needs: kanjiMode; text[0 .. length-1] (no terminator needed), length 0 to MAX_TEXT_LENGTH;
+    // versionClass 0 (versions 1-9), 1 (10-26) or 2 (27-40), which sets the character count widths.
+    // Classifies the bytes by mode, joins neighbouring segments where that saves bits, and writes the
+    // stream: for each segment its mode indicator, character count and data (ISO/IEC 18004, 7.4).
+    // Leaves: segmentCount entries in segmentModes and segmentLengths, in text order, the lengths adding
+    // up to `length`; dataCodewords zero but for the stream; bitCount = the stream's length in bits,
+    // the sum of SegmentBitLength over the table. No terminator, no padding.
+    // Returns false, with bitCount -1, when the stream would pass MAX_DATA_BITS; the segment table is
+    // then complete and the stream cut short.
     bool AnalyseSegments(const char* text, int length, int versionClass);
-    // Bits of one segment of `length` text bytes, mode indicator and count included.
+
+    // Bits of one segment in the stream: 4 for the mode indicator, the character count of Table 3 for
+    // versionClass 0 to 2, and the data of `length` text bytes in `mode` (MODE_*; for MODE_KANJI an
+    // even length, two bytes a character).
     static int SegmentBitLength(int mode, int length, int versionClass);
-    // Appends the low n (<= 16) bits of value, most significant first; sets bitCount to -1 on overflow.
+
+    // Needs: bitCount 0 to MAX_DATA_BITS, or -1; the bits of dataCodewords from bitCount on are zero,
+    // as the new bits are ORed in.
+    // Appends the low n (0 to 16) bits of value, most significant first, and adds n to bitCount. When
+    // bitCount is -1 or the bits would pass MAX_DATA_BITS it writes nothing and leaves bitCount -1, so
+    // one check after a run of appends finds an overflow.
     void AppendBits(int n, std::uint16_t value);
-    // work holds k data codewords followed by at least n zeros; afterwards work[0..n-1] holds the
-    // n error correction codewords and work[n..k+n-1] is zero.
+
+    // Needs: n one of the error correction block lengths of Table 9 (7, 10, 13, 15, 16, 17, 18, 20,
+    // 22, 24, 26, 28, 30); work[0 .. k-1] the data codewords of one block, with room for k + n bytes.
+    // Leaves work[0 .. n-1] = the block's n error correction codewords, the remainder of the data
+    // polynomial times x^n divided by the generator polynomial of n (ISO/IEC 18004, 7.5.2 and
+    // Annex A), and work[n .. n+k-1] = 0.
     static void ComputeEcc(int k, int n, std::uint8_t* work);
-    // Splits dataCodewords into blocks, adds their error correction and interleaves into codewords.
+
+    // Needs: version, level; dataCodewords[0 .. c-1] complete (stream, terminator and padding), c =
+    // VersionTable[version].dataCapacity[level].
+    // Splits the data codewords into the blocks of Table 9, the shorter blocks first, adds each
+    // block's error correction (ComputeEcc) and leaves the final sequence of 7.6 in
+    // codewords[0 .. VersionTable[version].totalCodewords - 1]: a data codeword of each block in turn,
+    // then the error correction codewords the same way. eccWork is scratch.
     void InterleaveCodewords();
-    // Function patterns, codewords, mask choice, format information; leaves a 0/1 matrix.
+
+    // Needs: version, level, moduleCount = 4 * version + 17, codewordCount =
+    // VersionTable[version].totalCodewords and codewords as InterleaveCodewords leaves them.
+    // Clears modules and runs the steps below: function patterns, codewords, the choice of the mask
+    // with the lowest EvaluatePenalty score (the lower mask number on equal scores), the mask, the
+    // format information.
+    // Leaves: maskPattern 0 to 7; modules 1 (dark) or 0 (light) in the n x n square, 0 outside it.
     void BuildMatrix();
+
+    // The steps of BuildMatrix work on the flag bytes MODULE_* in modules[x][y], x the column and y
+    // the row, both 0 to n - 1.
+
+    // Needs: version, moduleCount; modules 0 in the n x n square.
+    // Leaves the finders with their separators, the timing patterns, the alignment patterns and, from
+    // version 7, the version information as function modules (MODULE_FUNCTION, with
+    // MODULE_FUNCTION_DARK where dark), and reserves both format areas, the dark module's place
+    // included, as light function modules (ISO/IEC 18004, 6.3). Other modules stay 0.
     void PlaceFunctionPatterns();
+    // The 7 x 7 finder pattern with its top-left module at column x0, row y0, both 0 to n - 7.
     void PlaceFinderPattern(int x0, int y0);
+    // The 5 x 5 alignment pattern centred on column cx, row cy, both 2 to n - 3. Does nothing when the
+    // centre is already a function module: that skips the positions that would overlap a finder.
     void PlaceAlignmentPattern(int cx, int cy);
+    // Needs: version, moduleCount. From version 7, the 18-bit version information (BCH (18,6),
+    // Annex D) in the 6 x 3 blocks beside the top-right and bottom-left finders; below, nothing.
     void PlaceVersionInfo();
+
+    // Needs: the function patterns placed, every other module 0; codewordCount and
+    // codewords[0 .. codewordCount-1].
+    // Places the codeword bits, most significant first, up and down the two-module columns of 7.7.3:
+    // a data module becomes MODULE_DATA_DARK for a 1 bit and 0 for a 0 bit. The remainder modules,
+    // which no codeword reaches, stay 0.
     void PlaceCodewords();
+
+    // Needs: mask 0 to 7, moduleCount; codewords placed (every non-function module in the square holds
+    // MODULE_DATA_DARK or 0, with or without MODULE_MASKED_DARK from an earlier mask); modules outside
+    // the square 0.
+    // Sets MODULE_MASKED_DARK in each non-function module of the square where its data bit differs from
+    // the mask condition of Table 10, and clears it elsewhere; function modules stay as they are.
+    // Masks can be applied one after another: each starts from the data bits.
     void ApplyMask(int mask);
+
+    // Needs: level 0 to 3, mask 0 to 7, moduleCount.
+    // Writes the 15 bits of format information of level and mask (BCH (15,5) masked with 0x5412,
+    // 7.9.1) into both format areas, and the dark module at column 8, row n - 8, as function modules,
+    // over whatever they held.
     void PlaceFormatInfo(int mask);
-    // Penalty score (ISO/IEC 18004, 7.8.3) of the current matrix, with the finder-like rule
-    // asking for light on both sides (see the implementation).
+
+    // Needs: moduleCount; the n x n square of modules, a module counting as dark when
+    // MODULE_FUNCTION_DARK or MODULE_MASKED_DARK is set: the flag bytes after ApplyMask and
+    // PlaceFormatInfo, or the final 1 / 0 matrix. Modules outside the square do not count.
+    // Returns the penalty score of ISO/IEC 18004, 7.8.3 (Table 11), N1 + N2 + N3 + N4, 0 or more. The
+    // finder-like rule (N3) asks for a light module right beside the pattern on both sides and four
+    // light modules on at least one side; positions outside the symbol count as light.
     int EvaluatePenalty() const;
 
     // Fields, in order.
     std::int32_t level;       // 0 = L, 1 = M, 2 = Q, 3 = H
     std::int32_t version;     // 1 to 40
     std::int32_t maskPattern; // -1 until chosen, then 0 to 7
-    std::int32_t moduleCount; // 4 * version + 17
-    // modules[x][y]: column x from the left, row y from the top; 1 = dark after success.
+    std::int32_t moduleCount; // 4 * version + 17: 21 to 177
+    // modules[x][y]: column x from the left, row y from the top; 1 = dark after success, MODULE_* flags
+    // while BuildMatrix runs.
     std::uint8_t modules[MAX_MODULES][MAX_MODULES];
-    std::int32_t bitCount; // bits written to dataCodewords; -1 after overflow
+    // Bits written to dataCodewords, -1 after overflow; after EncodeText the stream and its terminator.
+    std::int32_t bitCount;
+    // The stream, most significant bit first; after EncodeText the data codewords with terminator and
+    // padding.
     std::uint8_t dataCodewords[MAX_DATA_CODEWORDS];
-    std::int32_t segmentCount;
-    std::uint8_t segmentModes[MAX_SEGMENTS];
+    std::int32_t segmentCount;                 // entries used in segmentModes and segmentLengths
+    std::uint8_t segmentModes[MAX_SEGMENTS];   // MODE_*
     std::int32_t segmentLengths[MAX_SEGMENTS]; // in text bytes (a Kanji character counts 2)
-    std::int32_t codewordCount;
-    std::uint8_t codewords[MAX_CODEWORDS];
-    std::uint8_t eccWork[MAX_BLOCK_CODEWORDS];
-    KanjiMode kanjiMode; // classification of the current EncodeText
+    std::int32_t codewordCount;                // data and error correction codewords of the version
+    std::uint8_t codewords[MAX_CODEWORDS];     // in the order of placement (ISO/IEC 18004, 7.6)
+    std::uint8_t eccWork[MAX_BLOCK_CODEWORDS]; // one block while InterleaveCodewords runs
+    KanjiMode kanjiMode;                       // classification of the current EncodeText
 };
 
 // Level index -> letter, for messages and output.

@@ -124,7 +124,7 @@ struct SegmentCosts {
 // Step 1: one entry per run of bytes of one mode. With Shift-JIS on, a pair that passes the Kanji
 // test is one Kanji character of two bytes; a lead byte in the last position stays a single byte.
 void classifyBytes(SegmentTable& table, const unsigned char* bytes, int length, bool shiftJis) {
-    table.count = 0;
+    int count = 0;
     for (int i = 0; i < length;) {
         int mode;
         int width = 1;
@@ -134,15 +134,16 @@ void classifyBytes(SegmentTable& table, const unsigned char* bytes, int length, 
         } else {
             mode = ByteModes[bytes[i]];
         }
-        if (table.count > 0 && table.modes[table.count - 1] == mode) {
-            table.lengths[table.count - 1] += width;
+        if (count > 0 && table.modes[count - 1] == mode) {
+            table.lengths[count - 1] += width;
         } else {
-            table.modes[table.count] = static_cast<std::uint8_t>(mode);
-            table.lengths[table.count] = width;
-            ++table.count;
+            table.modes[count] = static_cast<std::uint8_t>(mode);
+            table.lengths[count] = width;
+            ++count;
         }
         i += width;
     }
+    table.count = count;
 }
 
 // How a numeric entry and its alphanumeric neighbour (entries i and i + 1, in either order) are joined.
@@ -153,10 +154,10 @@ enum class PairJoin {
     Alphanumeric,         // the pair becomes one alphanumeric segment
 };
 
-// The cost comparison of step 2. A pair that is cheaper as one alphanumeric segment may be cheaper
-// still when a byte neighbour takes one of its entries: the entry left beside that byte segment is then
-// compared, bits for bits, with the byte segment left beside the joined pair. Equal costs favour the byte
-// neighbour, the left one first.
+// The cost comparison of step 2. When one alphanumeric segment takes fewer bits than the two entries,
+// a byte neighbour may save more by taking one entry in: the left byte segment with entry i, beside
+// entry i + 1 as it stands, against the left byte segment as it stands beside the joined pair; the
+// right side the same way. Equal costs favour the byte neighbour, the left one first.
 PairJoin chooseNumericAlphanumericJoin(const SegmentTable& table, int i, const SegmentCosts& costs) {
     const int firstBits = costs.entryBits(table, i);
     const int secondBits = costs.entryBits(table, i + 1);

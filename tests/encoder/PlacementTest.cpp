@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "MaskScorer.h"
 #include "QrEncoder.h"
 #include "TestSupport.h"
 
@@ -302,6 +303,25 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SymbolScores>& info) {
         return testsupport::caseName(std::string(info.param.text) + " " + LevelLetters[info.param.level]);
     });
+
+// The scorer rule by rule, on every symbol size with each mask: a fault in one rule that another rule's
+// fault offsets would leave the totals above intact.
+TEST(PenaltyRulesTest, EachRuleMatchesTheReference) {
+    auto enc = newEncoder();
+    for (int version = 1; version <= 40; ++version) {
+        ASSERT_TRUE(enc->EncodeText("Tessara, rule by rule", version, version % 4));
+        for (int mask = 0; mask < 8; ++mask) {
+            placeWithMask(*enc, mask);
+            const Penalty reference = referencePenalty(*enc);
+            const PenaltyScores scores = penaltyScores(enc->modules, enc->moduleCount);
+            SCOPED_TRACE("version " + std::to_string(version) + ", mask " + std::to_string(mask));
+            EXPECT_EQ(scores.runs, reference.runs);
+            EXPECT_EQ(scores.blocks, reference.blocks);
+            EXPECT_EQ(scores.finderLike, reference.finders);
+            EXPECT_EQ(scores.proportion, reference.proportion);
+        }
+    }
+}
 
 // The mask chosen is the first of the lowest scores: among equal scores the lowest mask number wins.
 // Half of the texts go through every version, so that the choice made on packed lines inside BuildMatrix
