@@ -4,7 +4,10 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "ControlIds.h"
 #include "DialogUnits.h"
+
+using namespace ControlIds;
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("About Tessara"));
@@ -16,14 +19,14 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
 
     // The icon keeps its own 32 x 32 pixels, as an icon control does.
     auto* icon = new QLabel(this);
-    icon->setObjectName(QStringLiteral("128"));
+    icon->setObjectName(QString::number(IDR_MAINFRAME));
     icon->setPixmap(QIcon(QStringLiteral(":/ICON/128")).pixmap(32, 32));
     icon->setGeometry(QRect(dialogUnitsToPixels(units, 14, 14, 20, 20).topLeft(), QSize(32, 32)));
 
     QLabel* version = builder.label("Tessara, Version 2.0", 42, 14, 114, 8);
     version->setTextFormat(Qt::PlainText);
 
-    QPushButton* ok = builder.button(1, "OK", 113, 41, 50, 14);
+    QPushButton* ok = builder.button(IDOK, "OK", 113, 41, 50, 14);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 

@@ -8,9 +8,12 @@
 #include <QPushButton>
 #include <algorithm>
 
+#include "ChoiceList.h"
+#include "GroupFrameStyle.h"
+
 namespace {
 
-// a * b / c rounded half away from zero, as the layout of dialog templates rounds.
+// a * b / c rounded half away from zero.
 int mulDivRound(int a, int b, int c) {
     const long long product = static_cast<long long>(a) * b;
     const long long half = c / 2;
@@ -42,6 +45,13 @@ QRect dialogUnitsToPixels(const DialogBaseUnits& units, int x, int y, int width,
 
 DialogBuilder::DialogBuilder(QDialog* dialog) : m_dialog(dialog), m_units(baseUnitsOf(dialog->font())) {}
 
+DialogBuilder::~DialogBuilder() {
+    // Children are destroyed in the order they were made: the style, made a child last, outlives
+    // the group boxes it draws.
+    if (m_groupStyle != nullptr)
+        m_groupStyle->setParent(m_dialog);
+}
+
 void DialogBuilder::place(QWidget* control, int id, int x, int y, int width, int height) const {
     if (id != 0)
         control->setObjectName(QString::number(id));
@@ -50,6 +60,9 @@ void DialogBuilder::place(QWidget* control, int id, int x, int y, int width, int
 
 QGroupBox* DialogBuilder::groupBox(const char* title, int x, int y, int width, int height) {
     auto* box = new QGroupBox(QString::fromUtf8(title), m_dialog);
+    if (m_groupStyle == nullptr)
+        m_groupStyle = new GroupFrameStyle;
+    box->setStyle(m_groupStyle);
     place(box, 0, x, y, width, height);
     addFrame(box);
     return box;
@@ -70,8 +83,7 @@ QComboBox* DialogBuilder::comboBox(int id, int x, int y, int width, int droppedH
     auto* combo = new QComboBox(m_dialog);
     if (style != nullptr)
         combo->setStyle(style);
-    combo->setEditable(true);
-    combo->setInsertPolicy(QComboBox::NoInsert);
+    keepToItems(combo);
     combo->addItems(items);
     place(combo, id, x, y, width, droppedHeight);
     const int listHeight = combo->height() - combo->sizeHint().height();

@@ -37,17 +37,22 @@ class DialogBuilder {
 public:
     // Reads the base units of the dialog's font, so the font must be set first.
     explicit DialogBuilder(QDialog* dialog);
+    // Hands the group boxes' style to the dialog, which then owns it; build every control first.
+    ~DialogBuilder();
+    DialogBuilder(const DialogBuilder&) = delete;
+    DialogBuilder& operator=(const DialogBuilder&) = delete;
 
     const DialogBaseUnits& units() const { return m_units; }
 
     void place(QWidget* control, int id, int x, int y, int width, int height) const;
-    // Group boxes and other frames lie beneath the controls they frame: see lowerFrames().
+    // Group boxes and other frames lie beneath the controls they frame: see lowerFrames(). Group
+    // boxes are drawn in GroupFrameStyle: the title in the box's first line, the frame below its middle.
     QGroupBox* groupBox(const char* title, int x, int y, int width, int height);
     void addFrame(QWidget* frame);
     QPushButton* button(int id, const char* text, int x, int y, int width, int height) const;
-    // An editable list that inserts nothing typed, holding `items` and drawn in `style` when given
-    // (the list does not own it). The height given is that of the dropped-down list; the closed box
-    // keeps its natural height.
+    // An editable list holding `items` that takes typed text only as a choice of an item (see
+    // keepToItems), drawn in `style` when given (the list does not own it). The height given is that
+    // of the dropped-down list; the closed box keeps its natural height.
     QComboBox* comboBox(int id, int x, int y, int width, int droppedHeight, const QStringList& items = {},
                         QStyle* style = nullptr) const;
     QLabel* label(const char* text, int x, int y, int width, int height) const;
@@ -58,6 +63,7 @@ private:
     QDialog* m_dialog;
     DialogBaseUnits m_units;
     QList<QWidget*> m_frames;
+    QStyle* m_groupStyle = nullptr; // made with the first group box
 };
 
 // The numbers first to last, as the items of a list.

@@ -12,27 +12,16 @@
 
 #include "AboutDlg.h"
 #include "BitmapEx.h"
+#include "ControlIds.h"
 #include "DialogUnits.h"
 #include "Dialogs.h"
 #include "ProfileFile.h"
 #include "ProposedFileName.h"
 #include "QrEncoder.h"
 
-namespace {
+using namespace ControlIds;
 
-// Control numbers of the main window.
-constexpr int IDOK = 1;
-constexpr int IDCANCEL = 2;
-constexpr int IDC_FORECOLOR = 3;
-constexpr int IDC_BACKIMAGE = 4;
-constexpr int IDC_LOGO = 5;
-constexpr int IDC_VERSION = 1001;
-constexpr int IDC_LEVEL = 1002;
-constexpr int IDC_ZOOM = 1003;
-constexpr int IDC_PREVIEW = 1004;
-constexpr int IDC_TEXT = 1005;
-constexpr int IDC_LOGOSIZE = 1006;
-constexpr int IDC_BATCH = 1008;
+namespace {
 
 const char* const DEFAULT_TEXT = "hello,Orvelle!";
 const char* const BACKGROUND_FILE = "Image/BackGrond.jpg";
@@ -40,6 +29,27 @@ const char* const LOGO_RESOURCE = ":/PNG/131";
 const char* const ICON_RESOURCE = ":/ICON/128";
 const char* const PICTURE_FILTER = "(*.png;*.jpg;*.bmp) (*.png *.jpg *.bmp);;所有文件 (*)";
 const char* const BITMAP_FILTER = "位图格式(*.bmp)";
+
+const char* const ENCODE_FAILED = "编码失败";
+const char* const ERROR_CAPTION = "错误";
+
+// The text as the encoder takes it: UTF-8 bytes with every line break (LF, CR, CR LF, U+2028,
+// U+2029) as CR LF.
+QByteArray encoderText(const QString& text) {
+    QString lines;
+    lines.reserve(text.size() + text.size() / 8);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\n' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator) {
+            lines += QStringLiteral("\r\n");
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+        } else {
+            lines += c;
+        }
+    }
+    return lines.toUtf8();
+}
 
 std::function<void(CTessaraDlg&)>& batchDialogRunner() {
     static std::function<void(CTessaraDlg&)> runner;
@@ -116,8 +126,9 @@ void CTessaraDlg::OnInitDialog() {
     const DialogBaseUnits& units = builder.units();
     const auto button = [&](int id, const char* text, int x, int y) { return builder.button(id, text, x, y, 50, 19); };
     auto* comboStyle = new NarrowComboStyle; // owned by the dialog below, after the lists it serves
-    // Where the font is wider than the layout expects, the box grows to show its longest item, up
-    // to the inner edge of the group box that frames it (35 units from the list's left).
+    // Where the font is wider than the layout expects, the box grows to show its longest item, by
+    // the same amount on either side so that it keeps its place in the middle of its group box, up
+    // to 35 units wide (the group box is 44).
     const auto comboBox = [&](int id, int x, int y, int width, int droppedHeight, const QStringList& items) {
         QComboBox* combo = builder.comboBox(id, x, y, width, droppedHeight, items, comboStyle);
         int widest = 0;
@@ -130,8 +141,10 @@ void CTessaraDlg::OnInitDialog() {
             comboStyle->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
         const int needed = combo->width() - field.width() + widest + 6; // the edit's own margins
         const int limit = dialogUnitsToPixels(units, x, y, 35, 1).width();
-        if (needed > combo->width())
-            combo->resize(std::min(needed, limit), combo->height());
+        if (needed > combo->width()) {
+            const int width = std::min(needed, limit);
+            combo->setGeometry(combo->x() - (width - combo->width()) / 2, combo->y(), width, combo->height());
+        }
         return combo;
     };
 
@@ -179,7 +192,7 @@ void CTessaraDlg::OnInitDialog() {
     auto* about = new QAction(QStringLiteral("&About Tessara..."), this);
     about->setShortcut(QKeySequence(Qt::Key_F1));
     about->setShortcutContext(Qt::WindowShortcut);
-    connect(about, &QAction::triggered, this, [this] { OnSysCommand(IDM_ABOUTBOX); });
+    connect(about, &QAction::triggered, this, &CTessaraDlg::OnAbout);
     addAction(about);
     setContextMenuPolicy(Qt::ActionsContextMenu);
 
@@ -229,11 +242,9 @@ int CTessaraDlg::levelIndex() const {
     return m_comboLevel->currentIndex();
 }
 
-void CTessaraDlg::OnSysCommand(unsigned id) {
-    if ((id & 0xFFF0u) == IDM_ABOUTBOX) {
-        CAboutDlg about(this);
-        about.exec();
-    }
+void CTessaraDlg::OnAbout() {
+    CAboutDlg about(this);
+    about.exec();
 }
 
 void CTessaraDlg::Repaint() {
@@ -268,7 +279,8 @@ void CTessaraDlg::CheckEncoding() {
     // Told once when the text stops encoding, never from a paint: the box would uncover the
     // preview, which would paint again and ask again.
     if (failureBegins)
-        dialogs().message(this, QStringLiteral("编码失败"), QStringLiteral("错误"), DialogSeam::Icon::Information);
+        dialogs().message(this, QString::fromUtf8(ENCODE_FAILED), QString::fromUtf8(ERROR_CAPTION),
+                          DialogSeam::Icon::Information);
 }
 
 QString CTessaraDlg::EditText() const {
@@ -278,9 +290,10 @@ QString CTessaraDlg::EditText() const {
 }
 
 std::unique_ptr<CQrEncoder> CTessaraDlg::EncodeCurrent() const {
-    // Lines reach the encoder with CR LF breaks, the text as UTF-8 bytes. A list without a
-    // selection counts as its first item: automatic version, level L.
-    const QByteArray text = EditText().replace(QChar::ParagraphSeparator, QStringLiteral("\r\n")).toUtf8();
+    // A list without a selection counts as its first item: automatic version, level L.
+    const QByteArray text = encoderText(EditText());
+    if (text.contains('\0'))
+        return nullptr;
     const int version = std::max(0, m_comboVersion->currentIndex());
     const int level = std::max(0, m_comboLevel->currentIndex());
     auto encoder = std::make_unique<CQrEncoder>();
@@ -366,6 +379,12 @@ void CTessaraDlg::OnBnClickedCancel() {
 }
 
 void CTessaraDlg::OnBnClickedOk() {
+    // Without a symbol the picture would be the preview's empty frame.
+    if (!EncodeCurrent()) {
+        dialogs().message(this, QString::fromUtf8(ENCODE_FAILED), QString::fromUtf8(ERROR_CAPTION),
+                          DialogSeam::Icon::Information);
+        return;
+    }
     const float zoom = static_cast<float>(std::max(0, m_comboZoom->currentIndex()) + 1) * 0.25f;
     const QString proposed = ProposedFileName(EditText(), QStringLiteral(".bmp"));
     const QString path = dialogs().saveFileName(this, QStringLiteral("另存为"), proposed,
@@ -382,6 +401,6 @@ void CTessaraDlg::OnBnClickedOk() {
     }
     if (!saved) {
         dialogs().message(this, QStringLiteral("无法保存文件“%1”。").arg(QDir::toNativeSeparators(path)),
-                          QStringLiteral("错误"), DialogSeam::Icon::Warning);
+                          QString::fromUtf8(ERROR_CAPTION), DialogSeam::Icon::Warning);
     }
 }

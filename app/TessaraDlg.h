@@ -15,10 +15,7 @@ class QPainter;
 class QPlainTextEdit;
 class QRect;
 
-// Command number of the About entry in the dialog's menu.
-inline constexpr unsigned IDM_ABOUTBOX = 0x0010;
-
-// The preview area (control 1004): a black frame over which the dialog draws its symbol.
+// The preview area: a black frame over which the dialog draws its symbol.
 class CPreviewArea : public QWidget {
 public:
     CPreviewArea(class CTessaraDlg& owner, QWidget* parent);
@@ -50,11 +47,15 @@ public:
     static void setBatchDialogRunner(std::function<void(CTessaraDlg&)> runner);
 
     // Encodes the current text with the current lists and draws the symbol stretched over `area`
-    // of the preview, the logo over its centre. Draws nothing when the text can't be encoded.
+    // of the preview, the logo over its centre: a square of 2 * (logo list index + 5) pixels, so
+    // "5" covers 12 x 12 pixels and "40" 82 x 82. Draws nothing when the text can't be encoded
+    // (empty, too long for the symbol, or holding a zero character).
     void DrawSymbol(QPainter& dc, const QRect& area) const;
 
-    // Handlers, named after the events they answer.
-    void OnSysCommand(unsigned id);
+    // Handlers, named after the events they answer. OnAbout opens the About box (the window's
+    // context menu entry and F1). OnBnClickedOk saves the preview as a BMP file, or says "编码失败"
+    // and asks for no file when the text can't be encoded.
+    void OnAbout();
     void OnBnClickedOk();
     void OnBnClickedCancel();
     void OnCbnSelchangeVersion();
@@ -75,9 +76,12 @@ private:
     // Re-encodes after a change of the text or of a list that the encoding depends on, and tells
     // the user once when the symbol can no longer be made.
     void CheckEncoding();
-    // The text box's text, lines separated by QChar::ParagraphSeparator.
+    // The text box's text: lines separated by QChar::ParagraphSeparator, a line broken with
+    // Shift+Enter by QChar::LineSeparator.
     QString EditText() const;
-    // A fresh encoder with the current text and lists, or null when they can't be encoded.
+    // A fresh encoder with the current text and lists, or null when they can't be encoded. Every
+    // line break reaches the encoder as CR LF; a text holding a zero character can't be encoded,
+    // since the encoder's text ends at a zero byte.
     std::unique_ptr<CQrEncoder> EncodeCurrent() const;
     void ReplacePicture(std::unique_ptr<QImage>& member);
 

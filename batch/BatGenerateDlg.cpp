@@ -8,30 +8,25 @@
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QTextDocument>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
-#include "BitmapEx.h"
+#include "BatchWriter.h"
+#include "BmpFile.h"
+#include "ControlIds.h"
 #include "DialogUnits.h"
 #include "Dialogs.h"
+#include "DisplayDepth.h"
+#include "ImportMessages.h"
 #include "ProfileFile.h"
 #include "TessaraDlg.h"
 #include "WorkbookReader.h"
 
-namespace {
+using namespace ControlIds;
 
-// Control numbers of the batch window.
-constexpr int IDOK = 1;
-constexpr int IDCANCEL = 2;
-constexpr int IDC_HELP_TEXT = 1005;
-constexpr int IDC_IMPORT = 1009;
-constexpr int IDC_LEFT_MARGIN = 1010;
-constexpr int IDC_TOP_MARGIN = 1011;
-constexpr int IDC_ROWS = 1012;
-constexpr int IDC_COLS = 1013;
-constexpr int IDC_MARGIN = 1014;
-constexpr int IDC_PREVIEW = 1015;
-constexpr int IDC_PAPER_WIDTH = 1016;
-constexpr int IDC_PAPER_HEIGHT = 1017;
+namespace {
 
 // Size of the window in dialog units.
 constexpr int DIALOG_WIDTH = 499;
@@ -47,6 +42,63 @@ const char* const FOLDER_TITLE = "请选择需要保存的目录：";
 const char* const SAVED_MESSAGE = "保存成功";
 // A failure message lists at most this many file names, then how many more failed.
 constexpr qsizetype LISTED_FAILURES = 10;
+
+// Why a file could not be written, in the window's words.
+QString writeFailureText(int error, const MadeFile& file) {
+    if (!file.error.empty())
+        return QStringLiteral("内存不足");
+    switch (error) {
+    case NOT_A_REGULAR_FILE:
+        return QStringLiteral("同名的设备或管道已存在");
+    case EISDIR:
+        return QStringLiteral("同名的文件夹已存在");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("磁盘空间不足");
+    case EFBIG:
+        return QStringLiteral("文件太大");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("没有写入权限");
+    case EROFS:
+        return QStringLiteral("只读的文件系统");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
+
+// Keeps the window alive while the batch writer works, shows the progress and gathers the
+// files that could not be written.
+class PageFileSaver : public BatchObserver {
+public:
+    PageFileSaver(QProgressDialog& progress, std::size_t pages) : m_progress(progress), m_pages(pages) {}
+
+    const QStringList& failures() const { return m_failures; }
+
+    bool keepGoing() override {
+        // Until the progress dialog shows (and blocks the window), no input reaches the window.
+        QCoreApplication::processEvents(m_progress.isVisible() ? QEventLoop::AllEvents
+                                                               : QEventLoop::ExcludeUserInputEvents);
+        return !m_progress.wasCanceled();
+    }
+    void written(std::size_t index, const std::string&, const MadeFile&) override { advance(index); }
+    void failed(std::size_t index, const std::string& path, int error, const MadeFile& file) override {
+        m_failures.append(QFile::decodeName(QByteArray::fromStdString(path)) + QStringLiteral("：") +
+                          writeFailureText(error, file));
+        advance(index);
+    }
+
+private:
+    void advance(std::size_t index) {
+        m_progress.setValue(static_cast<int>(index + 1));
+        if (index + 1 < m_pages)
+            m_progress.setLabelText(QStringLiteral("正在保存第 %1 页，共 %2 页").arg(index + 2).arg(m_pages));
+    }
+
+    QProgressDialog& m_progress;
+    const std::size_t m_pages;
+    QStringList m_failures;
+};
 
 QString failureMessage(const QStringList& failed) {
     QString text = QStringLiteral("以下 %1 个文件未能保存：").arg(failed.size());
@@ -106,7 +158,7 @@ void CBatGenerateDlg::OnInitDialog() {
     builder.groupBox("列数", 8, 52, 53, 27);
     m_comboCols = builder.comboBox(IDC_COLS, 13, 63, 42, 99);
     m_pagePreview = new CPagePreview(*this, this);
-    builder.place(m_pagePreview, IDC_PREVIEW, 159, 7, 333, 294);
+    builder.place(m_pagePreview, IDC_PAGE_PREVIEW, 159, 7, 333, 294);
     builder.groupBox("纸张尺寸设置", 68, 7, 88, 44);
     builder.label("宽度(mm):", 71, 20, 36, 8);
     builder.label("高度(mm):", 72, 34, 36, 8);
@@ -232,12 +284,14 @@ void CBatGenerateDlg::OnBnClickedImport() {
     const QString path = dialogs().openFileName(this, QString(), QString::fromUtf8(WORKBOOK_FILTER));
     if (path.isEmpty())
         return;
-    m_itemTexts.clear();
     ImportResult result = importWorkbookColumnA(QFile::encodeName(path).toStdString());
     if (!result.ok()) {
-        Repaint();
-        dialogs().message(this, QStringLiteral("导入失败：\n") + QString::fromStdString(result.error), QString(),
-                          DialogSeam::Icon::Warning);
+        // The texts of the earlier import stay. The values of the file that the message quotes may
+        // look like markup, which a message box would render: such a message goes as its HTML.
+        QString message = importFailureMessage(*result.failure);
+        if (Qt::mightBeRichText(message))
+            message = Qt::convertFromPlainText(message, Qt::WhiteSpaceNormal);
+        dialogs().message(this, message, QString(), DialogSeam::Icon::Warning);
         return;
     }
     // What the user should know before the texts are used.
@@ -261,6 +315,11 @@ void CBatGenerateDlg::OnBnClickedSave() {
     const QString folder = dialogs().existingDirectory(this, QString::fromUtf8(FOLDER_TITLE));
     if (folder.isEmpty())
         return;
+    const int bitCount = bmpBitCountForDepth(DisplayDepth::current());
+    if (bitCount == 0) {
+        dialogs().message(this, QStringLiteral("unKnown"), QString(), DialogSeam::Icon::Warning);
+        return;
+    }
 
     // The page size is that of the preview's page, worked out afresh so that a choice made just
     // before pressing the button counts even if the preview has not been painted since.
@@ -268,40 +327,57 @@ void CBatGenerateDlg::OnBnClickedSave() {
     m_pageRect = PageLayout::previewPageRect(m_pagePreview->width(), m_pagePreview->height(), choices.paperWidthMm,
                                              choices.paperHeightMm);
     const PageLayout::PixelRect page = PageLayout::savedPageRect(m_pageRect);
-    const std::size_t pages = PageLayout::pageCount(m_itemTexts.size(), choices.rows, choices.cols);
+    // The save works on its own copy of the texts and of the page's settings, and the controls
+    // that could change them are disabled while it runs.
+    const std::vector<std::string> texts = m_itemTexts;
+    const PageStyle style = CurrentStyle();
+    const std::size_t pages = PageLayout::pageCount(texts.size(), choices.rows, choices.cols);
+    const QList<QWidget*> locked = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    QList<QWidget*> disabled;
+    for (QWidget* control : locked) {
+        if (control->isEnabled() && (qobject_cast<QComboBox*>(control) || qobject_cast<QPushButton*>(control))) {
+            control->setEnabled(false);
+            disabled.append(control);
+        }
+    }
 
     QProgressDialog progress(QStringLiteral("正在保存……"), QStringLiteral("取消"), 0, static_cast<int>(pages), this);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(500);
-    // The pages are drawn on worker threads while this one writes them and keeps the window alive.
-    PageRenderQueue queue(page.width(), page.height(), m_itemTexts, CurrentStyle(), pages);
-    QStringList failed;
-    bool cancelled = false;
-    for (std::size_t p = 0; p < pages; ++p) {
-        progress.setLabelText(QStringLiteral("正在保存第 %1 页，共 %2 页").arg(p + 1).arg(pages));
-        // Until the progress dialog shows (and blocks this window), no input may reach the window:
-        // an import or a second save would change what the workers are drawing.
-        while (!queue.nextReady(std::chrono::milliseconds(20)) && !progress.wasCanceled())
-            QCoreApplication::processEvents(progress.isVisible() ? QEventLoop::AllEvents
-                                                                 : QEventLoop::ExcludeUserInputEvents);
-        if (progress.wasCanceled()) {
-            cancelled = true;
-            break;
-        }
-        m_pageIndex = static_cast<int>(p);
-        const QString name = folder + QStringLiteral("/") + QString::number(p + 1) + QStringLiteral(".bmp");
-        CBitmapEx bitmap;
-        bitmap.setImage(queue.next().image);
-        if (!bitmap.SaveBmp(name))
-            failed.append(name);
-        progress.setValue(static_cast<int>(p + 1));
-    }
-    m_pageIndex = 0;
+    PageFileSaver saver(progress, pages);
+    BatchJob job;
+    job.fileCount = pages;
+    job.fileName = [&](std::size_t index) {
+        return QFile::encodeName(folder + QStringLiteral("/") + QString::number(index + 1) + QStringLiteral(".bmp"))
+            .toStdString();
+    };
+    job.makeFile = [&](std::size_t index) {
+        MadeFile file;
+        const QImage image = renderPage(page.width(), page.height(), index, texts, style, &file.itemNotes);
+        const QByteArray bytes = image.isNull() ? QByteArray() : bmpFileBytes(image, bitCount);
+        if (bytes.isEmpty())
+            file.error = "not enough memory for the page";
+        else
+            file.bytes.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        return file;
+    };
+    job.bytesPerFile = 4ull * static_cast<std::uint64_t>(page.width()) * static_cast<std::uint64_t>(page.height()) +
+                       static_cast<std::uint64_t>(bmpFileSize(page.width(), page.height(), bitCount));
+    const BatchOutcome outcome = writeBatch(job, saver);
     progress.reset();
-    Repaint(); // the preview shows page 0 again
+    for (QWidget* control : disabled)
+        control->setEnabled(true);
+    Repaint();
 
-    if (!failed.isEmpty())
-        dialogs().message(this, failureMessage(failed), QString(), DialogSeam::Icon::Warning);
-    else if (!cancelled)
+    const QString count = QStringLiteral("已保存 %1 页，共 %2 页。").arg(outcome.written).arg(pages);
+    if (!saver.failures().isEmpty()) {
+        QString text = failureMessage(saver.failures());
+        if (outcome.end == BatchOutcome::End::Stopped)
+            text += QStringLiteral("\n磁盘已满或无法写入，保存已停止：") + count;
+        dialogs().message(this, text, QString(), DialogSeam::Icon::Warning);
+    } else if (outcome.end == BatchOutcome::End::Cancelled) {
+        dialogs().message(this, QStringLiteral("保存已取消：") + count, QString(), DialogSeam::Icon::Information);
+    } else {
         dialogs().message(this, QString::fromUtf8(SAVED_MESSAGE), QString(), DialogSeam::Icon::Information);
+    }
 }

@@ -1,4 +1,4 @@
-// The batch window (dialog 132): imports the first column of a workbook, lays its texts out as QR
+// The batch window: imports the first column of a workbook, lays its texts out as QR
 // Code symbols on pages of a chosen paper size, shows the first page and writes every page as a
 // numbered BMP file. Opened modally from the main window, whose version, level and colour it uses.
 #pragma once
@@ -16,7 +16,7 @@ class QComboBox;
 class QPainter;
 class QPlainTextEdit;
 
-// Control 1015: the black frame in which the first page is drawn.
+// The black frame in which the first page is drawn.
 class CPagePreview : public QWidget {
 public:
     CPagePreview(class CBatGenerateDlg& owner, QWidget* parent);
@@ -71,15 +71,15 @@ private:
     void Repaint();
 
     CTessaraDlg& m_mainDlg;
-    QComboBox* m_comboLeftMargin = nullptr;  // 1010, hidden
-    QComboBox* m_comboTopMargin = nullptr;   // 1011, hidden
-    QComboBox* m_comboRows = nullptr;        // 1012
-    QComboBox* m_comboCols = nullptr;        // 1013
-    QComboBox* m_comboMargin = nullptr;      // 1014
-    QComboBox* m_comboPaperWidth = nullptr;  // 1016
-    QComboBox* m_comboPaperHeight = nullptr; // 1017
-    CPagePreview* m_pagePreview = nullptr;   // 1015
-    QPlainTextEdit* m_editHelp = nullptr;    // 1005
+    QComboBox* m_comboLeftMargin = nullptr; // hidden
+    QComboBox* m_comboTopMargin = nullptr;  // hidden
+    QComboBox* m_comboRows = nullptr;
+    QComboBox* m_comboCols = nullptr;
+    QComboBox* m_comboMargin = nullptr;
+    QComboBox* m_comboPaperWidth = nullptr;
+    QComboBox* m_comboPaperHeight = nullptr;
+    CPagePreview* m_pagePreview = nullptr;
+    QPlainTextEdit* m_editHelp = nullptr;
 
     std::vector<std::string> m_itemTexts;
     PageLayout::PixelRect m_pageRect;

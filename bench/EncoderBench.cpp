@@ -1,17 +1,15 @@
 // Speed of CQrEncoder::EncodeText on six texts, beside three independent QR encoders from Debian
-// (libqrencode, qrcodegen, zxing-cpp's writer) used as black boxes. Each peer is compiled in only when
-// its package was found at configure time (TESSARA_HAVE_QRENCODE, TESSARA_HAVE_QRCODEGEN, TESSARA_HAVE_ZXING).
+// (libqrencode, qrcodegen, zxing-cpp's writer) used as black boxes. libqrencode and qrcodegen are compiled
+// in only when their package was found at configure time (TESSARA_HAVE_QRENCODE, TESSARA_HAVE_QRCODEGEN);
+// zxing-cpp is always there, as the test kit's reader needs it.
 //
 // Before timing, every encoder encodes every text once; a table of the chosen versions goes to stderr,
-// together with a check by zxing-cpp's reader (when present) that the symbol decodes to the text at the
+// together with a check by the test kit's reader (zxing-cpp) that the symbol decodes to the text at the
 // requested level. After the run, a table of median CPU times and of the ratio
 // (fastest peer time / Tessara time, above 1 = Tessara is faster) goes to stdout.
 //
 // Defaults added in front of the command line (later arguments override them):
 // --benchmark_repetitions=5 --benchmark_min_time=0.2 --benchmark_display_aggregates_only=true
-
-// zxing-cpp 1.4: Result::text() and ecLevel() as UTF-8 std::string.
-#define ZX_USE_UTF8 1
 
 #include <benchmark/benchmark.h>
 
@@ -28,22 +26,19 @@
 
 #include <unistd.h>
 
+#include <ZXing/BarcodeFormat.h>
+#include <ZXing/BitMatrix.h>
+#include <ZXing/CharacterSet.h>
+#include <ZXing/MultiFormatWriter.h>
+
 #include "QrEncoder.h"
+#include "SymbolReader.h"
 
 #ifdef TESSARA_HAVE_QRENCODE
 #include <qrencode.h>
 #endif
 #ifdef TESSARA_HAVE_QRCODEGEN
 #include <qrcodegen.hpp>
-#endif
-#ifdef TESSARA_HAVE_ZXING
-#include <ZXing/BarcodeFormat.h>
-#include <ZXing/BitMatrix.h>
-#include <ZXing/CharacterSet.h>
-#include <ZXing/DecodeHints.h>
-#include <ZXing/ImageView.h>
-#include <ZXing/MultiFormatWriter.h>
-#include <ZXing/ReadBarcode.h>
 #endif
 
 namespace {
@@ -258,7 +253,6 @@ void benchQrcodegen(benchmark::State& state, const BenchInput* input) {
 
 // ---- zxing-cpp writer ----
 
-#ifdef TESSARA_HAVE_ZXING
 // MultiFormatWriter takes a QR level on a 0..8 scale. With zxing-cpp 1.4, 0-2 give L, 3-4 M, 5-6 Q and
 // 7-8 H (checked by decoding its symbols); 2, 4, 6, 8 lie inside those bands. The startup table checks
 // the level of every symbol again, so a library with a different mapping shows up there.
@@ -313,37 +307,21 @@ void benchZxing(benchmark::State& state, const BenchInput* input) {
     state.counters["version"] = version;
 }
 
-// Decodes a symbol with zxing-cpp's reader: 3 pixels per module and a quiet zone of 4 modules.
+// Reads a symbol back with the test kit's reader: 3 pixels per module and a quiet zone of 4 modules.
 // Returns "ok" when the bytes and the level match, otherwise what went wrong.
 std::string decodeCheck(const Symbol& symbol, const BenchInput& input) {
-    constexpr int scale = 3;
-    constexpr int quiet = 4;
-    const int side = (symbol.size + 2 * quiet) * scale;
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(side) * side, 255);
-    for (int y = 0; y < symbol.size; ++y) {
-        for (int x = 0; x < symbol.size; ++x) {
-            if (!symbol.dark[y * symbol.size + x])
-                continue;
-            for (int dy = 0; dy < scale; ++dy) {
-                for (int dx = 0; dx < scale; ++dx)
-                    pixels[((y + quiet) * scale + dy) * side + (x + quiet) * scale + dx] = 0;
-            }
-        }
-    }
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    const ZXing::Result result =
-        ZXing::ReadBarcode(ZXing::ImageView(pixels.data(), side, side, ZXing::ImageFormat::Lum), hints);
-    if (!result.isValid())
+    const testkit::SymbolReading reading = testkit::readModules(
+        symbol.size, symbol.size,
+        [&symbol](int x, int y) { return symbol.dark[static_cast<std::size_t>(y) * symbol.size + x] != 0; },
+        {.quietZone = 4, .scale = 3});
+    if (!reading.valid)
         return "undecodable";
-    const auto& bytes = result.bytes();
-    if (std::string(bytes.begin(), bytes.end()) != input.text)
+    if (reading.bytes != input.text)
         return "wrong text";
-    if (result.ecLevel() != std::string(1, LevelLetters[input.level]))
-        return "level " + result.ecLevel();
+    if (reading.ecLevel != LevelLetters[input.level])
+        return std::string("level ") + reading.ecLevel;
     return "ok";
 }
-#endif
 
 // ---- the encoders under test ----
 
@@ -362,20 +340,17 @@ const std::vector<Engine>& engines() {
 #ifdef TESSARA_HAVE_QRCODEGEN
         {"Qrcodegen", encodeOnceQrcodegen, benchQrcodegen},
 #endif
-#ifdef TESSARA_HAVE_ZXING
         {"ZXing", encodeOnceZxing, benchZxing},
-#endif
     };
     return list;
 }
 
 // Versions chosen by each encoder, and whether zxing-cpp's reader gives the text back, to stderr.
 void printSanityTable() {
-    std::fprintf(stderr, "Symbol versions (automatic choice)");
-#ifdef TESSARA_HAVE_ZXING
-    std::fprintf(stderr, "; each symbol decoded by zxing-cpp's reader (ok = same bytes, same level)");
-#endif
-    std::fprintf(stderr, ":\n%-14s %-5s %6s", "input", "level", "bytes");
+    std::fprintf(stderr,
+                 "Symbol versions (automatic choice); each symbol decoded by zxing-cpp's reader "
+                 "(ok = same bytes, same level):\n%-14s %-5s %6s",
+                 "input", "level", "bytes");
     for (const Engine& engine : engines())
         std::fprintf(stderr, " %14s", engine.name);
     std::fprintf(stderr, "\n");
@@ -392,10 +367,8 @@ void printSanityTable() {
                 // Appended piece by piece: g++ 12 gives a false -Wrestrict on "literal" + std::string&&.
                 cell = "v";
                 cell += std::to_string(symbol.version);
-#ifdef TESSARA_HAVE_ZXING
                 cell += ' ';
                 cell += decodeCheck(symbol, input);
-#endif
             }
             std::fprintf(stderr, " %14s", cell.c_str());
         }

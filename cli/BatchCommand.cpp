@@ -3,6 +3,7 @@
 #include <QColor>
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
+#include "BatchWriter.h"
 #include "BmpFile.h"
 #include "CommandSupport.h"
 #include "ExitCodes.h"
@@ -65,8 +67,8 @@ constexpr OptionSpec BATCH_OPTIONS[] = {
      "1 to 10000 dots per inch",
      {},
      "resolution",
-     "                        The resolution is recorded in the BMP header, so the pages print at size\n"
-     "                        without scaling\n"},
+     "                         The resolution is recorded in the BMP header, so the pages print at\n"
+     "                         their size without scaling\n"},
     VERSION_OPTION,
     LEVEL_OPTION,
     FOREGROUND_OPTION,
@@ -118,27 +120,6 @@ std::string pageFileName(const std::string& prefix, std::size_t pageIndex) {
     return prefix + std::to_string(pageIndex + 1) + ".bmp";
 }
 
-// Errors after which no further page can be written either: the disk (or the quota, or the file
-// size limit) is full, or the folder can't be written to.
-bool endsTheBatch(int error) {
-    return error == ENOSPC || error == EDQUOT || error == EFBIG || error == EROFS || error == EACCES || error == EPERM;
-}
-
-// writePage's answer for a name that belongs to a device, pipe or socket.
-constexpr int NOT_A_REGULAR_FILE = -1;
-
-// Writes one page file, whole or not at all. Returns 0, NOT_A_REGULAR_FILE, ENOMEM, or the errno of
-// the failure.
-int writePage(const std::string& name, const QImage& image, int depth, int pixelsPerMetre) {
-    struct stat existing {};
-    if (::stat(name.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
-        return S_ISDIR(existing.st_mode) ? EISDIR : NOT_A_REGULAR_FILE; // never replaced by a page
-    const QByteArray bytes = bmpFileBytes(image, depth, pixelsPerMetre);
-    if (bytes.isEmpty())
-        return ENOMEM;
-    return replaceFile(name, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-}
-
 std::string megabytes(std::uint64_t bytes) {
     const std::uint64_t tenths = (bytes + 52428) / 104858; // MiB to one decimal, rounded
     return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MiB";
@@ -168,6 +149,133 @@ std::string spaceProblem(const std::string& folder, const std::string& prefix, s
            " need " + megabytes(peak) + " (" + megabytes(pageBytes) + " each), and the folder has " +
            megabytes(available) + " free";
 }
+
+// Set by SIGINT while pages are written: the batch stops after the page being written.
+volatile std::sig_atomic_t g_interrupted = 0;
+
+// Ctrl+C stops the batch cleanly while this object lives; the previous handler comes back after.
+class InterruptGuard {
+public:
+    InterruptGuard() {
+        g_interrupted = 0;
+        struct sigaction action {};
+        action.sa_handler = [](int) { g_interrupted = 1; };
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGINT, &action, &m_previous);
+    }
+    ~InterruptGuard() { ::sigaction(SIGINT, &m_previous, nullptr); }
+    InterruptGuard(const InterruptGuard&) = delete;
+    InterruptGuard& operator=(const InterruptGuard&) = delete;
+
+private:
+    struct sigaction m_previous {};
+};
+
+// Draws and writes the pages through the batch writer, and tells on the terminal what happens.
+class PageSaver : public BatchObserver {
+public:
+    PageSaver(const std::string& input, const std::vector<std::string>& texts, const PageStyle& style,
+              const PageLayout::PixelRect& page, int depth, int pixelsPerMetre, std::string prefix, std::size_t pages)
+        : m_input(input), m_texts(texts), m_style(style), m_page(page), m_depth(depth),
+          m_pixelsPerMetre(pixelsPerMetre), m_prefix(std::move(prefix)), m_pages(pages) {}
+
+    int run() {
+        BatchJob job;
+        job.fileCount = m_pages;
+        job.fileName = [&](std::size_t index) { return pageFileName(m_prefix, index); };
+        job.makeFile = [&](std::size_t index) { return makePage(index); };
+        // The page while it is drawn, and its file.
+        job.bytesPerFile = 4ull * static_cast<std::uint64_t>(m_page.width()) * static_cast<std::uint64_t>(m_page.height()) +
+                           static_cast<std::uint64_t>(bmpFileSize(m_page.width(), m_page.height(), m_depth));
+        const InterruptGuard interrupt;
+        const BatchOutcome outcome = writeBatch(job, *this);
+        const std::string count = std::to_string(outcome.written) + " of " + std::to_string(m_pages) +
+                                  (m_pages == 1 ? " page" : " pages") + " written";
+        switch (outcome.end) {
+        case BatchOutcome::End::Stopped:
+            printError(m_stopMessage + "; stopped with " + count);
+            return ExitCode::InputOutput;
+        case BatchOutcome::End::Cancelled:
+            if (!m_outputError.empty()) {
+                printError(m_outputError);
+                return ExitCode::InputOutput;
+            }
+            printError("interrupted: " + count);
+            return INTERRUPTED;
+        case BatchOutcome::End::Done:
+            break;
+        }
+        if (outcome.failed > 0)
+            return ExitCode::InputOutput;
+        return m_textsFailed ? ExitCode::CannotEncode : ExitCode::Done;
+    }
+
+    bool keepGoing() override { return g_interrupted == 0 && m_outputError.empty(); }
+
+    void written(std::size_t index, const std::string& path, const MadeFile& file) override {
+        tellTexts(index, file);
+        if (const std::string error = writeStandardOutput(path + "\n"); !error.empty())
+            m_outputError = error;
+    }
+
+    void failed(std::size_t index, const std::string& path, int error, const MadeFile& file) override {
+        tellTexts(index, file);
+        const std::string reason = !file.error.empty()            ? file.error
+                                   : error == NOT_A_REGULAR_FILE ? "it is not a regular file"
+                                                                 : std::strerror(error);
+        const std::string message = "cannot write '" + path + "': " + reason;
+        if (error > 0 && endsWriting(error))
+            m_stopMessage = message; // said with the count when the batch has stopped
+        else
+            printError(message);
+    }
+
+private:
+    // Exit status after Ctrl+C, as shells report a process ended by SIGINT.
+    static constexpr int INTERRUPTED = 128 + SIGINT;
+
+    MadeFile makePage(std::size_t index) const {
+        MadeFile file;
+        const QImage image = renderPage(m_page.width(), m_page.height(), index, m_texts, m_style, &file.itemNotes);
+        const QByteArray bytes = image.isNull() ? QByteArray() : bmpFileBytes(image, m_depth, m_pixelsPerMetre);
+        if (bytes.isEmpty())
+            file.error = "not enough memory for the page";
+        else
+            file.bytes.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        return file;
+    }
+
+    // The texts of page `index` that could not be encoded; an empty cell stays empty silently, as
+    // in the window.
+    void tellTexts(std::size_t pageIndex, const MadeFile& file) {
+        for (const std::size_t index : file.itemNotes) {
+            const std::string& text = m_texts[index];
+            if (text.empty())
+                continue;
+            const std::size_t zero = text.find('\0');
+            const std::string why = zero != std::string::npos
+                                        ? "the text contains a zero byte at byte offset " + std::to_string(zero) +
+                                              " (the encoder's text ends at a zero byte)"
+                                        : "the text (" + std::to_string(text.size()) +
+                                              " bytes) cannot be encoded at level " + LevelLetters[m_style.symbol.level];
+            printError("row " + std::to_string(index + 1) + " of '" + m_input + "': " + why + "; its cell on page " +
+                       std::to_string(pageIndex + 1) + " is left empty");
+            m_textsFailed = true;
+        }
+    }
+
+    const std::string& m_input;
+    const std::vector<std::string>& m_texts;
+    const PageStyle& m_style;
+    const PageLayout::PixelRect m_page;
+    const int m_depth;
+    const int m_pixelsPerMetre;
+    const std::string m_prefix;
+    const std::size_t m_pages;
+    bool m_textsFailed = false;
+    std::string m_stopMessage;
+    std::string m_outputError;
+};
 
 } // namespace
 
@@ -299,47 +407,6 @@ int runBatchCommand(std::span<const char* const> args) {
         return ExitCode::InputOutput;
     }
 
-    int result = ExitCode::Done;
-    std::size_t written = 0;
-    PageRenderQueue queue(page.width(), page.height(), texts, style, pages);
-    for (std::size_t p = 0; p < pages; ++p) {
-        const std::string name = pageFileName(prefix, p);
-        const RenderedPage rendered = queue.next();
-        for (const std::size_t index : rendered.failedTexts) {
-            if (texts[index].empty())
-                continue; // an empty cell stays empty, as in the window
-            const std::string& text = texts[index];
-            const std::size_t zero = text.find('\0');
-            const std::string why = zero != std::string::npos
-                                        ? "the text contains a zero byte at byte offset " + std::to_string(zero) +
-                                              " (the encoder's text ends at a zero byte)"
-                                        : "the text (" + std::to_string(text.size()) +
-                                              " bytes) cannot be encoded at level " + LevelLetters[style.symbol.level];
-            printError("row " + std::to_string(index + 1) + " of '" + input + "': " + why + "; its cell on page " +
-                       std::to_string(p + 1) + " is left empty");
-            if (result == ExitCode::Done)
-                result = ExitCode::CannotEncode;
-        }
-        const int error = rendered.image.isNull() ? ENOMEM : writePage(name, rendered.image, depth, pixelsPerMetre);
-        if (error != 0) {
-            std::string message = "cannot write '" + name + "': " +
-                                  (error == ENOMEM               ? "not enough memory for the page"
-                                   : error == NOT_A_REGULAR_FILE ? "it is not a regular file"
-                                                                 : std::strerror(error));
-            result = ExitCode::InputOutput;
-            if (endsTheBatch(error)) {
-                printError(message + "; stopped with " + std::to_string(written) + " of " + std::to_string(pages) +
-                           (pages == 1 ? " page" : " pages") + " written");
-                return result;
-            }
-            printError(message);
-            continue;
-        }
-        ++written;
-        if (const std::string outputError = writeStandardOutput(name + "\n"); !outputError.empty()) {
-            printError(outputError);
-            return ExitCode::InputOutput;
-        }
-    }
-    return result;
+    PageSaver saver(input, texts, style, page, depth, pixelsPerMetre, prefix, pages);
+    return saver.run();
 }

@@ -92,7 +92,7 @@ int runCommandLine(int argc, char** argv, std::span<const Command> commands, int
 int runFullProgram(char** argv) {
     const std::string folder = ownFolder();
     std::string tried;
-    for (const std::string candidate : {folder + "tessara-full", folder + TESSARA_FULL_PROGRAM}) {
+    for (const std::string& candidate : {folder + "tessara-full", folder + TESSARA_FULL_PROGRAM}) {
         if (::access(candidate.c_str(), X_OK) != 0)
             continue;
         ::execv(candidate.c_str(), argv);

@@ -45,7 +45,8 @@ constexpr OptionSpec ENCODE_OPTIONS[] = {
      "                           utf-8      the bytes as they are, Kanji mode off\n"
      "                           gbk        converted from UTF-8 to GBK (code page 936), Kanji mode off\n"
      "                           shift-jis  converted from UTF-8 to Shift-JIS as Windows has it\n"
-     "                                      (code page 932, with the NEC and IBM extensions), Kanji mode on\n"
+     "                                      (code page 932, with the NEC and IBM extensions),\n"
+     "                                      Kanji mode on\n"
      "                           raw        the bytes as they are, unchecked, Kanji mode on: byte pairs\n"
      "                                      that pass the Shift-JIS test are written as Kanji\n"
      "                         utf-8, gbk and shift-jis reject input that is not valid UTF-8.\n"},
@@ -60,8 +61,9 @@ constexpr OptionSpec ENCODE_OPTIONS[] = {
      "                         Without -f the extension of the --output file decides (.txt .json .bmp\n"
      "                         .png .svg, in any case), and any other name, or standard output, gets txt.\n"},
     {OPT_MODULE, '\0', "module", "PX", "pixels per module in bmp and png", "1 to 1000 pixels", "8", "module size",
-     "                         Every module is exactly PX x PX pixels, so a symbol of N x N modules gives a\n"
-     "                         picture of (N + 2 x border) x PX pixels square; at most 8192 pixels\n"},
+     "                         Every module is exactly PX x PX pixels, so a symbol of N x N modules\n"
+     "                         gives a picture of (N + 2 x border) x PX pixels square; at most 8192\n"
+     "                         pixels\n"},
     {OPT_BORDER,
      '\0',
      "border",
@@ -90,9 +92,9 @@ constexpr OptionSpec ENCODE_OPTIONS[] = {
      "colour",
      {}},
     {OPT_DEPTH, '\0', "depth", "BITS", "bits per pixel of bmp", "1, 4, 8, 24 or 32", "24", "bit depth",
-     "                         At 1, 4 and 8 bits every colour becomes the nearest one of the file's colour\n"
-     "                         table (1 bit: black and white); colours that would become the same one are\n"
-     "                         refused\n"},
+     "                         At 1, 4 and 8 bits every colour becomes the nearest one of the file's\n"
+     "                         colour table (1 bit: black and white); colours that would become the\n"
+     "                         same one are refused\n"},
     {OPT_OUTPUT,
      'o',
      "output",

@@ -47,15 +47,6 @@ int writeAll(int fd, std::string_view data) {
     return 0;
 }
 
-mode_t newFileMode(const std::string& path) {
-    struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
-        return existing.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
 } // namespace
 
 ReadResult readInput(const std::string& path, std::size_t maxBytes) {
@@ -111,34 +102,4 @@ std::string writeOutputFile(const std::string& path, std::string_view data) {
     if (const int error = replaceFile(path, data))
         return failure(error);
     return {};
-}
-
-int replaceFile(const std::string& path, std::string_view data) {
-    std::filesystem::path target(path);
-    // Through a symbolic link: replace the file it points to, not the link.
-    std::error_code ignored;
-    if (std::filesystem::path resolved = std::filesystem::canonical(target, ignored); !resolved.empty())
-        target = std::move(resolved);
-    std::filesystem::path folder = target.parent_path();
-    if (folder.empty())
-        folder = ".";
-    // Hidden, next to the target, so that the rename stays within one file system.
-    std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-
-    const mode_t mode = newFileMode(target.string());
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    int error = writeAll(fd, data);
-    if (error == 0 && ::fchmod(fd, mode) != 0)
-        error = errno;
-    if (error == 0 && ::fsync(fd) != 0)
-        error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0)
-        error = errno;
-    if (error != 0)
-        ::unlink(temporary.c_str());
-    return error;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "AtomicFile.h"
+
 struct ReadResult {
     std::string bytes; // the content, when error is empty
     std::string error; // "cannot read 'FILE': <system error>", without the program name
@@ -17,12 +19,6 @@ ReadResult readInput(const std::string& path, std::size_t maxBytes = SIZE_MAX - 
 
 // Writes data to standard output. Returns an error message, or an empty string.
 std::string writeStandardOutput(std::string_view data);
-
-// Replaces the regular file path (or creates it) with a file holding data, or leaves it untouched:
-// data goes to a temporary file in the same folder, which is renamed onto path only when all of it
-// is on disk, and removed on any failure. An existing file keeps its permissions; a new one gets
-// 0666 less the umask; a symbolic link is followed. Returns 0, or the errno of the failure.
-int replaceFile(const std::string& path, std::string_view data);
 
 // Replaces path by a file holding data, or leaves it untouched: data goes to a temporary file in
 // the same folder, which is renamed onto path only when all of it has been written, and removed

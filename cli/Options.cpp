@@ -100,7 +100,33 @@ std::string invalidValue(const ParsedOption& option) {
 namespace {
 
 // Options are described from this column on; a longer name gets its description on the next line.
-constexpr std::size_t HELP_COLUMN = 24;
+constexpr std::size_t HELP_COLUMN = 25;
+// Lines of help are wrapped at this width.
+constexpr std::size_t HELP_WIDTH = 100;
+
+// Appends words to entry, whose last line is already HELP_COLUMN wide, breaking lines at spaces so
+// that none passes HELP_WIDTH; continuation lines are indented to HELP_COLUMN.
+void appendWrapped(std::string& entry, std::string_view words) {
+    std::size_t column = HELP_COLUMN;
+    bool first = true;
+    while (!words.empty()) {
+        const std::size_t space = words.find(' ');
+        const std::string_view word = words.substr(0, space);
+        words = space == std::string_view::npos ? std::string_view() : words.substr(space + 1);
+        if (!first && column + 1 + word.size() > HELP_WIDTH) {
+            entry += "\n" + std::string(HELP_COLUMN, ' ');
+            column = HELP_COLUMN;
+            first = true;
+        }
+        if (!first) {
+            entry += ' ';
+            ++column;
+        }
+        entry += word;
+        column += word.size();
+        first = false;
+    }
+}
 
 } // namespace
 
@@ -119,12 +145,13 @@ std::string formatHelp(const CommandHelp& help, std::span<const OptionSpec> spec
             entry += "\n" + std::string(HELP_COLUMN, ' ');
         else
             entry.resize(HELP_COLUMN, ' ');
-        entry += spec.help;
+        std::string words(spec.help);
         std::string notes(spec.allowed);
         if (!spec.fallback.empty())
             notes += (notes.empty() ? "default " : "; default ") + std::string(spec.fallback);
         if (!notes.empty())
-            entry += " (" + notes + ")";
+            words += " (" + notes + ")";
+        appendWrapped(entry, words);
         text += entry + "\n";
         text += spec.details;
     }

@@ -121,7 +121,7 @@ struct SegmentCosts {
     int byteHeaderBits() const { return 4 + CountIndicatorBits[MODE_BYTE][versionClass]; }
 };
 
-// Step 1: one entry per run of bytes of one mode. With Shift-JIS on, a pair that passes the Kanji
+// Classifies the bytes: one entry per run of bytes of one mode. With Shift-JIS on, a pair that passes the Kanji
 // test is one Kanji character of two bytes; a lead byte in the last position stays a single byte.
 void classifyBytes(SegmentTable& table, const unsigned char* bytes, int length, bool shiftJis) {
     int count = 0;
@@ -154,7 +154,7 @@ enum class PairJoin {
     Alphanumeric,         // the pair becomes one alphanumeric segment
 };
 
-// The cost comparison of step 2. When one alphanumeric segment takes fewer bits than the two entries,
+// The cost comparison of the join below. When one alphanumeric segment takes fewer bits than the two entries,
 // a byte neighbour may save more by taking one entry in: the left byte segment with entry i, beside
 // entry i + 1 as it stands, against the left byte segment as it stands beside the joined pair; the
 // right side the same way. Equal costs favour the byte neighbour, the left one first.
@@ -181,7 +181,7 @@ PairJoin chooseNumericAlphanumericJoin(const SegmentTable& table, int i, const S
     return PairJoin::Alphanumeric;
 }
 
-// Step 2: numeric and alphanumeric neighbours, joined where the comparison above saves bits. A pair
+// Joins numeric and alphanumeric neighbours where the comparison above saves bits. A pair
 // joined into one alphanumeric segment also takes in the alphanumeric entries on either side.
 void joinNumericAlphanumericPairs(SegmentTable& table, const SegmentCosts& costs) {
     for (int i = 0; i < table.count - 1;) {
@@ -214,7 +214,7 @@ void joinNumericAlphanumericPairs(SegmentTable& table, const SegmentCosts& costs
     }
 }
 
-// The cost comparison of step 3: whether entries j and j + 1 take fewer bits as one byte segment than
+// The cost comparison of the byte join below: whether entries j and j + 1 take fewer bits as one byte segment than
 // as they stand. A byte segment right before or after them would join it too, saving its header.
 bool cheaperAsOneByteSegment(const SegmentTable& table, int j, const SegmentCosts& costs) {
     const int apartBits = costs.entryBits(table, j) + costs.entryBits(table, j + 1);
@@ -226,7 +226,7 @@ bool cheaperAsOneByteSegment(const SegmentTable& table, int j, const SegmentCost
     return asBytesBits < apartBits;
 }
 
-// Step 3: any pair of entries that is cheaper as one byte segment becomes one, with its byte
+// Joins into byte segments: any pair of entries that is cheaper as one byte segment becomes one, with its byte
 // neighbours. The new segment is then compared again with the entry before it.
 void joinIntoByteSegments(SegmentTable& table, const SegmentCosts& costs) {
     for (int j = 0; j < table.count - 1;) {
@@ -247,7 +247,7 @@ void joinIntoByteSegments(SegmentTable& table, const SegmentCosts& costs) {
     }
 }
 
-// Step 4 writes each segment as its mode indicator (ISO/IEC 18004, Table 2), character count and
+// The stream: each segment goes out as its mode indicator (ISO/IEC 18004, Table 2), character count and
 // data, one function per mode. p points at the segment's `length` text bytes.
 
 // Numeric mode (7.4.3): three digits in 10 bits, a last two in 7, a last one in 4.
@@ -296,7 +296,7 @@ void appendKanjiSegment(CQrEncoder& e, const unsigned char* p, int length, int c
     }
 }
 
-// Step 4: the stream of the segment table, from an empty stream area. Stops at the first overflow,
+// The stream of the segment table, from an empty stream area. Stops at the first overflow,
 // which leaves bitCount at -1.
 void writeStream(CQrEncoder& e, const unsigned char* bytes, int versionClass) {
     e.bitCount = 0;

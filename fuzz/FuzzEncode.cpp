@@ -7,42 +7,21 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <vector>
-
-#include <ZXing/ReadBarcode.h>
 
 #include "FuzzSupport.h"
 #include "QrEncoder.h"
+#include "SymbolReader.h"
 
 namespace {
 
 using fuzzsupport::check;
 
 constexpr int PixelsPerModule = 3;
-constexpr int QuietZone = 4; // modules
 constexpr std::size_t MaxDecodedText = 400;
 
 bool decodesTo(const CQrEncoder& enc, const std::string& text) {
-    const int side = (enc.moduleCount + 2 * QuietZone) * PixelsPerModule;
-    std::vector<std::uint8_t> image(static_cast<std::size_t>(side) * side, 255);
-    for (int x = 0; x < enc.moduleCount; ++x)
-        for (int y = 0; y < enc.moduleCount; ++y) {
-            if (!enc.modules[x][y])
-                continue;
-            for (int dy = 0; dy < PixelsPerModule; ++dy)
-                for (int dx = 0; dx < PixelsPerModule; ++dx)
-                    image[static_cast<std::size_t>((QuietZone + y) * PixelsPerModule + dy) * side +
-                          (QuietZone + x) * PixelsPerModule + dx] = 0;
-        }
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    hints.setTryHarder(true);
-    const ZXing::Result result =
-        ZXing::ReadBarcode(ZXing::ImageView(image.data(), side, side, ZXing::ImageFormat::Lum), hints);
-    if (!result.isValid())
-        return false;
-    const std::string decoded(result.bytes().begin(), result.bytes().end());
-    return decoded == text;
+    const testkit::SymbolReading reading = testkit::readModules(enc, {.quietZone = 4, .scale = PixelsPerModule});
+    return reading.valid && reading.bytes == text;
 }
 
 } // namespace

@@ -159,8 +159,8 @@ struct Location {
     std::size_t valueEnd = 0;
 };
 
-// Finds the first section of that name and in it the first key of that name, as the platform's
-// profile functions do with duplicates.
+// Finds the first section of that name and in it the first key of that name: of duplicates, the
+// first counts.
 Location locate(const std::string& bytes, const std::vector<Line>& lines, std::string_view section,
                 std::string_view key) {
     Location where;
@@ -196,8 +196,8 @@ std::string_view unquote(std::string_view value) {
 }
 
 // Blanks, an optional sign and decimal digits up to the first other character. The digits
-// accumulate modulo 2^32 and the result is taken as a signed 32-bit value, as the platform's
-// string-to-integer conversion does: "4294967297" reads as 1, "2147483648" as -2147483648.
+// accumulate modulo 2^32 and the result is taken as a signed 32-bit value: "4294967297" reads as
+// 1, "2147483648" as -2147483648.
 int parseLenientInt(std::string_view s) {
     std::size_t i = 0;
     while (i < s.size() && (s[i] == ' ' || s[i] == '\t'))

@@ -1,6 +1,5 @@
-// INI profile files with the rules of the platform's private profile functions: sections and keys
-// match without regard to case, integers are read leniently, and a written key replaces its value
-// in place while every other line of the file stays as it was.
+// INI profile files: sections and keys match without regard to case, integers are read leniently,
+// and a written key replaces its value in place while every other line of the file stays as it was.
 #pragma once
 
 #include <string>

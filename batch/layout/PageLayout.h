@@ -6,7 +6,7 @@
 // Arithmetic: the scale, row heights, column widths and the symbol side are single-precision
 // values; sums and products are formed in double precision from them; every pixel coordinate is
 // truncated toward zero. Rectangles are (left, top, right, bottom) with right and bottom outside
-// the filled area, as the platform's rectangles are.
+// the filled area, as the display's rectangles are.
 #pragma once
 
 #include <cstddef>
@@ -40,7 +40,7 @@ struct PixelRect {
     friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
-// A straight line from `from` to `to`. Like the platform's lines, it covers `from` and every
+// A straight line from `from` to `to`. Like the display's lines, it covers `from` and every
 // pixel up to, but not including, `to`: draw it to lastPixel(). A line whose ends coincide
 // covers nothing.
 struct PageLine {

@@ -3,11 +3,6 @@
 #include <QPainter>
 #include <QRect>
 #include <algorithm>
-#include <chrono>
-#include <future>
-#include <memory>
-#include <system_error>
-#include <thread>
 
 #include "QrEncoder.h"
 
@@ -116,79 +111,4 @@ QImage renderPage(int width, int height, std::size_t pageIndex, const std::vecto
     drawPage(painter, PageLayout::PixelRect{0, 0, width, height}, pageIndex, texts, style, failedTexts);
     painter.end();
     return image;
-}
-
-namespace {
-
-// Pages drawn in advance: two keep both cores busy while the caller writes; very large pages are
-// drawn one at a time so that no more than two of them are held at once.
-std::size_t pagesAhead(int width, int height) {
-    constexpr long long LARGE_PAGE_BYTES = 128LL << 20;
-    constexpr long long HUGE_PAGE_BYTES = 512LL << 20;
-    const long long bytes = 4LL * std::max(0, width) * std::max(0, height);
-    if (bytes > HUGE_PAGE_BYTES)
-        return 0;
-    if (bytes > LARGE_PAGE_BYTES)
-        return 1;
-    return std::clamp(std::thread::hardware_concurrency(), 2u, 4u);
-}
-
-} // namespace
-
-struct PageRenderQueue::Pending {
-    std::future<RenderedPage> page;
-};
-
-PageRenderQueue::PageRenderQueue(int width, int height, const std::vector<std::string>& texts, const PageStyle& style,
-                                 std::size_t pageCount)
-    : m_width(width), m_height(height), m_texts(texts), m_style(style), m_pageCount(pageCount),
-      m_ahead(pagesAhead(width, height)) {
-    fill();
-}
-
-PageRenderQueue::~PageRenderQueue() = default; // each future waits for its page
-
-bool PageRenderQueue::atEnd() const {
-    return m_returned >= m_pageCount;
-}
-
-bool PageRenderQueue::nextReady(std::chrono::milliseconds wait) const {
-    if (atEnd())
-        return false;
-    if (m_pending.empty())
-        return true; // next() draws it itself
-    return m_pending.front()->page.wait_for(wait) == std::future_status::ready;
-}
-
-void PageRenderQueue::fill() {
-    while (m_started < m_pageCount && m_pending.size() < m_ahead) {
-        auto pending = std::make_unique<Pending>();
-        try {
-            pending->page = std::async(std::launch::async, [this, index = m_started] {
-                RenderedPage page;
-                page.image = renderPage(m_width, m_height, index, m_texts, m_style, &page.failedTexts);
-                return page;
-            });
-        } catch (const std::system_error&) {
-            m_ahead = 0; // no thread to be had: the remaining pages are drawn by next() itself
-            return;
-        }
-        m_pending.push_back(std::move(pending));
-        ++m_started;
-    }
-}
-
-RenderedPage PageRenderQueue::next() {
-    RenderedPage page;
-    if (m_pending.empty()) {
-        // Drawn here, in the caller's thread.
-        page.image = renderPage(m_width, m_height, m_started, m_texts, m_style, &page.failedTexts);
-        ++m_started;
-    } else {
-        page = m_pending.front()->page.get();
-        m_pending.erase(m_pending.begin());
-    }
-    ++m_returned;
-    fill();
-    return page;
 }

@@ -6,9 +6,7 @@
 
 #include <QColor>
 #include <QImage>
-#include <chrono>
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -64,45 +62,3 @@ PageLayout::PixelRect drawPreview(QPainter& dc, int clientWidth, int clientHeigh
 // the page's texts that could not be encoded.
 QImage renderPage(int width, int height, std::size_t pageIndex, const std::vector<std::string>& texts,
                   const PageStyle& style, std::vector<std::size_t>* failedTexts = nullptr);
-
-// One page drawn for saving.
-struct RenderedPage {
-    QImage image;                         // null when the memory for it couldn't be had
-    std::vector<std::size_t> failedTexts; // indexes of the texts that could not be encoded
-};
-
-// Draws pages 0 to pageCount - 1 with renderPage on worker threads, a few pages ahead of the one
-// being written, and hands them over in order: the pages of a long batch are drawn on every core
-// while the caller writes the previous ones. texts must outlive the queue. Not thread-safe itself:
-// one thread calls next().
-class PageRenderQueue {
-public:
-    PageRenderQueue(int width, int height, const std::vector<std::string>& texts, const PageStyle& style,
-                    std::size_t pageCount);
-    // Waits for the pages still being drawn.
-    ~PageRenderQueue();
-    PageRenderQueue(const PageRenderQueue&) = delete;
-    PageRenderQueue& operator=(const PageRenderQueue&) = delete;
-
-    // Whether another page remains to be handed over.
-    bool atEnd() const;
-    // Whether the next page is drawn, so that next() returns at once; waits up to `wait` for it.
-    // Also true when pages are too large to be drawn ahead and next() will draw it itself.
-    bool nextReady(std::chrono::milliseconds wait = std::chrono::milliseconds(0)) const;
-    // The next page, in order, waiting for it if need be. Only when !atEnd().
-    RenderedPage next();
-
-private:
-    struct Pending;
-    void fill();
-
-    int m_width;
-    int m_height;
-    const std::vector<std::string>& m_texts;
-    PageStyle m_style;
-    std::size_t m_pageCount;
-    std::size_t m_ahead;        // pages drawn in advance at most
-    std::size_t m_started = 0;  // pages whose drawing has begun
-    std::size_t m_returned = 0; // pages handed over
-    std::vector<std::unique_ptr<Pending>> m_pending;
-};

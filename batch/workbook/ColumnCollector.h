@@ -5,17 +5,14 @@
 #include <cstdint>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CellValue.h"
+#include "ImportFailure.h"
 #include "ImportLimits.h"
 #include "ImportResult.h"
 #include "InputFile.h"
-
-// Thrown inside the readers; the reader's entry point turns it into ImportResult::error.
-struct ImportFailure {
-    std::string reason;
-};
 
 // The bytes that one import holds, against ImportLimits::maxHeldBytes.
 class HeldBytes {
@@ -62,28 +59,24 @@ private:
     std::uint64_t m_totalBytes = 0;
 };
 
-// "cell A12" style names for messages.
-std::string cellName(std::int64_t column, std::int64_t row);
-// "512 MiB", "16 KiB" or "100 bytes" for messages.
-std::string describeBytes(std::uint64_t bytes);
-// The message of a failed import: "cannot import 'FILE': reason".
-std::string importErrorMessage(const std::string& path, const std::string& reason);
-
 // Opens path once and runs read(file, limits, result), which fills in result and throws
-// ImportFailure on a refusal. Gives the texts, or the message of the failure (or of memory running
-// out) with everything else left empty.
+// ImportFailure on a refusal. Gives the texts, or the failure (or memory running out) with its
+// message and everything else left empty.
 template <typename Read> ImportResult runImport(const std::string& path, const ImportLimits& limits, Read read) {
     ImportResult result;
+    ImportFailure failure;
     try {
         InputFile file(path);
         read(file, limits, result);
         return result;
-    } catch (const ImportFailure& failure) {
-        result = ImportResult{};
-        result.error = importErrorMessage(path, failure.reason);
+    } catch (ImportFailure& thrown) {
+        failure = std::move(thrown);
     } catch (const std::bad_alloc&) {
-        result = ImportResult{};
-        result.error = importErrorMessage(path, "there is not enough memory");
+        failure = ImportFailure{.reason = ImportReason::OutOfMemory};
     }
+    result = ImportResult{};
+    failure.path = path;
+    result.error = importErrorMessage(failure);
+    result.failure = std::move(failure);
     return result;
 }

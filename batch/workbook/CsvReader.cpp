@@ -11,6 +11,10 @@ namespace {
 constexpr std::size_t READ_CHUNK_BYTES = 1 << 20;
 constexpr char BYTE_ORDER_MARK[] = "\xEF\xBB\xBF";
 
+ImportFailure notText(std::int64_t line) {
+    return ImportFailure{.reason = ImportReason::NotText, .row = line};
+}
+
 // Splits the bytes into records and keeps the first field of each, as Python's csv module and
 // spreadsheet programs read comma-separated text: a quote opens a quoted field only as the first
 // character of a field; elsewhere it is an ordinary character. While it reads, it checks the whole
@@ -44,7 +48,9 @@ public:
             feedHeld(m_markBytes);
         if (m_state != State::LineStart && m_state != State::AfterCr)
             endRecord();
-        m_utf8.finish();
+        // A character cut off by the end of the file is found only here, on the last line.
+        if (!m_utf8.finish() && m_firstBadLine == 0)
+            m_firstBadLine = m_line;
         m_gb18030.finish();
         if (m_utf8.ok() || (!m_byteOrderMark && m_gb18030.ok()))
             return;
@@ -67,11 +73,6 @@ private:
         OtherQuoteInQuoted,
         AfterCr, // a record ended at CR: an LF right after it belongs to it
     };
-
-    static ImportFailure notText(std::int64_t line) {
-        return ImportFailure{"line " + std::to_string(line) +
-                             " is not UTF-8 text, nor GBK or GB 18030 (save the file as CSV UTF-8)"};
-    }
 
     void feedHeld(int count) {
         for (int k = 0; k < count; ++k)
@@ -183,8 +184,7 @@ private:
             reserveForGrowth(m_field, 1, m_maxFieldBytes + 1);
         m_field += c;
         if (m_field.size() > m_maxFieldBytes)
-            throw ImportFailure{"the first field of line " + std::to_string(m_row + 1) + " is longer than " +
-                                describeBytes(m_maxFieldBytes)};
+            throw ImportFailure{.reason = ImportReason::FieldTooLong, .row = m_row + 1, .bound = m_maxFieldBytes};
     }
 
     void lineBreak(char c) {
@@ -239,11 +239,9 @@ void readCsvColumn(InputFile& file, const ImportLimits& limits, ImportResult& re
             case Conversion::Done:
                 break;
             case Conversion::TooLong:
-                throw ImportFailure{"the texts of column A exceed " + describeBytes(limits.maxTotalTextBytes) +
-                                    " together"};
+                throw ImportFailure{.reason = ImportReason::TextsTooLarge, .bound = limits.maxTotalTextBytes};
             case Conversion::Invalid:
-                throw ImportFailure{"line " + std::to_string(k + 1) +
-                                    " is not UTF-8 text, nor GBK or GB 18030 (save the file as CSV UTF-8)"};
+                throw notText(static_cast<std::int64_t>(k + 1));
             }
             total += converted.size();
             result.texts[k].swap(converted);

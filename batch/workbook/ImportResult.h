@@ -2,8 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "ImportFailure.h"
 
 // The one sheet that is imported, found by its name in the workbook's own sheet list.
 inline constexpr char IMPORT_SHEET_NAME[] = "Sheet1";
@@ -16,9 +19,12 @@ enum class TextEncoding {
 
 struct ImportResult {
     // Column A of the sheet, from row 1 to the last used row: texts[k] is cell A(k+1), UTF-8,
-    // empty for an empty cell. Empty whenever error is set.
+    // empty for an empty cell. Empty whenever the import failed.
     std::vector<std::string> texts;
-    // Empty on success; otherwise a message of the form "cannot import 'FILE': reason".
+    // Set exactly when the import failed: why, with the arguments a message needs.
+    std::optional<ImportFailure> failure;
+    // Empty on success; otherwise importErrorMessage(*failure), the command line's English message
+    // "cannot import 'FILE': reason".
     std::string error;
 
     // A .csv file: the encoding it was read in, converted to UTF-8 for texts.
@@ -29,7 +35,7 @@ struct ImportResult {
     std::int64_t staleFormulaCells = 0;
     std::int64_t firstStaleFormulaRow = 0; // 1-based row of the first of them
 
-    bool ok() const { return error.empty(); }
+    bool ok() const { return !failure; }
 };
 
 // What the user should know about a successful import of path, in English for the command line

@@ -1,7 +1,6 @@
 #include "InputFile.h"
 
 #include <cerrno>
-#include <cstring>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,8 +10,8 @@
 
 namespace {
 
-std::string systemReason(int error) {
-    return std::strerror(error);
+ImportFailure cannotRead(int error) {
+    return ImportFailure{.reason = ImportReason::CannotRead, .systemError = error};
 }
 
 // pread: a regular file keeps its offset at 0 for the readers that take it over.
@@ -22,7 +21,7 @@ std::size_t readAt(int fd, char* buffer, std::size_t size, std::size_t offset) {
         if (got >= 0)
             return static_cast<std::size_t>(got);
         if (errno != EINTR)
-            throw ImportFailure{"it cannot be read (" + systemReason(errno) + ")"};
+            throw cannotRead(errno);
     }
 }
 
@@ -34,7 +33,7 @@ std::size_t readSome(int fd, char* buffer, std::size_t size) {
         if (got >= 0)
             return static_cast<std::size_t>(got);
         if (errno != EINTR)
-            throw ImportFailure{"it cannot be read (" + systemReason(errno) + ")"};
+            throw cannotRead(errno);
     }
 }
 
@@ -42,18 +41,18 @@ InputFile::InputFile(const std::string& path) : m_path(path) {
     m_fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
     if (m_fd < 0) {
         if (errno == EISDIR)
-            throw ImportFailure{"it is a folder"};
-        throw ImportFailure{"it cannot be opened (" + systemReason(errno) + ")"};
+            throw ImportFailure{.reason = ImportReason::IsFolder};
+        throw ImportFailure{.reason = ImportReason::CannotOpen, .systemError = errno};
     }
     struct stat info {};
     if (::fstat(m_fd, &info) != 0) {
         const int error = errno;
         ::close(m_fd);
-        throw ImportFailure{"it cannot be read (" + systemReason(error) + ")"};
+        throw cannotRead(error);
     }
     if (S_ISDIR(info.st_mode)) {
         ::close(m_fd);
-        throw ImportFailure{"it is a folder"};
+        throw ImportFailure{.reason = ImportReason::IsFolder};
     }
     m_regular = S_ISREG(info.st_mode);
     m_size = m_regular ? static_cast<std::uint64_t>(info.st_size) : 0;
@@ -79,12 +78,12 @@ InputFile::~InputFile() {
 std::FILE* InputFile::openStream() const {
     const int copy = ::fcntl(m_fd, F_DUPFD_CLOEXEC, 0);
     if (copy < 0)
-        throw ImportFailure{"it cannot be read (" + systemReason(errno) + ")"};
+        throw cannotRead(errno);
     std::FILE* stream = ::fdopen(copy, "rb");
     if (!stream) {
         const int error = errno;
         ::close(copy);
-        throw ImportFailure{"it cannot be read (" + systemReason(error) + ")"};
+        throw cannotRead(error);
     }
     return stream;
 }

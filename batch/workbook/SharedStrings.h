@@ -33,13 +33,13 @@ public:
     // Throws ImportFailure when the text, with `extra` more bytes, would pass its bound.
     void checkBytes(std::uint64_t extra = 0) {
         if (m_text.size() + extra > m_maxBytes)
-            throw ImportFailure{"the shared strings exceed " + describeBytes(m_maxBytes)};
+            throw ImportFailure{.reason = ImportReason::SharedStringsTooLarge, .bound = m_maxBytes};
         account();
     }
     // Throws ImportFailure when one more entry would pass the bound on their number.
     void checkRoomForEntry() const {
         if (m_ends.size() >= m_maxCount)
-            throw ImportFailure{"the shared-string table has more than " + std::to_string(m_maxCount) + " entries"};
+            throw ImportFailure{.reason = ImportReason::SharedStringsTooMany, .bound = m_maxCount};
     }
     void finishEntry() {
         checkBytes();

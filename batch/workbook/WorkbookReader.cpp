@@ -42,8 +42,7 @@ void readAnyColumn(InputFile& file, const ImportLimits& limits, ImportResult& re
     // The zip and OLE2 containers are read at any offset: only a file on disk will do. Text is
     // read front to back and may come from a pipe.
     if (!file.isRegular() && (format == WorkbookFormat::Xlsx || format == WorkbookFormat::Xls))
-        throw ImportFailure{"it is not a regular file (a pipe or a device), and a workbook can only be read from a "
-                            "file on disk"};
+        throw ImportFailure{.reason = ImportReason::NotRegularFile};
     switch (format) {
     case WorkbookFormat::Xlsx:
         return readXlsxColumn(file, limits, result);
@@ -54,7 +53,7 @@ void readAnyColumn(InputFile& file, const ImportLimits& limits, ImportResult& re
     case WorkbookFormat::Unknown:
         break;
     }
-    throw ImportFailure{"it is not a workbook (.xlsx, .xls or .csv)"};
+    throw ImportFailure{.reason = ImportReason::NotAWorkbook};
 }
 
 } // namespace

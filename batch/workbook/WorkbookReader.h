@@ -21,5 +21,6 @@ WorkbookFormat detectWorkbookFormat(const std::string& path);
 // The texts of column A of the sheet named "Sheet1" (or of the first field of each line of a
 // .csv file), from row 1 to the last used row of the sheet, converted by VariantToString.
 // On failure (unreadable file, not a workbook, no sheet "Sheet1", damaged or hostile content,
-// a bound of ImportLimits passed) texts is empty and error says "cannot import 'FILE': reason".
+// a bound of ImportLimits passed) texts is empty, failure says why, and error words it in English:
+// "cannot import 'FILE': reason".
 ImportResult importWorkbookColumnA(const std::string& path, const ImportLimits& limits = {});

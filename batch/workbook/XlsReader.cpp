@@ -70,8 +70,8 @@ double f64(Bytes b, std::size_t at) {
     return value;
 }
 
-ImportFailure damaged(const std::string& what) {
-    return ImportFailure{"the workbook is damaged or truncated (" + what + ")"};
+ImportFailure damaged(DamageDetail damage) {
+    return ImportFailure{.reason = ImportReason::Damaged, .damage = damage};
 }
 
 struct Record {
@@ -88,13 +88,13 @@ public:
     bool atEnd() const { return m_pos >= m_stream.size(); }
     Record next() {
         if (m_pos + 4 > m_stream.size())
-            throw damaged("a record header runs past the end of the stream");
+            throw damaged(DamageDetail::RecordHeaderPastEnd);
         Record record;
         record.offset = m_pos;
         record.id = u16(m_stream, m_pos);
         const std::size_t size = u16(m_stream, m_pos + 2);
         if (m_pos + 4 + size > m_stream.size())
-            throw damaged("a record runs past the end of the stream");
+            throw damaged(DamageDetail::RecordPastEnd);
         record.data = m_stream.subspan(m_pos + 4, size);
         m_pos += 4 + size;
         return record;
@@ -125,7 +125,7 @@ public:
     std::uint8_t byte() {
         skipFinishedParts();
         if (m_part >= m_parts.size())
-            throw damaged("a string runs past the end of its record");
+            throw damaged(DamageDetail::StringPastRecord);
         return m_parts[m_part][m_pos++];
     }
     std::uint16_t word() { return static_cast<std::uint16_t>(byte() | (byte() << 8)); }
@@ -134,7 +134,7 @@ public:
         while (count > 0) {
             skipFinishedParts();
             if (m_part >= m_parts.size())
-                throw damaged("a string runs past the end of its record");
+                throw damaged(DamageDetail::StringPastRecord);
             const std::size_t step =
                 static_cast<std::size_t>(std::min<std::uint64_t>(count, m_parts[m_part].size() - m_pos));
             m_pos += step;
@@ -165,7 +165,7 @@ private:
         std::uint16_t pendingHigh = 0;
         while (count > 0) {
             if (m_part >= m_parts.size())
-                throw damaged("a string runs past the end of its record");
+                throw damaged(DamageDetail::StringPastRecord);
             const Bytes part = m_parts[m_part];
             const std::size_t width = wide ? 2 : 1;
             const std::size_t available = std::min<std::size_t>(count, (part.size() - m_pos) / width);
@@ -174,7 +174,7 @@ private:
                 ++m_part;
                 m_pos = 0;
                 if (m_part >= m_parts.size() || m_parts[m_part].empty())
-                    throw damaged("a string runs past the end of its record");
+                    throw damaged(DamageDetail::StringPastRecord);
                 wide = (m_parts[m_part][m_pos++] & 0x01) != 0;
                 continue;
             }
@@ -264,6 +264,9 @@ bool hasStreamEntryNamed(const InputFile& file, std::u16string_view name) {
     return false;
 }
 
+// The substreams of the Workbook stream that are read: the workbook globals, then the sheet.
+enum class Substream { Globals, Sheet };
+
 // Set while this thread reads a compound file with libgsf.
 thread_local bool t_readingContainer = false;
 
@@ -310,23 +313,24 @@ public:
     // it (substreams nested in it, such as embedded charts, included), that EOF, and nothing more.
     // Read record by record, so that only this part of the stream is ever held.
     // The bytes it holds count in held.
-    std::vector<std::uint8_t> substream(std::uint64_t offset, const char* what, HeldBytes& held) {
+    std::vector<std::uint8_t> substream(std::uint64_t offset, Substream which, HeldBytes& held) {
+        const bool sheet = which == Substream::Sheet;
         if (offset >= m_size)
-            throw damaged(std::string(what) + "'s offset lies past the end of the stream");
+            throw damaged(sheet ? DamageDetail::SheetOffsetPastEnd : DamageDetail::WorkbookOffsetPastEnd);
         if (gsf_input_seek(m_stream.get(), static_cast<gsf_off_t>(offset), G_SEEK_SET))
-            throw damaged("the Workbook stream cannot be read");
+            throw damaged(DamageDetail::StreamUnreadable);
         std::vector<std::uint8_t> bytes;
         std::uint64_t at = offset;
         int depth = 0;
         do {
             std::uint8_t header[4];
             if (at + 4 > m_size)
-                throw damaged(std::string(what) + " has no EOF record");
+                throw damaged(sheet ? DamageDetail::SheetNoEof : DamageDetail::WorkbookNoEof);
             read(header, 4);
             const std::uint16_t id = static_cast<std::uint16_t>(header[0] | (header[1] << 8));
             const std::size_t length = static_cast<std::size_t>(header[2] | (header[3] << 8));
             if (at + 4 + length > m_size)
-                throw damaged("a record runs past the end of the stream");
+                throw damaged(DamageDetail::RecordPastEnd);
             const std::size_t start = bytes.size();
             held.add(4 + length);
             bytes.resize(start + 4 + length);
@@ -346,7 +350,7 @@ public:
 private:
     void read(std::uint8_t* out, std::size_t count) {
         if (count > 0 && !gsf_input_read(m_stream.get(), count, out))
-            throw damaged("the Workbook stream cannot be read");
+            throw damaged(DamageDetail::StreamUnreadable);
     }
 
     void open(const InputFile& file, const ImportLimits& limits) {
@@ -356,38 +360,38 @@ private:
         m_input.reset(gsf_input_stdio_new_FILE(file.path().c_str(), stdioStream, FALSE));
         if (!m_input) {
             std::fclose(stdioStream);
-            throw ImportFailure{"it cannot be read"};
+            throw ImportFailure{.reason = ImportReason::CannotRead};
         }
         m_container.reset(gsf_infile_msole_new(m_input.get(), &error));
         if (!m_container)
-            throw ImportFailure{"it is not a readable OLE2 compound file, so the workbook is damaged or truncated (" +
-                                takeMessage(error) + ")"};
+            throw ImportFailure{
+                .reason = ImportReason::Damaged, .damage = DamageDetail::Ole2Unreadable, .detail = takeMessage(error)};
         m_stream.reset(childNamed(m_container.get(), "Workbook"));
         if (!m_stream) {
             GPtr<GsfInput> old(childNamed(m_container.get(), "Book"));
             if (old)
-                throw ImportFailure{
-                    "it is an Excel 5.0/95 or older workbook, which is not supported; save it as .xlsx"};
+                throw ImportFailure{.reason = ImportReason::OldExcel};
             // A workbook saved with a password (Office's agile or standard encryption) is an OLE2
             // container that holds the encrypted package and how to decrypt it.
             GPtr<GsfInput> info(childNamed(m_container.get(), "EncryptionInfo"));
             GPtr<GsfInput> package(childNamed(m_container.get(), "EncryptedPackage"));
             if (info || package)
-                throw ImportFailure{"the workbook is encrypted (protected by a password); save it without a password "
-                                    "and import it again"};
+                throw ImportFailure{.reason = ImportReason::EncryptedPackage};
             // libgsf leaves out directory entries that it finds impossible (a size beyond the file, a
             // start sector outside it): the stream is there, but damaged.
             if (hasStreamEntryNamed(file, u"Workbook"))
-                throw damaged("the directory entry of the Workbook stream is impossible");
-            throw ImportFailure{"it has no Workbook stream, so it is not an Excel workbook"};
+                throw damaged(DamageDetail::DirectoryEntryImpossible);
+            throw ImportFailure{.reason = ImportReason::NoWorkbookStream};
         }
         const gsf_off_t size = gsf_input_size(m_stream.get());
         // The directory's claim of the stream's size can't exceed the file that holds the stream.
         if (size < 0 || static_cast<std::uint64_t>(size) > file.size())
-            throw damaged("the Workbook stream claims " + std::to_string(size) + " bytes in a file of " +
-                          std::to_string(file.size()));
+            throw ImportFailure{.reason = ImportReason::Damaged,
+                                .damage = DamageDetail::StreamSizeImpossible,
+                                .amount = static_cast<std::int64_t>(size),
+                                .bound = file.size()};
         if (static_cast<std::uint64_t>(size) > limits.maxXlsStreamBytes)
-            throw ImportFailure{"its Workbook stream is larger than " + describeBytes(limits.maxXlsStreamBytes)};
+            throw ImportFailure{.reason = ImportReason::StreamTooLarge, .bound = limits.maxXlsStreamBytes};
 
         m_size = static_cast<std::uint64_t>(size);
     }
@@ -406,13 +410,13 @@ struct SheetEntry {
     std::uint8_t type = 0;
 };
 
-void checkBof(const Record& record, std::uint16_t expectedType, const char* what) {
+void checkBof(const Record& record, std::uint16_t expectedType) {
     if (record.id != Rec::BOF || record.data.size() < 4)
-        throw damaged(std::string(what) + " does not begin with a BOF record");
+        throw damaged(expectedType == BOF_WORKSHEET ? DamageDetail::SheetNoBof : DamageDetail::WorkbookNoBof);
     if (u16(record.data, 0) != BIFF8_VERSION)
-        throw ImportFailure{"it is not an Excel 97-2003 (BIFF8) workbook; save it as .xlsx"};
+        throw ImportFailure{.reason = ImportReason::NotBiff8};
     if (u16(record.data, 2) != expectedType)
-        throw damaged(std::string(what) + " has the wrong substream type");
+        throw damaged(expectedType == BOF_WORKSHEET ? DamageDetail::SheetWrongType : DamageDetail::WorkbookWrongType);
 }
 
 std::string sheetName(Bytes data) {
@@ -420,7 +424,7 @@ std::string sheetName(Bytes data) {
     const std::size_t count = data[6];
     const bool wide = data[7] & 0x01;
     if (data.size() < 8 + count * (wide ? 2 : 1))
-        throw damaged("a sheet name runs past its record");
+        throw damaged(DamageDetail::SheetNamePastRecord);
     std::string name;
     std::uint16_t pendingHigh = 0;
     for (std::size_t i = 0; i < count; ++i) {
@@ -448,21 +452,21 @@ void readSst(ContinuedReader reader, SharedStrings& strings) {
 SheetEntry readGlobals(const std::vector<std::uint8_t>& globals, SharedStrings& strings) {
     RecordReader reader(Bytes(globals), 0);
     if (reader.atEnd())
-        throw ImportFailure{"its Workbook stream is empty"};
-    checkBof(reader.next(), BOF_GLOBALS, "the workbook");
+        throw damaged(DamageDetail::WorkbookStreamEmpty);
+    checkBof(reader.next(), BOF_GLOBALS);
     SheetEntry sheet;
     for (;;) {
         if (reader.atEnd())
-            throw damaged("the workbook globals have no EOF record");
+            throw damaged(DamageDetail::GlobalsNoEof);
         const Record record = reader.next();
         switch (record.id) {
         case Rec::EOF_:
             return sheet;
         case Rec::FILEPASS:
-            throw ImportFailure{"the workbook is encrypted (protected by a password)"};
+            throw ImportFailure{.reason = ImportReason::Encrypted};
         case Rec::BOUNDSHEET:
             if (record.data.size() < 8)
-                throw damaged("a BOUNDSHEET record is too short");
+                throw damaged(DamageDetail::BoundsheetTooShort);
             if (!sheet.found && sheetName(record.data) == IMPORT_SHEET_NAME) {
                 sheet.found = true;
                 sheet.offset = u32(record.data, 0);
@@ -486,11 +490,11 @@ public:
     // sheet: the sheet's substream.
     void read(Bytes sheet) {
         RecordReader reader(sheet, 0);
-        checkBof(reader.next(), BOF_WORKSHEET, "the sheet");
+        checkBof(reader.next(), BOF_WORKSHEET);
         int depth = 1; // charts embedded in the sheet bring their own BOF ... EOF
         while (depth > 0) {
             if (reader.atEnd())
-                throw damaged("the sheet has no EOF record");
+                throw damaged(DamageDetail::SheetNoEof);
             const Record record = reader.next();
             if (record.id == Rec::BOF) {
                 ++depth;
@@ -506,12 +510,13 @@ private:
     // Row and column (1-based) of a cell record; checks that `size` bytes are there.
     std::int64_t position(const Record& record, std::size_t size, std::int64_t& column) const {
         if (record.data.size() < size)
-            throw damaged("a cell record is too short");
+            throw damaged(DamageDetail::CellRecordTooShort);
         const std::int64_t row = u16(record.data, 0) + 1;
         column = u16(record.data, 2) + 1;
         if (column > m_limits.maxColumns)
-            throw ImportFailure{"a cell in row " + std::to_string(row) + " lies beyond the last column of a sheet (" +
-                                std::to_string(m_limits.maxColumns) + ")"};
+            throw ImportFailure{.reason = ImportReason::ColumnBeyondGrid,
+                                .row = row,
+                                .bound = static_cast<std::uint64_t>(m_limits.maxColumns)};
         m_out.noteRow(row);
         return row;
     }
@@ -526,8 +531,11 @@ private:
             const std::int64_t row = position(record, 10, column);
             const std::uint32_t index = u32(record.data, 6);
             if (index >= m_strings.size())
-                throw ImportFailure{cellName(column, row) + " refers to shared string " + std::to_string(index) +
-                                    ", but the table has " + std::to_string(m_strings.size()) + " entries"};
+                throw ImportFailure{.reason = ImportReason::BadSharedStringIndex,
+                                    .row = row,
+                                    .column = column,
+                                    .amount = index,
+                                    .bound = m_strings.size()};
             if (column == 1)
                 m_out.setText(row, std::string(m_strings.at(index)));
             break;
@@ -631,19 +639,19 @@ void readXlsColumn(InputFile& file, const ImportLimits& limits, ImportResult& re
     ColumnCollector collector(limits);
     SharedStrings strings(limits.maxSharedStrings, limits.maxSharedStringBytes, collector.heldBytes());
     // The globals, then the sheet: each substream is held only while it is read.
-    const auto readSubstream = [&](std::uint64_t offset, const char* what, auto&& read) {
-        const std::vector<std::uint8_t> records = stream.substream(offset, what, collector.heldBytes());
+    const auto readSubstream = [&](std::uint64_t offset, Substream which, auto&& read) {
+        const std::vector<std::uint8_t> records = stream.substream(offset, which, collector.heldBytes());
         read(records);
         collector.heldBytes().remove(records.size());
     };
     SheetEntry sheet;
-    readSubstream(0, "the workbook",
+    readSubstream(0, Substream::Globals,
                   [&](const std::vector<std::uint8_t>& globals) { sheet = readGlobals(globals, strings); });
     if (!sheet.found)
-        throw ImportFailure{std::string("the workbook has no sheet named \"") + IMPORT_SHEET_NAME + "\""};
+        throw ImportFailure{.reason = ImportReason::NoSheet1};
     if (sheet.type != 0)
-        throw ImportFailure{std::string("the sheet \"") + IMPORT_SHEET_NAME + "\" is not a worksheet"};
-    readSubstream(sheet.offset, "the sheet", [&](const std::vector<std::uint8_t>& records) {
+        throw ImportFailure{.reason = ImportReason::SheetNotWorksheet};
+    readSubstream(sheet.offset, Substream::Sheet, [&](const std::vector<std::uint8_t>& records) {
         SheetReader(collector, strings, limits).read(records);
     });
     result.texts = collector.take();

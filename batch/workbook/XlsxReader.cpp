@@ -42,13 +42,8 @@ const char* attribute(const XML_Char** attributes, std::string_view name) {
     return nullptr;
 }
 
-std::string quoted(std::string_view text) {
-    constexpr std::size_t SHOWN = 40;
-    std::string out = "'";
-    out.append(text.substr(0, SHOWN));
-    if (text.size() > SHOWN)
-        out += "...";
-    return out + "'";
+ImportFailure damagedPart(DamageDetail damage, const std::string& part, const char* detail = "") {
+    return ImportFailure{.reason = ImportReason::Damaged, .damage = damage, .part = part, .detail = detail};
 }
 
 class XmlHandler {
@@ -62,10 +57,10 @@ public:
 struct ParseContext {
     XML_Parser parser = nullptr;
     XmlHandler* handler = nullptr;
-    std::string failure;
+    std::optional<ImportFailure> failure;
 
-    void fail(std::string reason) {
-        if (failure.empty())
+    void fail(ImportFailure reason) {
+        if (!failure)
             failure = std::move(reason);
         XML_StopParser(parser, XML_FALSE);
     }
@@ -74,14 +69,14 @@ struct ParseContext {
 // Exceptions must not cross expat's C frames: every callback stops the parser instead.
 template <class Action> void guarded(void* data, Action&& action) {
     auto* context = static_cast<ParseContext*>(data);
-    if (!context->failure.empty())
+    if (context->failure)
         return;
     try {
         action(*context->handler);
-    } catch (const ImportFailure& failure) {
-        context->fail(failure.reason);
+    } catch (ImportFailure& failure) {
+        context->fail(std::move(failure));
     } catch (const std::bad_alloc&) {
-        context->fail("there is not enough memory");
+        context->fail(ImportFailure{.reason = ImportReason::OutOfMemory});
     }
 }
 
@@ -99,7 +94,7 @@ void XMLCALL onText(void* data, const XML_Char* text, int length) {
 
 // A DOCTYPE has no place in a workbook part and is how entity expansion attacks begin.
 void XMLCALL onDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
-    static_cast<ParseContext*>(data)->fail("it contains a DOCTYPE declaration, which a workbook never has");
+    static_cast<ParseContext*>(data)->fail(ImportFailure{.reason = ImportReason::Doctype});
 }
 
 struct ZipFileCloser {
@@ -114,10 +109,10 @@ struct ParserFree {
 void parsePart(zip_t* zip, const std::string& name, std::uint64_t maxBytes, XmlHandler& handler) {
     const zip_int64_t index = zip_name_locate(zip, name.c_str(), ZIP_FL_NOCASE);
     if (index < 0)
-        throw ImportFailure{"the part '" + name + "' is missing"};
+        throw damagedPart(DamageDetail::PartMissing, name);
     std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0));
     if (!file)
-        throw ImportFailure{"the part '" + name + "' cannot be opened (" + zip_strerror(zip) + ")"};
+        throw damagedPart(DamageDetail::PartCannotOpen, name, zip_strerror(zip));
 
     std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreate(nullptr));
     if (!parser)
@@ -138,17 +133,22 @@ void parsePart(zip_t* zip, const std::string& name, std::uint64_t maxBytes, XmlH
             throw std::bad_alloc();
         const zip_int64_t got = zip_fread(file.get(), buffer, PARSE_CHUNK_BYTES);
         if (got < 0)
-            throw ImportFailure{"the part '" + name + "' cannot be read (" + zip_file_strerror(file.get()) + ")"};
+            throw damagedPart(DamageDetail::PartCannotRead, name, zip_file_strerror(file.get()));
         delivered += static_cast<std::uint64_t>(got);
         if (delivered > maxBytes)
-            throw ImportFailure{"the part '" + name + "' unpacks to more than " + describeBytes(maxBytes)};
+            throw ImportFailure{.reason = ImportReason::PartTooLarge, .part = name, .bound = maxBytes};
         const bool last = got == 0;
         if (XML_ParseBuffer(parser.get(), static_cast<int>(got), last) != XML_STATUS_OK) {
-            if (!context.failure.empty())
-                throw ImportFailure{"the part '" + name + "': " + context.failure};
-            throw ImportFailure{"the part '" + name + "' is not well-formed XML (line " +
-                                std::to_string(XML_GetCurrentLineNumber(parser.get())) + ": " +
-                                XML_ErrorString(XML_GetErrorCode(parser.get())) + ")"};
+            if (context.failure) {
+                // Found while the part was read: said of that part.
+                if (context.failure->part.empty())
+                    context.failure->part = name;
+                throw std::move(*context.failure);
+            }
+            ImportFailure malformed =
+                damagedPart(DamageDetail::XmlMalformed, name, XML_ErrorString(XML_GetErrorCode(parser.get())));
+            malformed.row = static_cast<std::int64_t>(XML_GetCurrentLineNumber(parser.get()));
+            throw malformed;
         }
         if (last)
             return;
@@ -441,8 +441,8 @@ public:
             // A relationship of the worksheet type may still point at some other part.
             m_sawRoot = true;
             if (name != "worksheet")
-                throw ImportFailure{std::string("the sheet \"") + IMPORT_SHEET_NAME + "\" is the part '" + m_part +
-                                    "', which is not a worksheet (its root element is <" + std::string(name) + ">)"};
+                throw ImportFailure{
+                    .reason = ImportReason::SheetPartNotWorksheet, .part = m_part, .value = FoundText::of(name)};
         }
         if (!m_inSheetData) {
             m_inSheetData = name == "sheetData";
@@ -523,17 +523,24 @@ public:
             return;
         }
         if (target->size() > m_limits.maxTotalTextBytes)
-            throw ImportFailure{cellName(1, m_row) + " holds more than " + describeBytes(m_limits.maxTotalTextBytes)};
+            throw ImportFailure{
+                .reason = ImportReason::CellTooLarge, .row = m_row, .column = 1, .bound = m_limits.maxTotalTextBytes};
     }
 
 private:
+    std::uint64_t lastRow() const { return static_cast<std::uint64_t>(m_limits.maxRows); }
+    std::uint64_t lastColumn() const { return static_cast<std::uint64_t>(m_limits.maxColumns); }
+
+    // The value of the cell in column A is not of its type.
+    ImportFailure badValue(ImportReason reason) const {
+        return ImportFailure{.reason = reason, .row = m_row, .column = 1, .value = FoundText::of(m_value)};
+    }
+
     void beginRowNumber(std::int64_t row) {
         if (row <= m_previousRow)
-            throw ImportFailure{"row " + std::to_string(row) + " comes after row " + std::to_string(m_previousRow) +
-                                " (rows must be in increasing order, each once)"};
+            throw ImportFailure{.reason = ImportReason::RowOutOfOrder, .row = row, .amount = m_previousRow};
         if (row > m_limits.maxRows)
-            throw ImportFailure{"row " + std::to_string(row) + " lies beyond the last row of a sheet (" +
-                                std::to_string(m_limits.maxRows) + ")"};
+            throw ImportFailure{.reason = ImportReason::RowBeyondGrid, .row = row, .bound = lastRow()};
         m_row = row;
         m_previousRow = row;
         m_rowNumberPending = false;
@@ -558,10 +565,10 @@ private:
         std::int64_t row = 0;
         const auto result = std::from_chars(text.data(), text.data() + text.size(), row);
         if (result.ec == std::errc::result_out_of_range || (result.ec == std::errc() && row > m_limits.maxRows))
-            throw ImportFailure{"row " + quoted(text) + " lies beyond the last row of a sheet (" +
-                                std::to_string(m_limits.maxRows) + ")"};
+            throw ImportFailure{
+                .reason = ImportReason::RowBeyondGrid, .value = FoundText::of(text), .bound = lastRow()};
         if (result.ec != std::errc() || result.ptr != text.data() + text.size() || row < 1)
-            throw ImportFailure{"the row number " + quoted(text) + " is not valid"};
+            throw ImportFailure{.reason = ImportReason::BadRowNumber, .value = FoundText::of(text)};
         return row;
     }
 
@@ -587,9 +594,9 @@ private:
                 type = a[1];
         }
         if (column > m_limits.maxColumns)
-            throw ImportFailure{"a cell in row " + std::to_string(referenceRow ? referenceRow : m_row) +
-                                " lies beyond the last column of a sheet (" + std::to_string(m_limits.maxColumns) +
-                                ")"};
+            throw ImportFailure{.reason = ImportReason::ColumnBeyondGrid,
+                                .row = referenceRow ? referenceRow : m_row,
+                                .bound = lastColumn()};
         m_previousColumn = column;
         if (m_rowNumberPending)
             beginRowNumber(referenceRow ? referenceRow : m_previousRow + 1);
@@ -618,12 +625,12 @@ private:
                 break;
             letters = letters * 26 + (c - 'A' + 1);
             if (letters > m_limits.maxColumns)
-                throw ImportFailure{"the cell " + quoted(reference) + " lies beyond the last column of a sheet (" +
-                                    std::to_string(m_limits.maxColumns) + ")"};
+                throw ImportFailure{
+                    .reason = ImportReason::ColumnBeyondGrid, .value = FoundText::of(reference), .bound = lastColumn()};
             ++pos;
         }
         if (pos == 0)
-            throw ImportFailure{"the cell reference " + quoted(reference) + " is not valid"};
+            throw ImportFailure{.reason = ImportReason::BadCellReference, .value = FoundText::of(reference)};
         column = letters;
         if (pos < reference.size())
             row = parseRow(reference.substr(pos));
@@ -638,8 +645,11 @@ private:
             const auto result = std::from_chars(text.data(), text.data() + text.size(), index);
             if (text.empty() || result.ec != std::errc() || result.ptr != text.data() + text.size() ||
                 index >= m_strings.size()) {
-                throw ImportFailure{cellName(1, m_row) + " refers to shared string " + quoted(m_value) +
-                                    ", but the table has " + std::to_string(m_strings.size()) + " entries"};
+                throw ImportFailure{.reason = ImportReason::BadSharedStringIndex,
+                                    .row = m_row,
+                                    .column = 1,
+                                    .value = FoundText::of(m_value),
+                                    .bound = m_strings.size()};
             }
             return m_out.setText(m_row, std::string(m_strings.at(index)));
         }
@@ -660,19 +670,18 @@ private:
                 return m_out.setValue(m_row, true);
             if (text == "0" || text == "false")
                 return m_out.setValue(m_row, false);
-            throw ImportFailure{cellName(1, m_row) + " holds " + quoted(m_value) + ", which is not a boolean"};
+            throw badValue(ImportReason::NotABoolean);
         }
         if (m_type == "e")
             return m_out.setValue(m_row, CellError{});
         double number = 0;
         if (m_type == "d") {
             if (!isoToSerial(trimmed(m_value), m_date1904, number))
-                throw ImportFailure{cellName(1, m_row) + " holds " + quoted(m_value) +
-                                    ", which is not an ISO 8601 date"};
+                throw badValue(ImportReason::NotADate);
             return m_out.setValue(m_row, number);
         }
         if (!parseNumber(m_value, number))
-            throw ImportFailure{cellName(1, m_row) + " holds " + quoted(m_value) + ", which is not a number"};
+            throw badValue(ImportReason::NotANumber);
         m_out.setValue(m_row, number);
     }
 
@@ -738,8 +747,8 @@ void refuseDuplicateNames(zip_t* zip) {
         std::transform(key.begin(), key.end(), key.begin(),
                        [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
         if (!seen.insert(std::move(key)).second)
-            throw ImportFailure{"it holds two parts named " + quoted(name) +
-                                ", so the workbook is damaged (it is not clear which one is meant)"};
+            throw ImportFailure{
+                .reason = ImportReason::Damaged, .damage = DamageDetail::DuplicateParts, .value = FoundText::of(name)};
     }
 }
 
@@ -757,10 +766,11 @@ zip_t* openZip(const InputFile& file) {
         std::fclose(stream);
     zip_t* zip = source ? zip_open_from_source(source.get(), ZIP_RDONLY, &error) : nullptr;
     if (!zip) {
-        std::string reason = "it is not a readable zip archive, so the workbook is damaged or truncated (";
-        reason += zip_error_strerror(&error);
+        ImportFailure failure{.reason = ImportReason::Damaged,
+                              .damage = DamageDetail::ZipUnreadable,
+                              .detail = zip_error_strerror(&error)};
         zip_error_fini(&error);
-        throw ImportFailure{reason + ")"};
+        throw failure;
     }
     source.release();
     zip_error_fini(&error);
@@ -773,18 +783,18 @@ void readXlsxColumn(InputFile& file, const ImportLimits& limits, ImportResult& r
     std::unique_ptr<zip_t, ZipDiscard> zip(openZip(file));
     refuseDuplicateNames(zip.get());
     if (zip_name_locate(zip.get(), "_rels/.rels", ZIP_FL_NOCASE) < 0)
-        throw ImportFailure{"it is a zip archive without _rels/.rels, not an Office Open XML workbook"};
+        throw ImportFailure{.reason = ImportReason::NotAPackage};
 
     const auto packageRelationships = readRelationships(zip.get(), "_rels/.rels", limits);
     const Relationship* document = findRelationship(packageRelationships, "officeDocument");
     if (!document)
-        throw ImportFailure{"its _rels/.rels names no workbook part"};
+        throw ImportFailure{.reason = ImportReason::NoWorkbookPart};
     const std::string workbookPart = resolveTarget("", document->target);
 
     WorkbookHandler workbook;
     parsePart(zip.get(), workbookPart, limits.maxIndexPartBytes, workbook);
     if (!workbook.sheetFound)
-        throw ImportFailure{std::string("the workbook has no sheet named \"") + IMPORT_SHEET_NAME + "\""};
+        throw ImportFailure{.reason = ImportReason::NoSheet1};
 
     const std::string workbookRelsPart = relsPartOf(workbookPart);
     const auto workbookRelationships = readRelationships(zip.get(), workbookRelsPart, limits);
@@ -794,9 +804,9 @@ void readXlsxColumn(InputFile& file, const ImportLimits& limits, ImportResult& r
             sheet = &relationship;
     }
     if (!sheet || sheet->external)
-        throw ImportFailure{std::string("the sheet \"") + IMPORT_SHEET_NAME + "\" has no part in " + workbookRelsPart};
+        throw damagedPart(DamageDetail::SheetHasNoPart, workbookRelsPart);
     if (!typeIs(*sheet, "worksheet"))
-        throw ImportFailure{std::string("the sheet \"") + IMPORT_SHEET_NAME + "\" is not a worksheet"};
+        throw ImportFailure{.reason = ImportReason::SheetNotWorksheet};
 
     ColumnCollector collector(limits);
     SharedStrings strings(limits.maxSharedStrings, limits.maxSharedStringBytes, collector.heldBytes());

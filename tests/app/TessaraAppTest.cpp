@@ -1,8 +1,17 @@
-// The executable without arguments: the main window instead of a command.
+// The executable without arguments: the main window instead of a command. And the application
+// object: it runs the main window until the window is closed, and writes nothing as it ends.
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
+
+#include "ControlIds.h"
+#include "TessaraApp.h"
+#include "TessaraDlg.h"
 
 #ifndef TESSARA_EXECUTABLE
 #error "TESSARA_EXECUTABLE must name the built program"
@@ -10,7 +19,7 @@
 
 namespace {
 
-TEST(TessaraApp, WithoutArgumentsRunsTheMainWindowUntilItIsClosed) {
+TEST(TessaraApp, WithoutArgumentsOpensTheMainWindowAndWaits) {
     QTemporaryDir workingDir;
     ASSERT_TRUE(workingDir.isValid());
     QProcess tessara;
@@ -25,8 +34,56 @@ TEST(TessaraApp, WithoutArgumentsRunsTheMainWindowUntilItIsClosed) {
     EXPECT_TRUE(tessara.readAllStandardOutput().isEmpty());
     tessara.kill();
     tessara.waitForFinished();
-    // Nothing is written at start or at exit.
+    // Nothing is written at start.
     EXPECT_TRUE(QDir(workingDir.path()).isEmpty());
+}
+
+// Listing everything in a folder with its contents.
+QMap<QString, QByteArray> folderContents(const QString& path) {
+    QMap<QString, QByteArray> contents;
+    for (const QString& name : QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        QFile file(QDir(path).filePath(name));
+        contents.insert(name, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<not a file>"));
+    }
+    return contents;
+}
+
+// The main window is closed as its close box closes it, twice in one run: untouched, then after a
+// list has written its key. What is in the working folder when the window closes is all there is
+// after the application object has ended.
+TEST(TessaraApp, ClosingTheMainWindowEndsTheRunAndWritesNothingAtExit) {
+    QTemporaryDir workingDir;
+    ASSERT_TRUE(workingDir.isValid());
+    const QString previousDir = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(workingDir.path()));
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "app_tests";
+    char* argv[] = {name, nullptr};
+    QMap<QString, QByteArray> atClose[2];
+    {
+        CTessaraApp app(argc, argv);
+        for (int run = 0; run < 2; ++run) {
+            SCOPED_TRACE(run);
+            bool shown = false;
+            QTimer::singleShot(0, [&] {
+                CTessaraDlg* window = CTessaraApp::instance()->mainWindow();
+                ASSERT_NE(window, nullptr);
+                shown = window->isVisible();
+                if (run == 1)
+                    window->findChild<QComboBox*>(QString::number(ControlIds::IDC_VERSION))->setCurrentIndex(5);
+                atClose[run] = folderContents(workingDir.path());
+                window->close();
+            });
+            EXPECT_EQ(app.InitInstance(), 0);
+            EXPECT_TRUE(shown);
+            EXPECT_EQ(app.mainWindow(), nullptr);
+        }
+    }
+    EXPECT_TRUE(atClose[0].isEmpty());
+    EXPECT_EQ(atClose[1].keys(), QStringList{"SetInfo.ini"});
+    EXPECT_EQ(folderContents(workingDir.path()), atClose[1]);
+    QDir::setCurrent(previousDir);
 }
 
 TEST(TessaraApp, WithoutArgumentsOrDisplaySaysTheWindowNeedsOne) {

@@ -11,13 +11,15 @@
 
 namespace {
 
+using namespace ControlIds;
+
 // Bytes of an uncompressed 24-bit BMP: the two headers and rows padded to whole 4-byte words.
 qint64 bmpFileSize24(int width, int height) {
     return 14 + 40 + static_cast<qint64>((width * 3 + 3) / 4 * 4) * height;
 }
 
 void clickSave(const CTessaraDlg& dialog) {
-    qobject_cast<QAbstractButton*>(control(dialog, 1))->click();
+    qobject_cast<QAbstractButton*>(control(dialog, IDOK))->click();
 }
 
 TEST_F(WindowTest, SaveWritesThePreviewScaledByTheZoom) {
@@ -28,9 +30,9 @@ TEST_F(WindowTest, SaveWritesThePreviewScaledByTheZoom) {
     };
     const Case cases[] = {{3, 1.0f, true}, {0, 0.25f, false}};
     const auto dialog = openDialog();
-    const QSize area = control(*dialog, 1004)->size();
+    const QSize area = control(*dialog, IDC_PREVIEW)->size();
     for (const Case& c : cases) {
-        qobject_cast<QComboBox*>(control(*dialog, 1003))->setCurrentIndex(c.zoomIndex);
+        qobject_cast<QComboBox*>(control(*dialog, IDC_ZOOM))->setCurrentIndex(c.zoomIndex);
         const QString file = path(QString("zoom%1.bmp").arg(c.zoomIndex + 1));
         m_seam.saveNames.push_back(file);
         clickSave(*dialog);
@@ -60,7 +62,8 @@ TEST_F(WindowTest, SaveThatCannotWriteSaysSoAndLeavesNoFile) {
         m_seam.saveNames.push_back(target);
         clickSave(*dialog);
         ASSERT_EQ(m_seam.messages.size(), 1u) << target.toStdString();
-        EXPECT_TRUE(m_seam.messages[0].text.contains(target)) << m_seam.messages[0].text.toStdString();
+        EXPECT_EQ(m_seam.messages[0].text, "无法保存文件“" + target + "”。");
+        EXPECT_EQ(m_seam.messages[0].caption, "错误");
     }
     EXPECT_FALSE(QFile::exists(missingFolder));
     EXPECT_TRUE(QFileInfo(folder).isDir());

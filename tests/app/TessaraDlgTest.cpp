@@ -3,12 +3,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
+#include <functional>
+#include <map>
 
 #include "AboutDlg.h"
 #include "ProfileFile.h"
@@ -17,11 +22,13 @@
 
 namespace {
 
+using namespace ControlIds;
+
 QComboBox* combo(const CTessaraDlg& dialog, int id) {
     return qobject_cast<QComboBox*>(control(dialog, id));
 }
 QPlainTextEdit* textBox(const CTessaraDlg& dialog) {
-    return qobject_cast<QPlainTextEdit*>(control(dialog, 1005));
+    return qobject_cast<QPlainTextEdit*>(control(dialog, IDC_TEXT));
 }
 
 // Counts the paints that a widget receives.
@@ -54,23 +61,37 @@ QPoint finderCentre(const QImage& preview, int side) {
 
 constexpr int VERSION1_SIDE = 21 + 4;
 
+// The preview shows its black frame and, inside it, only the window's own background.
+bool showsNoSymbol(const QImage& preview) {
+    const QRgb inside = preview.pixel(1, 1);
+    if (preview.pixel(0, 0) != qRgb(0, 0, 0))
+        return false;
+    for (int y = 1; y < preview.height() - 1; ++y) {
+        for (int x = 1; x < preview.width() - 1; ++x) {
+            if (preview.pixel(x, y) != inside)
+                return false;
+        }
+    }
+    return true;
+}
+
 TEST_F(WindowTest, FirstStartWithoutSettingsFileShowsTheDefaults) {
     const auto dialog = openDialog();
     EXPECT_EQ(dialog->windowTitle(), "Tessara");
     EXPECT_EQ(textBox(*dialog)->toPlainText(), "hello,Orvelle!");
-    EXPECT_EQ(combo(*dialog, 1001)->currentText(), "自动");
-    EXPECT_EQ(combo(*dialog, 1002)->currentText(), "L(%7)");
-    EXPECT_EQ(combo(*dialog, 1003)->currentText(), "1");
-    EXPECT_EQ(combo(*dialog, 1006)->currentText(), "无");
-    EXPECT_EQ(combo(*dialog, 1001)->count(), 41);
-    EXPECT_EQ(combo(*dialog, 1002)->count(), 4);
-    EXPECT_EQ(combo(*dialog, 1003)->count(), 20);
-    EXPECT_EQ(combo(*dialog, 1006)->count(), 37);
-    EXPECT_EQ(combo(*dialog, 1006)->itemText(36), "40");
-    for (const int id : {1001, 1002, 1003, 1006})
+    EXPECT_EQ(combo(*dialog, IDC_VERSION)->currentText(), "自动");
+    EXPECT_EQ(combo(*dialog, IDC_LEVEL)->currentText(), "L(%7)");
+    EXPECT_EQ(combo(*dialog, IDC_ZOOM)->currentText(), "1");
+    EXPECT_EQ(combo(*dialog, IDC_LOGOSIZE)->currentText(), "无");
+    EXPECT_EQ(combo(*dialog, IDC_VERSION)->count(), 41);
+    EXPECT_EQ(combo(*dialog, IDC_LEVEL)->count(), 4);
+    EXPECT_EQ(combo(*dialog, IDC_ZOOM)->count(), 20);
+    EXPECT_EQ(combo(*dialog, IDC_LOGOSIZE)->count(), 37);
+    EXPECT_EQ(combo(*dialog, IDC_LOGOSIZE)->itemText(36), "40");
+    for (const int id : {IDC_VERSION, IDC_LEVEL, IDC_ZOOM, IDC_LOGOSIZE})
         EXPECT_TRUE(combo(*dialog, id)->isEditable()) << id;
     // Focus starts on the first control, Save.
-    EXPECT_EQ(dialog->focusWidget(), control(*dialog, 1));
+    EXPECT_EQ(dialog->focusWidget(), control(*dialog, IDOK));
 
     // The built-in logo is loaded but "无" keeps it off the preview: only black and white there.
     ASSERT_NE(dialog->logoImage(), nullptr);
@@ -88,14 +109,14 @@ TEST_F(WindowTest, FirstStartWithoutSettingsFileShowsTheDefaults) {
 TEST_F(WindowTest, StoredChoicesAreSelectedAndAnIndexBeyondTheListLeavesNoSelection) {
     writeFile("SetInfo.ini", "[MainInfo]\nVersion=45\nLevel=3\nSize=7\nLogoSize=2\n");
     const auto dialog = openDialog();
-    EXPECT_EQ(combo(*dialog, 1001)->currentIndex(), -1);
+    EXPECT_EQ(combo(*dialog, IDC_VERSION)->currentIndex(), -1);
     EXPECT_EQ(dialog->versionIndex(), -1);
-    EXPECT_EQ(combo(*dialog, 1002)->currentText(), "H(%30)");
-    EXPECT_EQ(combo(*dialog, 1003)->currentText(), "8");
-    EXPECT_EQ(combo(*dialog, 1006)->currentText(), "6");
+    EXPECT_EQ(combo(*dialog, IDC_LEVEL)->currentText(), "H(%30)");
+    EXPECT_EQ(combo(*dialog, IDC_ZOOM)->currentText(), "8");
+    EXPECT_EQ(combo(*dialog, IDC_LOGOSIZE)->currentText(), "6");
     EXPECT_TRUE(m_seam.messages.empty());
     // No version selected: the symbol is made with the automatic choice and still drawn.
-    combo(*dialog, 1006)->setCurrentIndex(0);
+    combo(*dialog, IDC_LOGOSIZE)->setCurrentIndex(0);
     EXPECT_EQ(decodeSymbol(previewPixels(*dialog)), "hello,Orvelle!");
 }
 
@@ -107,12 +128,12 @@ TEST_F(WindowTest, EachRememberedListWritesItsKeyAndRepaints) {
         QString item;
     };
     const Case cases[] = {
-        {1001, 12, SettingsKeys::Version, "12"},
-        {1002, 3, SettingsKeys::Level, "H(%30)"},
-        {1006, 1, SettingsKeys::LogoSize, "5"},
+        {IDC_VERSION, 12, SettingsKeys::Version, "12"},
+        {IDC_LEVEL, 3, SettingsKeys::Level, "H(%30)"},
+        {IDC_LOGOSIZE, 1, SettingsKeys::LogoSize, "5"},
     };
     const auto dialog = openDialog();
-    PaintCounter counter(control(*dialog, 1004));
+    PaintCounter counter(control(*dialog, IDC_PREVIEW));
     for (const Case& c : cases) {
         counter.paints = 0;
         combo(*dialog, c.id)->setCurrentIndex(c.index);
@@ -125,35 +146,110 @@ TEST_F(WindowTest, EachRememberedListWritesItsKeyAndRepaints) {
     EXPECT_EQ(decodeSymbol(previewPixels(*dialog)).value_or(""), "hello,Orvelle!");
 }
 
+// Text typed into a list selects an item only when it equals one exactly, as a click would: the
+// list's handler runs and writes its key. Anything else goes back to the selected item when the
+// list loses focus or on Enter, so a list never goes on showing a value that is not in use.
+TEST_F(WindowTest, TypedTextInAListSelectsAnItemOnlyWhenItEqualsOne) {
+    struct Case {
+        int id;
+        const char* typed;
+        const char* shown; // afterwards
+        int index;         // selected afterwards; the key holds it (the zoom writes no key)
+    };
+    // Each list starts at its index in `start`: version 12, M(%15), zoom 4, logo 6.
+    const std::map<int, int> start{{IDC_VERSION, 12}, {IDC_LEVEL, 1}, {IDC_ZOOM, 3}, {IDC_LOGOSIZE, 2}};
+    const std::map<int, const char*> keys{
+        {IDC_VERSION, SettingsKeys::Version}, {IDC_LEVEL, SettingsKeys::Level}, {IDC_LOGOSIZE, SettingsKeys::LogoSize}};
+    const Case cases[] = {
+        {IDC_VERSION, "99", "12", 12},      {IDC_VERSION, "7", "7", 7},
+        {IDC_VERSION, " 7", "12", 12},      {IDC_VERSION, "", "12", 12},
+        {IDC_LEVEL, "h(%30)", "M(%15)", 1}, {IDC_LEVEL, "Q(%25)", "Q(%25)", 2},
+        {IDC_ZOOM, "21", "4", 3},           {IDC_ZOOM, "2", "2", 1},
+        {IDC_LOGOSIZE, "4", "6", 2},        {IDC_LOGOSIZE, "40", "40", 36},
+    };
+    const auto dialog = openDialog();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    for (const bool byEnter : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.typed) + (byEnter ? " and Enter" : " and focus elsewhere"));
+            QComboBox* list = combo(*dialog, c.id);
+            list->setCurrentIndex(start.at(c.id));
+            list->setFocus();
+            list->lineEdit()->selectAll();
+            QTest::keyClick(list, Qt::Key_Delete);
+            QTest::keyClicks(list, c.typed);
+            ASSERT_EQ(list->currentText(), c.typed);
+            if (byEnter)
+                QTest::keyClick(list, Qt::Key_Return);
+            else
+                textBox(*dialog)->setFocus();
+            settle();
+            EXPECT_EQ(list->currentText(), c.shown);
+            EXPECT_EQ(list->currentIndex(), c.index);
+            if (keys.contains(c.id)) {
+                EXPECT_EQ(GetPrivateProfileInt(SettingsKeys::MainInfo, keys.at(c.id), -1), c.index);
+            }
+        }
+    }
+}
+
 TEST_F(WindowTest, ZoomWritesNothingAndLeavesThePreviewAlone) {
     const auto dialog = openDialog();
-    PaintCounter counter(control(*dialog, 1004));
-    combo(*dialog, 1003)->setCurrentIndex(7);
+    PaintCounter counter(control(*dialog, IDC_PREVIEW));
+    combo(*dialog, IDC_ZOOM)->setCurrentIndex(7);
     settle();
     EXPECT_EQ(counter.paints, 0);
     EXPECT_FALSE(QFile::exists(path("SetInfo.ini")));
 }
 
-TEST_F(WindowTest, PreviewShowsTheSymbolOfTheTextAsTyped) {
-    // Line breaks reach the symbol as CR LF; Chinese text stays UTF-8 bytes.
+TEST_F(WindowTest, PreviewShowsTheSymbolOfTheTextWithEveryLineBreakAsCrLf) {
+    // Chinese text stays UTF-8 bytes, a no-break space stays; every line break, whether set or
+    // pasted, reaches the symbol as CR LF.
     const std::pair<QString, std::string> cases[] = {
         {"hello,Orvelle!", "hello,Orvelle!"},
-        {"第一行\n第二行", "第一行\r\n第二行"},
-        {"第一行\u00A0末\u2028尾", "第一行\u00A0末\u2028尾"}, // kept as typed
         {"HTTPS://EXAMPLE.ORG/0123456789", "HTTPS://EXAMPLE.ORG/0123456789"},
+        {"第一行\n第二行", "第一行\r\n第二行"},
+        {"a\rb", "a\r\nb"},
+        {"a\r\nb", "a\r\nb"},
+        {"a\r\n\r\nb\n", "a\r\n\r\nb\r\n"},
+        {"第一行\u00A0末\u2028尾", "第一行\u00A0末\r\n尾"},
+        {"a\u2029b\u2028\u2028c", "a\r\nb\r\n\r\nc"},
     };
     const auto dialog = openDialog();
-    for (const auto& [typed, expected] : cases) {
-        textBox(*dialog)->setPlainText(typed);
+    for (const auto& [text, expected] : cases) {
+        SCOPED_TRACE(text.toStdString());
+        textBox(*dialog)->setPlainText(text);
         settle();
         EXPECT_EQ(decodeSymbol(previewPixels(*dialog)).value_or("<none>"), expected);
+        textBox(*dialog)->clear();
+        QApplication::clipboard()->setText(text);
+        textBox(*dialog)->paste();
+        settle();
+        EXPECT_EQ(decodeSymbol(previewPixels(*dialog)).value_or("<none>"), expected) << "pasted";
     }
-    EXPECT_TRUE(m_seam.messages.empty());
+}
+
+TEST_F(WindowTest, TypedLineBreaksReachTheSymbolAsCrLf) {
+    // Enter starts a paragraph; Shift+Enter breaks the line inside it (U+2028 in the text box).
+    const auto dialog = openDialog();
+    QPlainTextEdit* text = textBox(*dialog);
+    text->clear();
+    QTest::keyClicks(text, "ab");
+    QTest::keyClick(text, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(text, "c");
+    QTest::keyClick(text, Qt::Key_Return);
+    QTest::keyClicks(text, "d");
+    QTest::keyClick(text, Qt::Key_Enter, Qt::ShiftModifier | Qt::KeypadModifier);
+    QTest::keyClicks(text, "e");
+    ASSERT_EQ(text->document()->toRawText(), QString("ab\u2028c\u2029d\u2028e"));
+    settle();
+    EXPECT_EQ(decodeSymbol(previewPixels(*dialog)).value_or("<none>"), "ab\r\nc\r\nd\r\ne");
 }
 
 TEST_F(WindowTest, ForegroundColourPaintsTheDarkModules) {
     const auto dialog = openDialog();
-    auto* button = qobject_cast<QAbstractButton*>(control(*dialog, 3));
+    auto* button = qobject_cast<QAbstractButton*>(control(*dialog, IDC_FORECOLOR));
     m_seam.colors.push_back(QColor(200, 0, 0));
     button->click();
     EXPECT_EQ(m_seam.lastInitialColor, QColor(Qt::black));
@@ -171,7 +267,7 @@ TEST_F(WindowTest, ForegroundColourPaintsTheDarkModules) {
 
 TEST_F(WindowTest, BackgroundPictureFillsLightModulesAndBorderUntilAnUndecodableFileReplacesIt) {
     const auto dialog = openDialog();
-    auto* button = qobject_cast<QAbstractButton*>(control(*dialog, 4));
+    auto* button = qobject_cast<QAbstractButton*>(control(*dialog, IDC_BACKIMAGE));
     m_seam.openNames.push_back(writePicture("blue.png", QColor(0, 0, 255), {7, 31}));
     button->click();
     ASSERT_EQ(m_seam.openFilters.size(), 1);
@@ -247,8 +343,8 @@ TEST_F(WindowTest, FilesThatAreNotPicturesDrawNothing) {
 
         writeFile(QString(name) + ".png", bytes);
         m_seam.openNames.push_back(path(QString(name) + ".png"));
-        qobject_cast<QAbstractButton*>(control(*dialog, 5))->click();
-        combo(*dialog, 1006)->setCurrentIndex(3);
+        qobject_cast<QAbstractButton*>(control(*dialog, IDC_LOGO))->click();
+        combo(*dialog, IDC_LOGOSIZE)->setCurrentIndex(3);
         ASSERT_NE(dialog->logoImage(), nullptr);
         EXPECT_TRUE(dialog->logoImage()->isNull());
         EXPECT_EQ(decodeSymbol(previewPixels(*dialog)), "hello,Orvelle!");
@@ -256,28 +352,36 @@ TEST_F(WindowTest, FilesThatAreNotPicturesDrawNothing) {
     }
 }
 
-TEST_F(WindowTest, LogoSizeFiveCoversATwelvePixelSquareAtTheCentre) {
+// The logo is a square of 2 * (list index + 5) pixels at the centre of the preview, whatever the
+// size of the symbol.
+TEST_F(WindowTest, LogoSizeSetsTheSideOfTheSquareItCovers) {
+    const std::pair<QString, int> cases[] = {{"5", 12}, {"6", 14}, {"40", 82}};
     const auto dialog = openDialog();
     m_seam.openNames.push_back(writePicture("green.png", QColor(0, 160, 0), {81, 80}));
-    qobject_cast<QAbstractButton*>(control(*dialog, 5))->click();
-    combo(*dialog, 1006)->setCurrentIndex(1);
-    const QImage preview = previewPixels(*dialog);
-    const int cx = preview.width() / 2;
-    const int cy = preview.height() / 2;
+    qobject_cast<QAbstractButton*>(control(*dialog, IDC_LOGO))->click();
     const QRgb green = qRgb(0, 160, 0);
-    int covered = 0;
-    for (int y = cy - 8; y < cy + 8; ++y) {
-        for (int x = cx - 8; x < cx + 8; ++x) {
-            const bool inside = x >= cx - 6 && x < cx + 6 && y >= cy - 6 && y < cy + 6;
-            if (inside) {
-                EXPECT_EQ(preview.pixel(x, y), green) << x << "," << y;
+    for (const auto& [size, side] : cases) {
+        SCOPED_TRACE(size.toStdString());
+        QComboBox* list = combo(*dialog, IDC_LOGOSIZE);
+        list->setCurrentIndex(list->findText(size));
+        const QImage preview = previewPixels(*dialog);
+        const int cx = preview.width() / 2;
+        const int cy = preview.height() / 2;
+        const QRect square(cx - side / 2, cy - side / 2, side, side);
+        int greenInside = 0;
+        int greenOutside = 0;
+        for (int y = 0; y < preview.height(); ++y) {
+            for (int x = 0; x < preview.width(); ++x) {
+                if (preview.pixel(x, y) == green)
+                    ++(square.contains(x, y) ? greenInside : greenOutside);
             }
-            covered += preview.pixel(x, y) == green ? 1 : 0;
         }
+        EXPECT_EQ(greenInside, side * side);
+        EXPECT_EQ(greenOutside, 0);
     }
-    EXPECT_EQ(covered, 12 * 12);
-    // The logo hides a few modules; error correction at level L still reads this one.
-    EXPECT_EQ(decodeSymbol(preview), "hello,Orvelle!");
+    // The smallest logo hides a few modules; error correction at level L still reads the symbol.
+    combo(*dialog, IDC_LOGOSIZE)->setCurrentIndex(1);
+    EXPECT_EQ(decodeSymbol(previewPixels(*dialog)), "hello,Orvelle!");
 }
 
 TEST_F(WindowTest, EmptyTextIsReportedOnceAndLeavesThePreviewEmpty) {
@@ -291,21 +395,14 @@ TEST_F(WindowTest, EmptyTextIsReportedOnceAndLeavesThePreviewEmpty) {
     // Further paints and changes that still fail say nothing more.
     for (int i = 0; i < 3; ++i) {
         dialog->repaint();
-        control(*dialog, 1004)->repaint();
+        control(*dialog, IDC_PREVIEW)->repaint();
         settle();
     }
-    combo(*dialog, 1002)->setCurrentIndex(2);
+    combo(*dialog, IDC_LEVEL)->setCurrentIndex(2);
     settle();
     EXPECT_EQ(m_seam.messages.size(), 1u);
 
-    // Inside the black frame the preview shows only the window's own background.
-    const QImage preview = previewPixels(*dialog);
-    const QRgb inside = preview.pixel(1, 1);
-    EXPECT_EQ(preview.pixel(0, 0), qRgb(0, 0, 0));
-    for (int y = 1; y < preview.height() - 1; ++y) {
-        for (int x = 1; x < preview.width() - 1; ++x)
-            ASSERT_EQ(preview.pixel(x, y), inside) << x << "," << y;
-    }
+    EXPECT_TRUE(showsNoSymbol(previewPixels(*dialog)));
 
     // A text that encodes ends the failure; the next failure is told again.
     textBox(*dialog)->setPlainText("A");
@@ -315,15 +412,44 @@ TEST_F(WindowTest, EmptyTextIsReportedOnceAndLeavesThePreviewEmpty) {
 
 TEST_F(WindowTest, TextTooLongForTheSymbolIsReportedOnce) {
     const auto dialog = openDialog();
-    combo(*dialog, 1002)->setCurrentIndex(3);
+    combo(*dialog, IDC_LEVEL)->setCurrentIndex(3);
     textBox(*dialog)->setPlainText(QString(1300, QLatin1Char('x'))); // version 40-H holds 1273 bytes
     textBox(*dialog)->appendPlainText("more");
     settle();
     EXPECT_EQ(m_seam.messages.size(), 1u);
-    combo(*dialog, 1002)->setCurrentIndex(0); // level L holds it
+    combo(*dialog, IDC_LEVEL)->setCurrentIndex(0); // level L holds it
     EXPECT_EQ(m_seam.messages.size(), 1u);
     const QImage preview = previewPixels(*dialog);
     EXPECT_EQ(preview.pixel(finderCentre(preview, 4 * 27 + 17 + 4)), qRgb(0, 0, 0));
+}
+
+// A text the symbol can't hold: empty, holding a zero character (the encoder's text would end
+// there, and the symbol would show "abc"), or too long for version 40-L (2953 bytes). Each is told
+// once as "编码失败" and draws nothing; Save tells it again and asks for no file.
+TEST_F(WindowTest, TextThatCannotBeEncodedDrawsNothingAndSavesNothing) {
+    const QString cases[] = {QString(), QString::fromUtf8("abc\0def", 7), QString::fromUtf8("\0", 1),
+                             QString(2954, QLatin1Char('x'))};
+    for (const QString& text : cases) {
+        SCOPED_TRACE(text.left(8).toStdString());
+        m_seam.messages.clear();
+        m_seam.saveCalls = 0;
+        const auto dialog = openDialog();
+        textBox(*dialog)->setPlainText(text);
+        settle();
+        ASSERT_EQ(m_seam.messages.size(), 1u);
+        EXPECT_EQ(m_seam.messages[0].text, "编码失败");
+        EXPECT_EQ(m_seam.messages[0].caption, "错误");
+        EXPECT_TRUE(showsNoSymbol(previewPixels(*dialog)));
+
+        m_seam.saveNames.push_back(path("symbol.bmp"));
+        qobject_cast<QAbstractButton*>(control(*dialog, IDOK))->click();
+        ASSERT_EQ(m_seam.messages.size(), 2u);
+        EXPECT_EQ(m_seam.messages[1].text, "编码失败");
+        EXPECT_EQ(m_seam.messages[1].caption, "错误");
+        EXPECT_EQ(m_seam.saveCalls, 0);
+        m_seam.saveNames.clear();
+        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{});
+    }
 }
 
 TEST_F(WindowTest, EnterInTheTextBoxStartsANewLineAndDoesNotSave) {
@@ -340,8 +466,8 @@ TEST_F(WindowTest, EnterInTheTextBoxStartsANewLineAndDoesNotSave) {
 
 TEST_F(WindowTest, EnterOutsideTheTextBoxSaves) {
     const auto dialog = openDialog();
-    combo(*dialog, 1003)->setFocus();
-    QTest::keyClick(combo(*dialog, 1003), Qt::Key_Return);
+    combo(*dialog, IDC_ZOOM)->setFocus();
+    QTest::keyClick(combo(*dialog, IDC_ZOOM), Qt::Key_Return);
     EXPECT_EQ(m_seam.saveCalls, 1);
     EXPECT_TRUE(dialog->isVisible());
 }
@@ -354,7 +480,7 @@ TEST_F(WindowTest, EscapeCloseBoxAndCancelEndTheDialog) {
         else if (way == 1)
             dialog->close();
         else
-            qobject_cast<QAbstractButton*>(control(*dialog, 2))->click();
+            qobject_cast<QAbstractButton*>(control(*dialog, IDCANCEL))->click();
         EXPECT_FALSE(dialog->isVisible()) << way;
         EXPECT_EQ(dialog->result(), QDialog::Rejected) << way;
     }
@@ -371,21 +497,31 @@ TEST_F(WindowTest, AboutBoxOpensFromTheContextMenuEntryAndF1) {
     ASSERT_NE(about, nullptr);
     EXPECT_EQ(dialog->contextMenuPolicy(), Qt::ActionsContextMenu);
 
-    QStringList seen;
-    const auto closeAboutBox = [&seen] {
-        auto* box = dynamic_cast<CAboutDlg*>(QApplication::activeModalWidget());
-        if (box == nullptr)
-            return;
-        seen.append(box->windowTitle());
-        for (const QLabel* label : box->findChildren<QLabel*>())
-            seen.append(label->text());
-        box->findChild<QAbstractButton*>("1")->click();
-    };
-    QTimer::singleShot(0, closeAboutBox);
-    QTest::keyClick(dialog.get(), Qt::Key_F1);
-    EXPECT_TRUE(seen.contains("About Tessara"));
-    EXPECT_TRUE(seen.contains("Tessara, Version 2.0"));
-    EXPECT_TRUE(dialog->isVisible());
+    // Each way opens one About box, with its texts, and closing it leaves the main window open.
+    const std::function<void()> ways[] = {[&] { about->trigger(); },
+                                          [&] { QTest::keyClick(dialog.get(), Qt::Key_F1); }};
+    for (const auto& open : ways) {
+        QStringList seen;
+        int boxes = 0;
+        const auto closeAboutBox = [&] {
+            auto* box = dynamic_cast<CAboutDlg*>(QApplication::activeModalWidget());
+            if (box == nullptr)
+                return;
+            ++boxes;
+            seen.append(box->windowTitle());
+            for (const QLabel* label : box->findChildren<QLabel*>())
+                seen.append(label->text());
+            box->findChild<QAbstractButton*>(QString::number(IDOK))->click();
+        };
+        dialog->activateWindow(); // F1 works in the active window
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        QTimer::singleShot(0, closeAboutBox);
+        open();
+        EXPECT_EQ(boxes, 1);
+        EXPECT_EQ(seen, (QStringList{"About Tessara", "", "Tessara, Version 2.0"}));
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        EXPECT_TRUE(dialog->isVisible());
+    }
 }
 
 } // namespace

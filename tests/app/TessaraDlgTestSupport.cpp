@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <ZXing/ReadBarcode.h>
 
+#include "ControlIds.h"
 #include "DisplayDepth.h"
 #include "TessaraDlg.h"
 
@@ -116,7 +117,7 @@ QWidget* control(const CTessaraDlg& dialog, int id) {
 }
 
 QImage previewPixels(const CTessaraDlg& dialog) {
-    return control(dialog, 1004)->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return control(dialog, ControlIds::IDC_PREVIEW)->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 std::optional<std::string> decodeSymbol(const QImage& image) {

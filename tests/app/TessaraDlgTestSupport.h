@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "ControlIds.h"
 #include "Dialogs.h"
 
 class CTessaraDlg;

@@ -14,6 +14,7 @@
 
 #include "ProcessRunner.h"
 #include "SymbolCheck.h"
+#include "SymbolReader.h"
 #include "TempFolder.h"
 
 namespace fs = std::filesystem;
@@ -41,8 +42,8 @@ JsonSymbol encodeJson(const Args& args, const std::string& standardInput = {}) {
     return symbol.value_or(JsonSymbol{});
 }
 
-Decoded decodeJson(const JsonSymbol& symbol) {
-    return decodeGrid(symbol.modules, 4);
+testkit::SymbolReading decodeJson(const JsonSymbol& symbol) {
+    return testkit::readModules(symbol.modules, {.quietZone = 4, .scale = 4});
 }
 
 std::string bytes(std::initializer_list<unsigned char> values) {
@@ -74,6 +75,15 @@ TEST(TessaraCommand, HelpAndVersionGoToStandardOutput) {
     }
     EXPECT_EQ(runTessara({"--version"}).out, "tessara 1.0.0.1\n");
 
+    // Every help comes from its command's option table: no line wider than 100 columns.
+    for (const std::string command : {"encode", "import", "batch"}) {
+        const ProcessResult help = runTessara({command, "--help"});
+        EXPECT_EQ(help.exitCode, 0);
+        std::size_t start = 0;
+        for (std::size_t end; (end = help.out.find('\n', start)) != std::string::npos; start = end + 1)
+            EXPECT_LE(end - start, 100u) << command << ": " << help.out.substr(start, end - start);
+    }
+
     // Help that cannot be written is a failure, also when it is longer than stdio's buffer.
     for (const std::string command : {"", " encode", " import", " batch"}) {
         SCOPED_TRACE(command);
@@ -100,11 +110,11 @@ TEST(EncodeCommand, JsonOfHelloWorldHasTheExactLayout) {
     // row 4 * version + 9: rows would be columns if the matrix came out transposed.
     EXPECT_EQ(symbol->modules[13][8], '1');
 
-    const Decoded decoded = decodeJson(*symbol);
+    const testkit::SymbolReading decoded = decodeJson(*symbol);
     ASSERT_TRUE(decoded.valid);
     EXPECT_FALSE(decoded.mirrored);
     EXPECT_EQ(decoded.text, "HELLO WORLD");
-    EXPECT_EQ(decoded.ecLevel, "M");
+    EXPECT_EQ(decoded.ecLevel, 'M');
 }
 
 TEST(EncodeCommand, OptionSpellingsAgree) {
@@ -173,7 +183,7 @@ TEST(EncodeCommand, CharsetDecidesTheBytesAndTheKanjiMode) {
         SCOPED_TRACE(c.charset + " " + c.segments);
         const JsonSymbol symbol = encodeJson({"--charset", c.charset}, c.input);
         EXPECT_EQ(describeSegments(symbol), c.segments);
-        const Decoded decoded = decodeJson(symbol);
+        const testkit::SymbolReading decoded = decodeJson(symbol);
         ASSERT_TRUE(decoded.valid);
         EXPECT_EQ(decoded.bytes, c.symbolBytes);
     }
@@ -318,6 +328,6 @@ TEST(EncodeCommand, TxtDrawsTheSymbolInsideFourLightModules) {
             const std::string expected = quietRow ? std::string(side, '0') : "0000" + symbol.modules[y - 4] + "0000";
             EXPECT_EQ(rows[y], expected) << "row " << y;
         }
-        EXPECT_TRUE(decodeGrid(rows, 0).valid);
+        EXPECT_TRUE(testkit::readModules(rows, {.quietZone = 0, .scale = 4}).valid);
     }
 }

@@ -7,7 +7,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
-#include <ZXing/ReadBarcode.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +17,7 @@
 #include <unistd.h>
 
 #include "ProcessRunner.h"
+#include "QtSymbolReader.h"
 #include "SymbolCheck.h"
 #include "TempFolder.h"
 
@@ -61,26 +61,19 @@ QImage readPicture(const std::string& bytes, const std::string& format, int rend
     return image;
 }
 
-QImage withBorder(const QImage& image, int pixels, QRgb colour) {
-    QImage framed(image.width() + 2 * pixels, image.height() + 2 * pixels, QImage::Format_RGB32);
-    framed.fill(colour);
-    QPainter(&framed).drawImage(pixels, pixels, image);
-    return framed;
-}
-
-// zxing-cpp's reading of the picture, or nothing. Small modules are enlarged 1:1 first.
-std::optional<std::string> decodePicture(QImage image, int modulePixels) {
-    if (modulePixels < 4)
-        image = image.scaled(image.size() * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
-    const ZXing::ImageView view(grey.constBits(), grey.width(), grey.height(), ZXing::ImageFormat::Lum,
-                                static_cast<int>(grey.bytesPerLine()));
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
-    if (!result.isValid())
+// zxing-cpp's reading of the picture, or nothing. Small modules are enlarged 1:1 first. A picture
+// without a border is read with a quiet zone of four modules in its light colour around it.
+std::optional<std::string> decodePicture(QImage image, int modulePixels, bool bordered, QRgb light) {
+    int scale = 1;
+    if (modulePixels < 4) {
+        scale = 4;
+        image = image.scaled(image.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    }
+    const int quietZone = bordered ? 0 : 4 * modulePixels * scale;
+    const testkit::SymbolReading reading = testkit::readSymbol(image, QRect(), quietZone, QColor(light));
+    if (!reading.valid)
         return std::nullopt;
-    return result.text();
+    return reading.text;
 }
 
 // Every pixel of the picture is the colour of its module: side (N + 2 x border) x modulePixels,
@@ -177,9 +170,7 @@ TEST(EncodePicture, EveryFormatScansAndMatchesTheModulesPixelForPixel) {
                                              image.pixel(corner + c.modulePixels, corner + c.modulePixels) & 0xFFFFFF});
             EXPECT_EQ(compareWithModules(image, symbol, c.border, c.modulePixels, dark, light), "");
             // A symbol without a border is read with a quiet zone of its light colour around it.
-            EXPECT_EQ(
-                decodePicture(c.border > 0 ? image : withBorder(image, 4 * c.modulePixels, light), c.modulePixels),
-                text);
+            EXPECT_EQ(decodePicture(image, c.modulePixels, c.border > 0, light), text);
         }
     }
 }

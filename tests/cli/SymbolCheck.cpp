@@ -1,6 +1,5 @@
 #include "SymbolCheck.h"
 
-#include <ZXing/ReadBarcode.h>
 #include <charconv>
 #include <cstdint>
 #include <string_view>
@@ -121,36 +120,4 @@ std::optional<std::vector<std::string>> parseTxtGrid(const std::string& txt) {
         rows.push_back(bottom);
     }
     return rows;
-}
-
-Decoded decodeGrid(const std::vector<std::string>& rows, int quietZone) {
-    constexpr int scale = 4;
-    const int height = static_cast<int>(rows.size()) + 2 * quietZone;
-    const int width = (rows.empty() ? 0 : static_cast<int>(rows.front().size())) + 2 * quietZone;
-    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * scale) * height * scale, 0xFF);
-    for (std::size_t y = 0; y < rows.size(); ++y) {
-        for (std::size_t x = 0; x < rows[y].size(); ++x) {
-            if (rows[y][x] != '1')
-                continue;
-            for (int dy = 0; dy < scale; ++dy) {
-                const std::size_t line = (y + quietZone) * scale + dy;
-                for (int dx = 0; dx < scale; ++dx)
-                    pixels[line * width * scale + (x + quietZone) * scale + dx] = 0;
-            }
-        }
-    }
-    const ZXing::ImageView image(pixels.data(), width * scale, height * scale, ZXing::ImageFormat::Lum);
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    const ZXing::Result result = ZXing::ReadBarcode(image, hints);
-
-    Decoded decoded;
-    decoded.valid = result.isValid();
-    if (decoded.valid) {
-        decoded.bytes.assign(result.bytes().begin(), result.bytes().end());
-        decoded.text = result.text();
-        decoded.ecLevel = result.ecLevel();
-        decoded.mirrored = result.isMirrored();
-    }
-    return decoded;
 }

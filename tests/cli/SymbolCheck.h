@@ -1,5 +1,5 @@
-// Reading tessara's json and txt output back into a module grid, and decoding a grid with
-// zxing-cpp, an independent decoder.
+// Reading tessara's json and txt output back into a module grid; the test kit's reader
+// (SymbolReader.h) decodes the grid.
 #pragma once
 
 #include <optional>
@@ -27,15 +27,3 @@ std::string describeSegments(const JsonSymbol& symbol);
 // a block character is the second row. Empty when a character other than the four block
 // characters appears or the lines differ in width.
 std::optional<std::vector<std::string>> parseTxtGrid(const std::string& txt);
-
-struct Decoded {
-    bool valid = false;
-    std::string bytes; // the symbol's data bytes (Kanji characters as Shift-JIS bytes)
-    std::string text;  // zxing's reading as UTF-8
-    std::string ecLevel;
-    bool mirrored = false; // read as a mirror image: rows and columns swapped
-};
-
-// Decodes rows of '0'/'1' (already including any quiet zone) with zxing-cpp; quietZone light
-// modules are added on every side.
-Decoded decodeGrid(const std::vector<std::string>& rows, int quietZone);

@@ -2,14 +2,13 @@
 // back by zxing-cpp. The seed is fixed, so a failure names a case that can be replayed.
 #include <gtest/gtest.h>
 
-#include <ZXing/ReadBarcode.h>
-
 #include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "QrEncoder.h"
+#include "SymbolReader.h"
 #include "TestSupport.h"
 
 namespace {
@@ -21,8 +20,8 @@ constexpr int PixelsPerModule = 3;
 constexpr int TextsPerClass = 340;
 constexpr int MaxReportedFailures = 5;
 
-ZXing::Result decode(const CQrEncoder& enc) {
-    return testsupport::decodeSymbol(enc, PixelsPerModule);
+testkit::SymbolReading decode(const CQrEncoder& enc) {
+    return testkit::readModules(enc, {.quietZone = 4, .scale = PixelsPerModule});
 }
 
 enum class CharClass { Digits, Alphanumeric, Bytes, Utf8Chinese, ShiftJisKanji, Mixed };
@@ -232,12 +231,10 @@ TEST_P(RandomRoundTripTest, EverySymbolDecodesToItsText) {
         }
         bool ok = enc->version >= c.requestedVersion && enc->version <= std::max(c.mostVersion, c.requestedVersion);
         EXPECT_TRUE(ok) << where << ": version " << enc->version;
-        const ZXing::Result result = decode(*enc);
-        const std::string decoded(result.bytes().begin(), result.bytes().end());
-        const bool read =
-            result.isValid() && result.ecLevel() == std::string(1, LevelLetters[c.level]) && decoded == c.text;
+        const testkit::SymbolReading reading = decode(*enc);
+        const bool read = reading.valid && reading.ecLevel == LevelLetters[c.level] && reading.bytes == c.text;
         EXPECT_TRUE(read) << where << ": version " << enc->version << ", mask " << enc->maskPattern << ", "
-                          << (result.isValid() ? "decoded to different bytes or level" : "not decoded");
+                          << (reading.valid ? "decoded to different bytes or level" : "not decoded");
         if (!ok || !read)
             ++failures;
     }

@@ -2,13 +2,12 @@
 // mode, mixed and multi-byte texts, requested versions, the largest capacities and all eight masks.
 #include <gtest/gtest.h>
 
-#include <ZXing/ReadBarcode.h>
-
 #include <random>
 #include <string>
 #include <vector>
 
 #include "QrEncoder.h"
+#include "SymbolReader.h"
 #include "TestSupport.h"
 
 namespace {
@@ -19,21 +18,21 @@ using testsupport::segmentBits;
 
 constexpr int PixelsPerModule = 4;
 
-ZXing::Result decode(const CQrEncoder& enc) {
-    return testsupport::decodeSymbol(enc, PixelsPerModule);
+testkit::SymbolReading decode(const CQrEncoder& enc) {
+    return testkit::readModules(enc, {.quietZone = 4, .scale = PixelsPerModule});
 }
 
-// The decoder must find the symbol, at the encoder's level, with exactly the text's bytes.
+// The decoder must find the symbol, in the encoder's version and at its level, with exactly the text's bytes.
 void expectDecodes(const CQrEncoder& enc, const std::string& text) {
-    const ZXing::Result result = decode(enc);
-    ASSERT_TRUE(result.isValid()) << "not decoded: version " << enc.version << ", level " << LevelLetters[enc.level]
-                                  << ", mask " << enc.maskPattern;
-    EXPECT_EQ(result.format(), ZXing::BarcodeFormat::QRCode);
-    EXPECT_EQ(result.ecLevel(), std::string(1, LevelLetters[enc.level]));
-    const std::string decoded(result.bytes().begin(), result.bytes().end());
-    EXPECT_EQ(decoded.size(), text.size());
-    EXPECT_TRUE(decoded == text) << "decoded bytes differ (version " << enc.version << ", level "
-                                 << LevelLetters[enc.level] << ")";
+    const testkit::SymbolReading reading = decode(enc);
+    ASSERT_TRUE(reading.valid) << "not decoded: version " << enc.version << ", level " << LevelLetters[enc.level]
+                               << ", mask " << enc.maskPattern;
+    EXPECT_EQ(reading.format, "QRCode");
+    EXPECT_EQ(reading.ecLevel, LevelLetters[enc.level]);
+    EXPECT_EQ(reading.version, enc.version);
+    EXPECT_EQ(reading.bytes.size(), text.size());
+    EXPECT_TRUE(reading.bytes == text) << "decoded bytes differ (version " << enc.version << ", level "
+                                       << LevelLetters[enc.level] << ")";
 }
 
 // ----------------------------------------------------------------------------------------------------
@@ -152,7 +151,7 @@ TEST_P(TextRoundTripTest, DecodesToTheSameText) {
     }
     expectDecodes(*enc, c.text);
     if (!c.expectedUtf8.empty()) {
-        EXPECT_EQ(decode(*enc).text(), c.expectedUtf8);
+        EXPECT_EQ(decode(*enc).text, c.expectedUtf8);
     }
 }
 
@@ -208,7 +207,7 @@ TEST(RoundTripTest, DefaultFormWritesKanji) {
     ASSERT_TRUE(enc->EncodeText(nihon.c_str(), 0, 2));
     ASSERT_EQ(enc->segmentModes[0], MODE_KANJI);
     expectDecodes(*enc, nihon);
-    EXPECT_EQ(decode(*enc).text(), "\xE6\x97\xA5\xE6\x9C\xAC");
+    EXPECT_EQ(decode(*enc).text, "\xE6\x97\xA5\xE6\x9C\xAC");
 }
 
 // Every mask with every level, format information included, whatever the penalty would choose.

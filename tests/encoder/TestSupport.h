@@ -5,9 +5,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <vector>
-
-#include <ZXing/ReadBarcode.h>
 
 #include "QrEncoder.h"
 
@@ -99,27 +96,6 @@ inline void reduceToFinal(CQrEncoder& enc) {
     for (int x = 0; x < enc.moduleCount; ++x)
         for (int y = 0; y < enc.moduleCount; ++y)
             enc.modules[x][y] = isDark(enc, x, y) ? 1 : 0;
-}
-
-// Draws modules[x][y] at column x, row y (dark = 0) with pixelsPerModule pixels a side inside a
-// light quiet zone of four modules, and reads it back with zxing-cpp.
-inline ZXing::Result decodeSymbol(const CQrEncoder& enc, int pixelsPerModule) {
-    constexpr int QuietZone = 4; // modules
-    const int side = (enc.moduleCount + 2 * QuietZone) * pixelsPerModule;
-    std::vector<std::uint8_t> image(static_cast<size_t>(side) * side, 255);
-    for (int x = 0; x < enc.moduleCount; ++x)
-        for (int y = 0; y < enc.moduleCount; ++y) {
-            if (!enc.modules[x][y])
-                continue;
-            for (int dy = 0; dy < pixelsPerModule; ++dy)
-                for (int dx = 0; dx < pixelsPerModule; ++dx)
-                    image[static_cast<size_t>((QuietZone + y) * pixelsPerModule + dy) * side +
-                          (QuietZone + x) * pixelsPerModule + dx] = 0;
-        }
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    hints.setTryHarder(true);
-    return ZXing::ReadBarcode(ZXing::ImageView(image.data(), side, side, ZXing::ImageFormat::Lum), hints);
 }
 
 } // namespace testsupport

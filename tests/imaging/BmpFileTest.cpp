@@ -4,11 +4,11 @@
 #include "FileSizeLimit.h"
 #include "ImagingTestSupport.h"
 #include "QrEncoder.h"
+#include "QtSymbolReader.h"
 
 #include <QFileInfo>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <ZXing/ReadBarcode.h>
 #include <array>
 #include <gtest/gtest.h>
 #include <memory>
@@ -415,15 +415,11 @@ TEST_P(BmpSymbolTest, ScansAfterReadingBack) {
     ASSERT_TRUE(bitmap.SaveBmp(path));
     EXPECT_EQ(le16(readAll(path), 28), GetParam());
 
-    const QImage back = QImage(path).convertToFormat(QImage::Format_Grayscale8);
+    const QImage back(path);
     ASSERT_EQ(back.size(), QSize(side, side));
-    const ZXing::ImageView view(back.constBits(), back.width(), back.height(), ZXing::ImageFormat::Lum,
-                                static_cast<int>(back.bytesPerLine()));
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    const ZXing::Result result = ZXing::ReadBarcode(view, hints);
-    ASSERT_TRUE(result.isValid());
-    EXPECT_EQ(result.text(), text);
+    const testkit::SymbolReading reading = testkit::readSymbol(back);
+    ASSERT_TRUE(reading.valid);
+    EXPECT_EQ(reading.text, text);
 }
 
 } // namespace

@@ -4,18 +4,24 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <map>
 
 #include "BatGenerateDlg.h"
 #include "BatchTestSupport.h"
+#include "ControlIds.h"
+#include "DialogLayout.h"
 #include "Dialogs.h"
 #include "DisplayDepth.h"
 #include "PageLayout.h"
@@ -25,6 +31,8 @@
 #include "TestFiles.h"
 
 namespace {
+
+using namespace ControlIds;
 
 // Answers the dialogs from queues filled by the test; an empty queue answers "cancelled".
 class ScriptedSeam : public DialogSeam {
@@ -97,16 +105,20 @@ protected:
     }
     void import(CBatGenerateDlg& dialog, const QString& file) {
         m_seam.openNames.push_back(file);
-        button(dialog, 1009)->click();
+        button(dialog, IDC_IMPORT)->click();
     }
     static QComboBox* combo(const QWidget& dialog, int id) { return dialog.findChild<QComboBox*>(QString::number(id)); }
     static QPushButton* button(const QWidget& dialog, int id) {
         return dialog.findChild<QPushButton*>(QString::number(id));
     }
-    static QWidget* frame(const QWidget& dialog) { return dialog.findChild<QWidget*>(QStringLiteral("1015")); }
+    static QWidget* frame(const QWidget& dialog) {
+        return dialog.findChild<QWidget*>(QString::number(IDC_PAGE_PREVIEW));
+    }
     static QImage previewPixels(const QWidget& dialog) {
         return frame(dialog)->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
+    // The style the window is to hand to the page renderer: the main window's version, level and
+    // colour with these rows, columns and margin. For the wiring checks.
     PageStyle style(int rows, int cols, int margin = 1) const {
         PageStyle style;
         style.rows = rows;
@@ -161,9 +173,10 @@ TEST_F(BatchWindowTest, OpensWithItsControlsListsAndHelpText) {
     };
     const QStringList counts = numbers(1, 99);
     for (const Expected& e :
-         {Expected{1010, counts, false}, Expected{1011, counts, false}, Expected{1012, counts, true},
-          Expected{1013, counts, true}, Expected{1014, numbers(1, 10), true}, Expected{1016, numbers(100, 499), true},
-          Expected{1017, numbers(100, 499), true}}) {
+         {Expected{IDC_LEFT_MARGIN, counts, false}, Expected{IDC_TOP_MARGIN, counts, false},
+          Expected{IDC_ROWS, counts, true}, Expected{IDC_COLS, counts, true},
+          Expected{IDC_MARGIN, numbers(1, 10), true}, Expected{IDC_PAPER_WIDTH, numbers(100, 499), true},
+          Expected{IDC_PAPER_HEIGHT, numbers(100, 499), true}}) {
         SCOPED_TRACE(e.id);
         QComboBox* list = combo(*dialog, e.id);
         ASSERT_NE(list, nullptr);
@@ -172,12 +185,12 @@ TEST_F(BatchWindowTest, OpensWithItsControlsListsAndHelpText) {
         EXPECT_EQ(list->isVisible(), e.visible);
         EXPECT_TRUE(list->isEditable());
     }
-    EXPECT_EQ(button(*dialog, 1)->text(), QStringLiteral("保存"));
-    EXPECT_TRUE(button(*dialog, 1)->isDefault());
-    EXPECT_EQ(button(*dialog, 2)->text(), QStringLiteral("取消"));
-    EXPECT_EQ(button(*dialog, 1009)->text(), QStringLiteral("导入"));
+    EXPECT_EQ(button(*dialog, IDOK)->text(), QStringLiteral("保存"));
+    EXPECT_TRUE(button(*dialog, IDOK)->isDefault());
+    EXPECT_EQ(button(*dialog, IDCANCEL)->text(), QStringLiteral("取消"));
+    EXPECT_EQ(button(*dialog, IDC_IMPORT)->text(), QStringLiteral("导入"));
 
-    auto* help = dialog->findChild<QPlainTextEdit*>(QStringLiteral("1005"));
+    auto* help = dialog->findChild<QPlainTextEdit*>(QString::number(IDC_HELP_TEXT));
     ASSERT_NE(help, nullptr);
     EXPECT_TRUE(help->isReadOnly());
     EXPECT_EQ(help->toPlainText().replace(QStringLiteral("\n"), QStringLiteral("\r\n")),
@@ -191,10 +204,12 @@ TEST_F(BatchWindowTest, OpensWithItsControlsListsAndHelpText) {
     EXPECT_EQ(frame(*dialog)->width(), frame(*dialog)->height());
     EXPECT_GT(frame(*dialog)->width(), 100);
 
-    // Tab order: the template's order, hidden lists skipped (a list's own line edit counts as the list).
-    const QList<QWidget*> expected{button(*dialog, 1),   button(*dialog, 2),   button(*dialog, 1009),
-                                   combo(*dialog, 1012), combo(*dialog, 1013), combo(*dialog, 1014),
-                                   combo(*dialog, 1016), combo(*dialog, 1017), help};
+    // Tab order: the order in which the controls are made, hidden lists skipped (a list's own line edit counts as the
+    // list).
+    const QList<QWidget*> expected{
+        button(*dialog, IDOK),           button(*dialog, IDCANCEL),        button(*dialog, IDC_IMPORT),
+        combo(*dialog, IDC_ROWS),        combo(*dialog, IDC_COLS),         combo(*dialog, IDC_MARGIN),
+        combo(*dialog, IDC_PAPER_WIDTH), combo(*dialog, IDC_PAPER_HEIGHT), help};
     QList<QWidget*> chain;
     QWidget* widget = expected.front();
     for (int step = 0; step < 200 && chain.size() < expected.size(); ++step, widget = widget->nextInFocusChain()) {
@@ -211,13 +226,13 @@ TEST_F(BatchWindowTest, OpensWithItsControlsListsAndHelpText) {
 TEST_F(BatchWindowTest, ListsAreSelectedFromTheSettings) {
     std::ofstream("SetInfo.ini") << "[BatInfo]\r\nRow=2\r\nCol=98\r\nDis=9\r\nWidth=110\r\nHight=400\r\n";
     const auto dialog = open();
-    EXPECT_EQ(combo(*dialog, 1012)->currentIndex(), 2);
-    EXPECT_EQ(combo(*dialog, 1013)->currentIndex(), 98);
-    EXPECT_EQ(combo(*dialog, 1014)->currentIndex(), 9);
-    EXPECT_EQ(combo(*dialog, 1016)->currentIndex(), 110);
-    EXPECT_EQ(combo(*dialog, 1017)->currentIndex(), -1); // beyond the list: no selection
-    EXPECT_EQ(combo(*dialog, 1010)->currentIndex(), 0);
-    EXPECT_EQ(combo(*dialog, 1011)->currentIndex(), 0);
+    EXPECT_EQ(combo(*dialog, IDC_ROWS)->currentIndex(), 2);
+    EXPECT_EQ(combo(*dialog, IDC_COLS)->currentIndex(), 98);
+    EXPECT_EQ(combo(*dialog, IDC_MARGIN)->currentIndex(), 9);
+    EXPECT_EQ(combo(*dialog, IDC_PAPER_WIDTH)->currentIndex(), 110);
+    EXPECT_EQ(combo(*dialog, IDC_PAPER_HEIGHT)->currentIndex(), -1); // beyond the list: no selection
+    EXPECT_EQ(combo(*dialog, IDC_LEFT_MARGIN)->currentIndex(), 0);
+    EXPECT_EQ(combo(*dialog, IDC_TOP_MARGIN)->currentIndex(), 0);
 }
 
 TEST_F(BatchWindowTest, EachListWritesItsKeyAtOnceAndCancelWritesNothing) {
@@ -227,24 +242,113 @@ TEST_F(BatchWindowTest, EachListWritesItsKeyAtOnceAndCancelWritesNothing) {
         const char* key;
         int index;
     };
-    for (const Case c :
-         {Case{1012, SettingsKeys::Row, 2}, Case{1013, SettingsKeys::Col, 98}, Case{1014, SettingsKeys::Dis, 9},
-          Case{1016, SettingsKeys::Width, 110}, Case{1017, SettingsKeys::Hight, 197}}) {
+    for (const Case c : {Case{IDC_ROWS, SettingsKeys::Row, 2}, Case{IDC_COLS, SettingsKeys::Col, 98},
+                         Case{IDC_MARGIN, SettingsKeys::Dis, 9}, Case{IDC_PAPER_WIDTH, SettingsKeys::Width, 110},
+                         Case{IDC_PAPER_HEIGHT, SettingsKeys::Hight, 197}}) {
         SCOPED_TRACE(c.key);
         combo(*dialog, c.id)->setCurrentIndex(c.index);
         EXPECT_EQ(GetPrivateProfileInt(SettingsKeys::BatInfo, c.key, -7), c.index);
     }
     // The hidden lists are not remembered.
-    combo(*dialog, 1010)->setCurrentIndex(5);
+    combo(*dialog, IDC_LEFT_MARGIN)->setCurrentIndex(5);
     std::ifstream file("SetInfo.ini");
     const std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_EQ(content.find("=5"), std::string::npos) << content;
 
     ASSERT_TRUE(QFile::remove(QStringLiteral("SetInfo.ini")));
-    button(*dialog, 2)->click();
+    button(*dialog, IDCANCEL)->click();
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_FALSE(QFile::exists(QStringLiteral("SetInfo.ini")));
+}
+
+TEST_F(BatchWindowTest, LayoutTextsAndLists) {
+    const QStringList counts = numbers(1, 99);
+    const QStringList paperSizes = numbers(100, 499);
+    const LaidOut layout[] = {
+        {LaidOut::Kind::Control, IDOK, "保存", {7, 115, 50, 14}},
+        {LaidOut::Kind::Control, IDCANCEL, "取消", {7, 134, 50, 14}},
+        {LaidOut::Kind::Control, IDC_IMPORT, "导入", {7, 10, 55, 14}},
+        {LaidOut::Kind::Group, 0, "左边距", {7, 241, 53, 27}},
+        {LaidOut::Kind::List, IDC_LEFT_MARGIN, {}, {13, 251, 42, 91}, counts},
+        {LaidOut::Kind::Group, 0, "上边距", {7, 267, 53, 27}},
+        {LaidOut::Kind::List, IDC_TOP_MARGIN, {}, {13, 278, 42, 88}, counts},
+        {LaidOut::Kind::Group, 0, "行数", {8, 25, 53, 27}},
+        {LaidOut::Kind::List, IDC_ROWS, {}, {13, 36, 42, 103}, counts},
+        {LaidOut::Kind::Group, 0, "列数", {8, 52, 53, 27}},
+        {LaidOut::Kind::List, IDC_COLS, {}, {13, 63, 42, 99}, counts},
+        {LaidOut::Kind::Square, IDC_PAGE_PREVIEW, {}, {159, 7, 333, 294}},
+        {LaidOut::Kind::Group, 0, "纸张尺寸设置", {68, 7, 88, 44}},
+        {LaidOut::Kind::Label, 0, "宽度(mm):", {71, 20, 36, 8}},
+        {LaidOut::Kind::Label, 0, "高度(mm):", {72, 34, 36, 8}},
+        {LaidOut::Kind::Group, 0, "边距", {7, 79, 53, 27}},
+        {LaidOut::Kind::List, IDC_MARGIN, {}, {13, 89, 42, 73}, numbers(1, 10)},
+        {LaidOut::Kind::List, IDC_PAPER_WIDTH, {}, {112, 18, 37, 117}, paperSizes},
+        {LaidOut::Kind::List, IDC_PAPER_HEIGHT, {}, {112, 32, 37, 125}, paperSizes},
+        {LaidOut::Kind::Control, IDC_HELP_TEXT, {}, {63, 59, 92, 195}},
+    };
+    const auto dialog = open();
+    expectLaidOut(*dialog, layout);
+    EXPECT_EQ(dialog->size(), expectedRect(expectedUnits(dialog->font()), 0, 0, 499, 308).size());
+    expectGroupsClear(*dialog);
+}
+
+// Text typed into a list selects an item only when it equals one exactly, as a click would: the
+// list's handler runs and writes its key. Anything else goes back to the selected item when the
+// list loses focus or on Enter, so the lists never show a count or a size the page does not use.
+TEST_F(BatchWindowTest, TypedTextInAListSelectsAnItemOnlyWhenItEqualsOne) {
+    struct Case {
+        int id;
+        const char* typed;
+        const char* shown; // afterwards
+        int index;         // selected afterwards, and held by the key
+    };
+    const std::map<int, std::pair<const char*, int>> keyAndStart{
+        {IDC_ROWS, {SettingsKeys::Row, 4}},           {IDC_COLS, {SettingsKeys::Col, 0}},
+        {IDC_MARGIN, {SettingsKeys::Dis, 0}},         {IDC_PAPER_WIDTH, {SettingsKeys::Width, 0}},
+        {IDC_PAPER_HEIGHT, {SettingsKeys::Hight, 0}},
+    };
+    const Case cases[] = {
+        {IDC_ROWS, "150", "5", 4},
+        {IDC_ROWS, "12", "12", 11},
+        {IDC_COLS, "0", "1", 0},
+        {IDC_COLS, "99", "99", 98},
+        {IDC_MARGIN, "11", "1", 0},
+        {IDC_MARGIN, "3", "3", 2},
+        {IDC_PAPER_WIDTH, "600", "100", 0},
+        {IDC_PAPER_WIDTH, "2", "100", 0}, // no completion to "200"
+        {IDC_PAPER_WIDTH, "210", "210", 110},
+        {IDC_PAPER_HEIGHT, "297.0", "100", 0},
+        {IDC_PAPER_HEIGHT, "297", "297", 197},
+    };
+    const auto dialog = open();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    for (const bool byEnter : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.typed) + (byEnter ? " and Enter" : " and focus elsewhere"));
+            const auto& [key, start] = keyAndStart.at(c.id);
+            QComboBox* list = combo(*dialog, c.id);
+            list->setCurrentIndex(start);
+            list->setFocus();
+            list->lineEdit()->selectAll();
+            QTest::keyClick(list, Qt::Key_Delete);
+            QTest::keyClicks(list, c.typed);
+            ASSERT_EQ(list->currentText(), c.typed);
+            if (byEnter)
+                QTest::keyClick(list, Qt::Key_Return);
+            else
+                button(*dialog, IDC_IMPORT)->setFocus();
+            EXPECT_EQ(list->currentText(), c.shown);
+            EXPECT_EQ(list->currentIndex(), c.index);
+            EXPECT_EQ(GetPrivateProfileInt(SettingsKeys::BatInfo, key, start), c.index);
+        }
+    }
+    // The page is the one the lists show: 210 x 297 mm.
+    const int side = frame(*dialog)->width();
+    previewPixels(*dialog);
+    const int inset = (side - 210 * side / 297) / 2;
+    EXPECT_EQ(dialog->pageRect(), (PageLayout::PixelRect{inset, 0, side - inset, side}));
 }
 
 TEST_F(BatchWindowTest, PreviewShowsTheFirstPageAndFollowsTheLists) {
@@ -252,14 +356,16 @@ TEST_F(BatchWindowTest, PreviewShowsTheFirstPageAndFollowsTheLists) {
     const std::vector<std::string> texts = numberedTexts(7);
     import(*dialog, csv(texts));
     ASSERT_EQ(dialog->itemTexts(), texts);
-    combo(*dialog, 1012)->setCurrentIndex(1); // 2 rows
-    combo(*dialog, 1013)->setCurrentIndex(2); // 3 columns
-    combo(*dialog, 1014)->setCurrentIndex(2); // margin 3
+    combo(*dialog, IDC_ROWS)->setCurrentIndex(1);   // 2 rows
+    combo(*dialog, IDC_COLS)->setCurrentIndex(2);   // 3 columns
+    combo(*dialog, IDC_MARGIN)->setCurrentIndex(2); // margin 3
 
     // Paper 100 x 100 mm: the page fills the square frame.
     const int side = frame(*dialog)->width();
     QImage preview = previewPixels(*dialog);
     EXPECT_EQ(dialog->pageRect(), (PageLayout::PixelRect{0, 0, side, side}));
+    // Wiring: the preview is the page renderer's first page for the window's texts and lists (the
+    // renderer's own tests check its drawing); the symbols decoded below check the page itself.
     EXPECT_EQ(preview, renderPage(side, side, 0, texts, style(2, 3, 3)));
     const PageLayout::PageGrid grid = PageLayout::pageGrid(dialog->pageRect(), 2, 3);
     const std::vector<PageLayout::SymbolPlacement> symbols = grid.symbols(0, texts.size());
@@ -272,11 +378,13 @@ TEST_F(BatchWindowTest, PreviewShowsTheFirstPageAndFollowsTheLists) {
     EXPECT_TRUE(isBlue(preview.pixel(0, side / 2)));
     EXPECT_TRUE(isBlue(preview.pixel(side / 3, 1)));
 
-    // Paper 210 x 297 mm: a page of the paper's proportions, centred.
-    combo(*dialog, 1016)->setCurrentIndex(110);
-    combo(*dialog, 1017)->setCurrentIndex(197);
+    // Paper 210 x 297 mm: the longer side spans the frame, the page is 210 * side / 297 whole
+    // pixels wide and centred across it.
+    combo(*dialog, IDC_PAPER_WIDTH)->setCurrentIndex(110);
+    combo(*dialog, IDC_PAPER_HEIGHT)->setCurrentIndex(197);
     preview = previewPixels(*dialog);
-    const PageLayout::PixelRect page = PageLayout::previewPageRect(side, side, 210, 297);
+    const int inset = (side - 210 * side / 297) / 2;
+    const PageLayout::PixelRect page{inset, 0, side - inset, side};
     EXPECT_EQ(dialog->pageRect(), page);
     EXPECT_GT(page.left, 0);
     EXPECT_EQ(preview.copy(toQRect(page)), renderPage(page.width(), page.height(), 0, texts, style(2, 3, 3)));
@@ -284,10 +392,10 @@ TEST_F(BatchWindowTest, PreviewShowsTheFirstPageAndFollowsTheLists) {
 
 TEST_F(BatchWindowTest, SymbolsTakeVersionLevelAndColourFromTheMainWindow) {
     m_seam.colors.push_back(QColor(0x80, 0x00, 0x20));
-    button(m_main, 3)->click();
+    button(m_main, IDC_FORECOLOR)->click();
     ASSERT_EQ(m_main.foreColor(), QColor(0x80, 0x00, 0x20));
-    combo(m_main, 1001)->setCurrentIndex(10);
-    combo(m_main, 1002)->setCurrentIndex(3);
+    combo(m_main, IDC_VERSION)->setCurrentIndex(10);
+    combo(m_main, IDC_LEVEL)->setCurrentIndex(3);
 
     const auto dialog = open();
     import(*dialog, csv({"main window choices"}));
@@ -296,18 +404,22 @@ TEST_F(BatchWindowTest, SymbolsTakeVersionLevelAndColourFromTheMainWindow) {
     PageStyle expected = style(1, 1);
     ASSERT_EQ(expected.symbol.requestedVersion, 10);
     ASSERT_EQ(expected.symbol.level, 3);
+    // Wiring: the page is the renderer's, drawn with the main window's version, level and colour.
     EXPECT_EQ(preview, renderPage(side, side, 0, {"main window choices"}, expected));
     // A version 10 symbol (57 modules) with margin 1 is drawn from a 59 x 59 bitmap.
     EXPECT_EQ(symbolBitmap("main window choices", expected.symbol).width(), 59);
     const auto decoded = decodeArea(preview, QRect(0, 0, side, side));
     ASSERT_TRUE(decoded);
     EXPECT_EQ(decoded->ecLevel, "H");
-    EXPECT_TRUE(preview.pixelColor(side / 2, 4) == QColor(0x80, 0x00, 0x20) ||
-                inkPixels(preview, QRect(0, 0, side, side)) > 0);
-    bool foundColour = false;
-    for (int x = 0; x < side && !foundColour; ++x)
-        foundColour = (preview.pixel(x, side / 2) & 0xFFFFFF) == 0x800020;
-    EXPECT_TRUE(foundColour);
+    // Every dark module is in the main window's colour: all that is neither the white page nor its
+    // blue lines is exactly that colour, and there is some.
+    int coloured = 0;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x)
+            coloured += (preview.pixel(x, y) & 0xFFFFFF) == 0x800020 ? 1 : 0;
+    }
+    EXPECT_GT(coloured, 0);
+    EXPECT_EQ(coloured, inkPixels(preview, QRect(0, 0, side, side)));
 }
 
 TEST_F(BatchWindowTest, ImportCancelKeepsTheListAndASecondImportReplacesIt) {
@@ -324,14 +436,53 @@ TEST_F(BatchWindowTest, ImportCancelKeepsTheListAndASecondImportReplacesIt) {
     EXPECT_EQ(dialog->itemTexts(), (std::vector<std::string>{"four"}));
     EXPECT_TRUE(m_seam.messages.isEmpty());
 
-    // A file that can't be imported says so, naming the file, and leaves the list empty.
+    // A file that can't be imported says so, naming the file and why, and keeps the texts and the
+    // preview of the import before.
+    const QImage before = previewPixels(*dialog);
+    ASSERT_GT(inkPixels(before, QRect(QPoint(0, 0), frame(*dialog)->size())), 0);
     std::ofstream(path("broken.xlsx")) << "PK not a workbook";
     import(*dialog, QString::fromStdString(path("broken.xlsx")));
-    EXPECT_TRUE(dialog->itemTexts().empty());
+    EXPECT_EQ(dialog->itemTexts(), (std::vector<std::string>{"four"}));
     ASSERT_EQ(m_seam.messages.size(), 1);
-    EXPECT_TRUE(m_seam.messages.front().contains(QString::fromStdString(path("broken.xlsx"))))
-        << m_seam.messages.front().toStdString();
-    EXPECT_EQ(inkPixels(previewPixels(*dialog), QRect(QPoint(0, 0), frame(*dialog)->size())), 0);
+    EXPECT_EQ(m_seam.messages.front(),
+              QStringLiteral("导入失败：") + QString::fromStdString(path("broken.xlsx")) +
+                  QStringLiteral("：该文件不是工作簿（.xlsx、.xls 或 .csv）。未导入任何内容。"));
+    EXPECT_EQ(previewPixels(*dialog), before);
+}
+
+// The message of a failed import is one line: the file, the reason in the window's words, and that
+// nothing was imported. A value of the file that looks like markup is shown as it stands.
+TEST_F(BatchWindowTest, AFailedImportSaysWhatFailedInWhichFile) {
+    std::vector<ZipEntry> noSheet1 = simpleXlsxParts(R"(<row r="1"><c><v>1</v></c></row>)");
+    const std::string sheetName = R"(name="Sheet1")";
+    noSheet1[2].content.replace(noSheet1[2].content.find(sheetName), sheetName.size(), R"(name="Data")");
+    writeZip(path("nosheet.xlsx"), noSheet1);
+    writeZip(path("markup.xlsx"),
+             simpleXlsxParts(R"(<row r="1"/><row r="2"><c><v>&lt;b&gt;12&lt;/b&gt;</v></c></row>)"));
+    const std::pair<std::string, QString> cases[] = {
+        {"nosheet.xlsx", QStringLiteral("该工作簿没有名为“Sheet1”的工作表")},
+        {"markup.xlsx", QStringLiteral("第 2 行 A 列的值“<b>12</b>”不是数字")},
+    };
+    // What a message box shows of a text: it renders one that looks like rich text.
+    const auto shown = [](const QString& text) {
+        if (!Qt::mightBeRichText(text))
+            return text;
+        QTextDocument document;
+        document.setHtml(text);
+        return document.toPlainText();
+    };
+    const auto dialog = open();
+    import(*dialog, csv({"kept"}));
+    for (const auto& [file, reason] : cases) {
+        SCOPED_TRACE(file);
+        m_seam.messages.clear();
+        import(*dialog, QString::fromStdString(path(file)));
+        EXPECT_EQ(dialog->itemTexts(), (std::vector<std::string>{"kept"}));
+        ASSERT_EQ(m_seam.messages.size(), 1);
+        EXPECT_EQ(shown(m_seam.messages.front()), QStringLiteral("导入失败：") + QString::fromStdString(path(file)) +
+                                                      QStringLiteral("：") + reason +
+                                                      QStringLiteral("。未导入任何内容。"));
+    }
 }
 
 // Formula results that may be out of date, and a text file that is not UTF-8, are told before the
@@ -425,6 +576,50 @@ TEST_F(BatchWindowTest, SaveIntoAFolderThatCannotBeWrittenNamesTheFiles) {
     }
 }
 
+// While a save runs the window's import button, lists and buttons are disabled and the preview
+// keeps showing the first page; Cancel stops it, the pages written so far stay whole, nothing else
+// is left in the folder, and the message says how many were saved.
+TEST_F(BatchWindowTest, CancelledSaveKeepsWholePagesAndSaysHowMany) {
+    const auto dialog = open();
+    import(*dialog, csv(numberedTexts(300)));
+    const QImage before = previewPixels(*dialog);
+    const QString folder = QString::fromStdString(path("out"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    m_seam.folders.push_back(folder);
+
+    bool controlsLocked = true;
+    bool previewKept = true;
+    QTimer watcher;
+    QObject::connect(&watcher, &QTimer::timeout, [&] {
+        if (!QFile::exists(folder + QStringLiteral("/2.bmp")))
+            return;
+        for (const int id : {1, 2, 1009, 1012, 1013, 1014, 1016, 1017})
+            controlsLocked = controlsLocked && !dialog->findChild<QWidget*>(QString::number(id))->isEnabled();
+        previewKept = previewPixels(*dialog) == before;
+        if (auto* progress = dialog->findChild<QProgressDialog*>())
+            progress->cancel();
+        watcher.stop();
+    });
+    watcher.start(5);
+    button(*dialog, 1)->click();
+
+    EXPECT_TRUE(controlsLocked);
+    EXPECT_TRUE(previewKept);
+    EXPECT_TRUE(button(*dialog, 1009)->isEnabled());
+    EXPECT_TRUE(combo(*dialog, 1012)->isEnabled());
+    const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+    ASSERT_GE(files.size(), 2);
+    ASSERT_LT(files.size(), 300);
+    const PageLayout::PixelRect page = dialog->pageRect();
+    for (int p = 1; p <= files.size(); ++p) {
+        SCOPED_TRACE(p);
+        const QString name = QString::number(p) + QStringLiteral(".bmp");
+        ASSERT_TRUE(files.contains(name)); // 1.bmp ... n.bmp, no temporary file beside them
+        EXPECT_EQ(readPicture(path("out/" + name.toStdString())).size(), QSize(page.width(), page.height()));
+    }
+    EXPECT_EQ(m_seam.messages, QStringList{QStringLiteral("保存已取消：已保存 %1 页，共 300 页。").arg(files.size())});
+}
+
 TEST_F(BatchWindowTest, OpensModallyFromTheMainWindowsButton) {
     CBatGenerateDlg::install();
     bool opened = false;
@@ -436,11 +631,11 @@ TEST_F(BatchWindowTest, OpensModallyFromTheMainWindowsButton) {
         mainBlocked = opened && modal != &m_main && modal->parentWidget() == &m_main;
         if (modal != nullptr) {
             title = modal->windowTitle();
-            if (QPushButton* cancel = button(*modal, 2))
+            if (QPushButton* cancel = button(*modal, IDCANCEL))
                 cancel->click();
         }
     });
-    button(m_main, 1008)->click();
+    button(m_main, IDC_BATCH)->click();
     CTessaraDlg::setBatchDialogRunner({});
     ASSERT_TRUE(opened);
     EXPECT_TRUE(mainBlocked);

@@ -85,6 +85,8 @@ TEST(CsvReader, RefusesTextThatIsNotUtf8AndListsBeyondTheBounds) {
         {"\xEF\xBB\xBFok\r\n\xC3\xFB,1\r\n", "line 2 is not UTF-8 text"}, // GBK after a UTF-8 mark
         {"a\nb,\"x\ny\"\n\x80\n", "line 4 is not UTF-8 text"},            // lines as an editor counts them
         {"a\n\xE3\x32\x9A\x36\n", "line 2 is not UTF-8 text"},            // past U+10FFFF in GB 18030
+        {"ok\n\xE4", "line 2 is not UTF-8 text"},                         // a character cut off by the end
+        {"\xEF\xBB\xBFok\n\xE4\xB8", "line 2 is not UTF-8 text"},         // the same after a UTF-8 mark
     };
     for (const auto& [content, reason] : neither) {
         SCOPED_TRACE(content);

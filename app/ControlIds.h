@@ -1,0 +1,38 @@
+// The control numbers of the main window, the batch window and the About box. Every control keeps
+// its number as its objectName (QString::number(id)), by which the tests find it.
+#pragma once
+
+namespace ControlIds {
+
+// Save (the default button) and Cancel of both windows; OK of the About box.
+inline constexpr int IDOK = 1;
+inline constexpr int IDCANCEL = 2;
+
+// The program's icon, shown in the About box.
+inline constexpr int IDR_MAINFRAME = 128;
+
+// The main window.
+inline constexpr int IDC_FORECOLOR = 3;
+inline constexpr int IDC_BACKIMAGE = 4;
+inline constexpr int IDC_LOGO = 5;
+inline constexpr int IDC_VERSION = 1001;
+inline constexpr int IDC_LEVEL = 1002;
+inline constexpr int IDC_ZOOM = 1003;
+inline constexpr int IDC_PREVIEW = 1004;
+inline constexpr int IDC_TEXT = 1005;
+inline constexpr int IDC_LOGOSIZE = 1006;
+inline constexpr int IDC_BATCH = 1008;
+
+// The batch window. Its help text has the number of the main window's text box.
+inline constexpr int IDC_HELP_TEXT = 1005;
+inline constexpr int IDC_IMPORT = 1009;
+inline constexpr int IDC_LEFT_MARGIN = 1010; // hidden
+inline constexpr int IDC_TOP_MARGIN = 1011;  // hidden
+inline constexpr int IDC_ROWS = 1012;
+inline constexpr int IDC_COLS = 1013;
+inline constexpr int IDC_MARGIN = 1014;
+inline constexpr int IDC_PAGE_PREVIEW = 1015;
+inline constexpr int IDC_PAPER_WIDTH = 1016;
+inline constexpr int IDC_PAPER_HEIGHT = 1017;
+
+} // namespace ControlIds

@@ -1,0 +1,16 @@
+// Files that appear whole or not at all. Plain C++, no Qt.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Replaces the regular file path (or creates it) with a file holding data, or leaves it untouched:
+// data goes to a temporary file in the same folder, which is made durable (fsync) and renamed onto
+// path only when all of it is on disk, and removed on any failure. An existing file keeps its
+// permissions; a new one gets 0666 less the umask; a symbolic link is followed and the file it
+// names replaced. Returns 0, or the errno of the failure.
+int replaceFile(const std::string& path, std::string_view data);
+
+// Whether a failure with this errno leaves no hope for the next file in the same folder either:
+// the disk, the quota or the file size limit is full, or the folder can't be written to.
+bool endsWriting(int error);

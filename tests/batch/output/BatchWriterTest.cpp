@@ -1,0 +1,131 @@
+// The batch writer: files appear whole under their names, in order, whatever order the workers
+// finish in; a cancel, a failure of one file and a full disk leave whole files and nothing else.
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "BatchWriter.h"
+#include "FileSizeLimit.h"
+#include "TempFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string content(std::size_t index) {
+    return "file " + std::to_string(index) + " " + std::string(1000 + 37 * index, static_cast<char>('a' + index % 26));
+}
+
+// Records what the writer tells, and cancels after `stopAfter` files.
+class Recorder : public BatchObserver {
+public:
+    std::size_t stopAfter = SIZE_MAX;
+    std::vector<std::size_t> writtenOrder;
+    std::vector<std::pair<std::size_t, int>> failures;
+
+    bool keepGoing() override { return writtenOrder.size() + failures.size() < stopAfter; }
+    void written(std::size_t index, const std::string& path, const MadeFile& file) override {
+        writtenOrder.push_back(index);
+        EXPECT_EQ(readFile(path), file.bytes); // whole under its name when told
+    }
+    void failed(std::size_t index, const std::string&, int error, const MadeFile&) override {
+        failures.emplace_back(index, error);
+    }
+};
+
+// Files made in reverse speed: later files are ready first, so order comes from the writer alone.
+BatchJob job(const TempFolder& folder, std::size_t count) {
+    BatchJob job;
+    job.fileCount = count;
+    job.fileName = [&folder](std::size_t index) { return folder / (std::to_string(index + 1) + ".bin"); };
+    job.makeFile = [count](std::size_t index) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2 * static_cast<int>((count - index) % 5)));
+        MadeFile file;
+        file.bytes = content(index);
+        return file;
+    };
+    return job;
+}
+
+std::vector<std::string> namesIn(const TempFolder& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.path()))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(BatchWriter, WritesEveryFileWholeAndInOrder) {
+    TempFolder folder;
+    Recorder recorder;
+    const BatchOutcome outcome = writeBatch(job(folder, 40), recorder);
+    EXPECT_EQ(outcome.end, BatchOutcome::End::Done);
+    EXPECT_EQ(outcome.written, 40u);
+    ASSERT_EQ(recorder.writtenOrder.size(), 40u);
+    for (std::size_t k = 0; k < 40; ++k) {
+        EXPECT_EQ(recorder.writtenOrder[k], k);
+        EXPECT_EQ(readFile(folder / (std::to_string(k + 1) + ".bin")), content(k));
+    }
+    EXPECT_EQ(namesIn(folder).size(), 40u); // no temporary file left beside them
+}
+
+TEST(BatchWriter, CancelKeepsTheFilesWrittenAndNothingElse) {
+    TempFolder folder;
+    writeFile(folder / "9.bin", "earlier run");
+    Recorder recorder;
+    recorder.stopAfter = 3;
+    const BatchOutcome outcome = writeBatch(job(folder, 20), recorder);
+    EXPECT_EQ(outcome.end, BatchOutcome::End::Cancelled);
+    EXPECT_EQ(outcome.written, 3u);
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"1.bin", "2.bin", "3.bin", "9.bin"}));
+    EXPECT_EQ(readFile(folder / "9.bin"), "earlier run");
+}
+
+TEST(BatchWriter, AFileThatFailsIsToldAndTheOthersWritten) {
+    TempFolder folder;
+    fs::create_directory(folder / "2.bin"); // a folder where file 2 should go
+    BatchJob failing = job(folder, 5);
+    const auto make = failing.makeFile;
+    failing.makeFile = [make](std::size_t index) {
+        MadeFile file = index == 3 ? MadeFile{} : make(index);
+        if (index == 3)
+            file.error = "not enough memory";
+        return file;
+    };
+    Recorder recorder;
+    const BatchOutcome outcome = writeBatch(failing, recorder);
+    EXPECT_EQ(outcome.end, BatchOutcome::End::Done);
+    EXPECT_EQ(outcome.written, 3u);
+    EXPECT_EQ(outcome.failed, 2u);
+    EXPECT_EQ(recorder.failures, (std::vector<std::pair<std::size_t, int>>{{1, EISDIR}, {3, 0}}));
+    EXPECT_EQ(recorder.writtenOrder, (std::vector<std::size_t>{0, 2, 4}));
+}
+
+// A full disk (the file size limit stands in for it): the batch stops at the first file that does
+// not fit; the files before it stand whole, no temporary file is left.
+TEST(BatchWriter, AFullDiskStopsTheBatch) {
+    TempFolder folder;
+    BatchJob growing = job(folder, 10);
+    growing.makeFile = [](std::size_t index) {
+        MadeFile file;
+        file.bytes = std::string(index < 3 ? 1000 : 100000, 'x');
+        return file;
+    };
+    Recorder recorder;
+    BatchOutcome outcome;
+    {
+        const FileSizeLimit fullDisk(10000);
+        if (!fullDisk.active())
+            GTEST_SKIP() << "file size limit already below the test's";
+        outcome = writeBatch(growing, recorder);
+    }
+    EXPECT_EQ(outcome.end, BatchOutcome::End::Stopped);
+    EXPECT_EQ(outcome.error, EFBIG);
+    EXPECT_EQ(outcome.written, 3u);
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"1.bin", "2.bin", "3.bin"}));
+}
+
+} // namespace
