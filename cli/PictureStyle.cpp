@@ -30,11 +30,11 @@ std::optional<Rgb> parseColour(std::string_view text) {
 }
 
 std::string colourName(Rgb colour) {
-    constexpr char digits[] = "0123456789abcdef";
+    constexpr char DIGITS[] = "0123456789abcdef";
     std::string name = "#";
     for (const std::uint8_t channel : {colour.red, colour.green, colour.blue}) {
-        name += digits[channel >> 4];
-        name += digits[channel & 0x0F];
+        name += DIGITS[channel >> 4];
+        name += DIGITS[channel & 0x0F];
     }
     return name;
 }

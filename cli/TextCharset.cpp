@@ -16,8 +16,8 @@ std::string lowerCase(std::string_view text) {
 }
 
 std::string hexByte(unsigned char byte) {
-    constexpr char digits[] = "0123456789ABCDEF";
-    return std::string("0x") + digits[byte >> 4] + digits[byte & 0x0F];
+    constexpr char DIGITS[] = "0123456789ABCDEF";
+    return std::string("0x") + DIGITS[byte >> 4] + DIGITS[byte & 0x0F];
 }
 
 bool isContinuation(unsigned char byte) {

@@ -112,9 +112,9 @@ std::span<const Rgb> colourTable(int bitCount) {
 // handful of colours, so almost every pixel is a lookup, and memory stays fixed for photographs.
 class NearestEntry {
 public:
-    explicit NearestEntry(std::span<const Rgb> table) : m_table(table), m_cache(cacheSize, emptySlot) {
-        for (int cell = 0; cell < cellCount; ++cell) {
-            const int low[3] = {(cell >> 6) * cellSide, ((cell >> 3) & 7) * cellSide, (cell & 7) * cellSide};
+    explicit NearestEntry(std::span<const Rgb> table) : m_table(table), m_cache(CACHE_SIZE, EMPTY_SLOT) {
+        for (int cell = 0; cell < CELL_COUNT; ++cell) {
+            const int low[3] = {(cell >> 6) * CELL_SIDE, ((cell >> 3) & 7) * CELL_SIDE, (cell & 7) * CELL_SIDE};
             std::vector<std::pair<int, int>> reach(table.size()); // nearest and farthest distance to the cell
             int bound = INT32_MAX;
             for (std::size_t i = 0; i < table.size(); ++i) {
@@ -122,7 +122,7 @@ public:
                 int nearest = 0;
                 int farthest = 0;
                 for (int c = 0; c < 3; ++c) {
-                    const int high = low[c] + cellSide - 1;
+                    const int high = low[c] + CELL_SIDE - 1;
                     const int inside = value[c] < low[c] ? low[c] - value[c] : value[c] > high ? value[c] - high : 0;
                     const int across = std::max(std::abs(value[c] - low[c]), std::abs(value[c] - high));
                     nearest += inside * inside;
@@ -136,24 +136,24 @@ public:
                 if (reach[i].first <= bound)
                     m_candidates.push_back(static_cast<std::uint8_t>(i));
         }
-        m_cellStart[cellCount] = static_cast<std::uint32_t>(m_candidates.size());
+        m_cellStart[CELL_COUNT] = static_cast<std::uint32_t>(m_candidates.size());
     }
 
     std::uint8_t operator()(QRgb pixel) {
         const std::uint32_t colour = pixel & 0x00FFFFFFu;
-        std::uint32_t& slot = m_cache[(colour * 2654435761u) >> (32 - cacheBits)];
-        if ((slot & 0x00FFFFFFu) != colour || slot == emptySlot)
+        std::uint32_t& slot = m_cache[(colour * 2654435761u) >> (32 - CACHE_BITS)];
+        if ((slot & 0x00FFFFFFu) != colour || slot == EMPTY_SLOT)
             slot = colour | static_cast<std::uint32_t>(search(colour)) << 24;
         return static_cast<std::uint8_t>(slot >> 24);
     }
 
 private:
-    static constexpr int cellSide = 32;
-    static constexpr int cellCount = 8 * 8 * 8;
-    static constexpr int cacheBits = 16;
-    static constexpr std::size_t cacheSize = std::size_t{1} << cacheBits;
+    static constexpr int CELL_SIDE = 32;
+    static constexpr int CELL_COUNT = 8 * 8 * 8;
+    static constexpr int CACHE_BITS = 16;
+    static constexpr std::size_t CACHE_SIZE = std::size_t{1} << CACHE_BITS;
     // An unused slot: white at index 255, never an answer, as every table has white at a lower index.
-    static constexpr std::uint32_t emptySlot = 0xFFFFFFFFu;
+    static constexpr std::uint32_t EMPTY_SLOT = 0xFFFFFFFFu;
 
     std::uint8_t search(std::uint32_t colour) const {
         const int r = qRed(colour);
@@ -179,7 +179,7 @@ private:
 
     std::span<const Rgb> m_table;
     std::vector<std::uint32_t> m_cache; // colour in the low 24 bits, its index in the high 8
-    std::array<std::uint32_t, cellCount + 1> m_cellStart{};
+    std::array<std::uint32_t, CELL_COUNT + 1> m_cellStart{};
     std::vector<std::uint8_t> m_candidates;
 };
 

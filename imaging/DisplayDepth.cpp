@@ -15,13 +15,13 @@ std::function<int()>& provider() {
 }
 
 // A depth every platform can write; also the command line's default.
-constexpr int fallbackDepth = 24;
+constexpr int FALLBACK_DEPTH = 24;
 
 int primaryScreenDepth() {
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
-        return fallbackDepth;
+        return FALLBACK_DEPTH;
     const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen != nullptr ? screen->depth() : fallbackDepth;
+    return screen != nullptr ? screen->depth() : FALLBACK_DEPTH;
 }
 
 } // namespace

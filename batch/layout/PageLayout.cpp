@@ -29,13 +29,13 @@ PixelPoint PageLine::lastPixel() const {
 
 BatchChoices BatchChoices::fromListIndexes(int rowIndex, int colIndex, int marginIndex, int paperWidthIndex,
                                            int paperHeightIndex) {
-    constexpr int paperItems = MAX_PAPER_MM - MIN_PAPER_MM + 1;
+    constexpr int PAPER_ITEMS = MAX_PAPER_MM - MIN_PAPER_MM + 1;
     BatchChoices choices;
     choices.rows = fromIndex(rowIndex, MAX_ROWS, MIN_ROWS, 1);
     choices.cols = fromIndex(colIndex, MAX_COLS, MIN_COLS, 1);
     choices.margin = fromIndex(marginIndex, MAX_MARGIN, MIN_MARGIN, MIN_MARGIN - 1);
-    choices.paperWidthMm = fromIndex(paperWidthIndex, paperItems, MIN_PAPER_MM, MIN_PAPER_MM - 1);
-    choices.paperHeightMm = fromIndex(paperHeightIndex, paperItems, MIN_PAPER_MM, MIN_PAPER_MM - 1);
+    choices.paperWidthMm = fromIndex(paperWidthIndex, PAPER_ITEMS, MIN_PAPER_MM, MIN_PAPER_MM - 1);
+    choices.paperHeightMm = fromIndex(paperHeightIndex, PAPER_ITEMS, MIN_PAPER_MM, MIN_PAPER_MM - 1);
     return choices;
 }
 

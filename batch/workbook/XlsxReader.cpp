@@ -358,8 +358,8 @@ bool isoToSerial(std::string_view text, bool date1904, double& serial) {
         if (!digits(text, pos, 4, year) || text[pos++] != '-' || !digits(text, pos, 2, month) || text[pos++] != '-' ||
             !digits(text, pos, 2, day))
             return false;
-        static constexpr int monthDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-        if (month < 1 || month > 12 || day < 1 || day > monthDays[month - 1] + (month == 2 && isLeap(year)))
+        static constexpr int MONTH_DAYS[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+        if (month < 1 || month > 12 || day < 1 || day > MONTH_DAYS[month - 1] + (month == 2 && isLeap(year)))
             return false;
         const unsigned m = static_cast<unsigned>(month), d = static_cast<unsigned>(day);
         std::int64_t count = date1904 ? daysFromCivil(year, m, d) - daysFromCivil(1904, 1, 1)

@@ -1,6 +1,7 @@
 // `tessara import` and `tessara batch` as a user runs them: options, output,
 // errors, the page files to the pixel, and every symbol of a page read back by zxing-cpp.
 #include <QTemporaryDir>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -289,6 +290,25 @@ TEST_F(BatchCommandTest, ImportAndBatchTellOfTheEncodingOfATextFile) {
     const auto symbol = decodeArea(readPicture(dir + "/1.bmp"), QRect(0, 0, 500, 239));
     ASSERT_TRUE(symbol);
     EXPECT_EQ(symbol->text, "名称");
+}
+
+// Ctrl+C stops a batch after the page being written: the pages written stand whole under their
+// names, nothing else is left in the folder, and the message says how many.
+TEST_F(BatchCommandTest, CtrlCStopsTheBatchWithWholePages) {
+    const std::string dir = folder();
+    const ProcessResult run =
+        batch({csv(numberedTexts(400)), "-o", dir, "--dpi", "150"}, RunOptions{.interruptAfterLines = 2});
+    EXPECT_EQ(run.exitCode, 130);
+    std::size_t lines = static_cast<std::size_t>(std::count(run.out.begin(), run.out.end(), '\n'));
+    ASSERT_GE(lines, 2u);
+    ASSERT_LT(lines, 400u);
+    EXPECT_EQ(run.err, "tessara: interrupted: " + std::to_string(lines) + " of 400 pages written\n");
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names.size(), lines); // 1.bmp ... n.bmp and no temporary file beside them
+    for (std::size_t page = 1; page <= lines; ++page)
+        EXPECT_FALSE(readPicture(dir + "/" + std::to_string(page) + ".bmp").isNull()) << page;
 }
 
 TEST_F(BatchCommandTest, PageThatCannotBeWrittenIsReportedAndTheOthersWritten) {

@@ -1,5 +1,6 @@
 #include "ProcessRunner.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -93,6 +94,7 @@ ProcessResult runTessara(const std::vector<std::string>& args, std::string_view 
 
     ProcessResult result;
     std::size_t written = 0;
+    bool interrupted = false;
     if (standardInput.empty())
         closeFd(in.write);
     while (out.read >= 0 || err.read >= 0) {
@@ -115,9 +117,14 @@ ProcessResult runTessara(const std::vector<std::string>& args, std::string_view 
                 continue;
             std::array<char, 65536> buffer;
             const ssize_t n = ::read(fd, buffer.data(), buffer.size());
-            if (n > 0)
+            if (n > 0) {
                 (k == 0 ? result.out : result.err).append(buffer.data(), static_cast<std::size_t>(n));
-            else if (n == 0 || errno != EINTR)
+                if (k == 0 && !interrupted && options.interruptAfterLines >= 0 &&
+                    std::count(result.out.begin(), result.out.end(), '\n') >= options.interruptAfterLines) {
+                    ::kill(pid, SIGINT);
+                    interrupted = true;
+                }
+            } else if (n == 0 || errno != EINTR)
                 closeFd(fd);
         }
     }

@@ -16,6 +16,7 @@ struct ProcessResult {
 struct RunOptions {
     bool terminal = false;        // standard output is a pseudo-terminal (isatty() holds) instead of a pipe
     long long fileSizeLimit = -1; // RLIMIT_FSIZE of the child in bytes, -1 none; larger writes fail with EFBIG
+    int interruptAfterLines = -1; // SIGINT (Ctrl+C) to the child once its standard output has this many lines
 };
 
 // args are the arguments after the program name.
