@@ -1,5 +1,6 @@
 #include "ProfileFile.h"
 #include "FileSizeLimit.h"
+#include "WorkingFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -34,19 +35,6 @@ void writeBytes(const fs::path& path, const std::string& bytes) {
 // path "./SetInfo.ini" lands there.
 class ProfileFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        m_previousDir = fs::current_path();
-        std::string pattern = (fs::temp_directory_path() / "tessara-ini-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-        fs::current_path(m_dir);
-    }
-    void TearDown() override {
-        fs::current_path(m_previousDir);
-        std::error_code ignored;
-        fs::remove_all(m_dir, ignored);
-    }
-
     fs::path iniPath() const { return m_dir / "SetInfo.ini"; }
     void setFile(const std::string& bytes) const { writeBytes(iniPath(), bytes); }
     std::string file() const { return readBytes(iniPath()); }
@@ -59,8 +47,8 @@ protected:
         EXPECT_EQ(found, std::set<std::string>(names));
     }
 
-    fs::path m_dir;
-    fs::path m_previousDir;
+    const testkit::WorkingFolder m_folder;
+    const fs::path m_dir = m_folder.path();
 };
 
 TEST_F(ProfileFileTest, MissingFileSectionOrKeyGiveTheDefault) {

@@ -12,6 +12,7 @@
 #include "ControlIds.h"
 #include "TessaraApp.h"
 #include "TessaraDlg.h"
+#include "WorkingFolder.h"
 
 #ifndef TESSARA_EXECUTABLE
 #error "TESSARA_EXECUTABLE must name the built program"
@@ -52,10 +53,8 @@ QMap<QString, QByteArray> folderContents(const QString& path) {
 // list has written its key. What is in the working folder when the window closes is all there is
 // after the application object has ended.
 TEST(TessaraApp, ClosingTheMainWindowEndsTheRunAndWritesNothingAtExit) {
-    QTemporaryDir workingDir;
-    ASSERT_TRUE(workingDir.isValid());
-    const QString previousDir = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(workingDir.path()));
+    const testkit::WorkingFolder workingFolder;
+    const QString workingDir = QString::fromStdString(workingFolder.path().string());
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int argc = 1;
     char name[] = "app_tests";
@@ -72,7 +71,7 @@ TEST(TessaraApp, ClosingTheMainWindowEndsTheRunAndWritesNothingAtExit) {
                 shown = window->isVisible();
                 if (run == 1)
                     window->findChild<QComboBox*>(QString::number(ControlIds::IDC_VERSION))->setCurrentIndex(5);
-                atClose[run] = folderContents(workingDir.path());
+                atClose[run] = folderContents(workingDir);
                 window->close();
             });
             EXPECT_EQ(app.InitInstance(), 0);
@@ -82,8 +81,7 @@ TEST(TessaraApp, ClosingTheMainWindowEndsTheRunAndWritesNothingAtExit) {
     }
     EXPECT_TRUE(atClose[0].isEmpty());
     EXPECT_EQ(atClose[1].keys(), QStringList{"SetInfo.ini"});
-    EXPECT_EQ(folderContents(workingDir.path()), atClose[1]);
-    QDir::setCurrent(previousDir);
+    EXPECT_EQ(folderContents(workingDir), atClose[1]);
 }
 
 TEST(TessaraApp, WithoutArgumentsOrDisplaySaysTheWindowNeedsOne) {

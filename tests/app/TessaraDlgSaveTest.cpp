@@ -36,9 +36,10 @@ TEST_F(WindowTest, SaveWritesThePreviewScaledByTheZoom) {
         const QString file = path(QString("zoom%1.bmp").arg(c.zoomIndex + 1));
         m_seam.saveNames.push_back(file);
         clickSave(*dialog);
-        EXPECT_EQ(m_seam.lastProposedName, "hello,Orvelle!.bmp");
-        EXPECT_EQ(m_seam.lastSaveFilter, "位图格式(*.bmp)");
-        EXPECT_EQ(m_seam.lastDefaultSuffix, "bmp");
+        ASSERT_FALSE(m_seam.saves.empty());
+        EXPECT_EQ(m_seam.saves.back().proposedName, "hello,Orvelle!.bmp");
+        EXPECT_EQ(m_seam.saves.back().filter, "位图格式(*.bmp)");
+        EXPECT_EQ(m_seam.saves.back().defaultSuffix, "bmp");
         const int width = static_cast<int>(area.width() * c.zoom + 0.5f);
         const int height = static_cast<int>(area.height() * c.zoom + 0.5f);
         EXPECT_EQ(QFileInfo(file).size(), bmpFileSize24(width, height)) << c.zoomIndex;
@@ -56,7 +57,7 @@ TEST_F(WindowTest, SaveThatCannotWriteSaysSoAndLeavesNoFile) {
     const auto dialog = openDialog();
     const QString missingFolder = path("missing/symbol.bmp");
     const QString folder = path("folder.bmp");
-    ASSERT_TRUE(QDir(m_dir.path()).mkdir("folder.bmp"));
+    ASSERT_TRUE(QDir(workingFolder()).mkdir("folder.bmp"));
     for (const QString& target : {missingFolder, folder}) {
         m_seam.messages.clear();
         m_seam.saveNames.push_back(target);
@@ -67,15 +68,15 @@ TEST_F(WindowTest, SaveThatCannotWriteSaysSoAndLeavesNoFile) {
     }
     EXPECT_FALSE(QFile::exists(missingFolder));
     EXPECT_TRUE(QFileInfo(folder).isDir());
-    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{});
+    EXPECT_EQ(QDir(workingFolder()).entryList(QDir::Files), QStringList{});
 }
 
 TEST_F(WindowTest, CancelledSaveWritesNothing) {
     const auto dialog = openDialog();
     clickSave(*dialog);
-    EXPECT_EQ(m_seam.saveCalls, 1);
+    EXPECT_EQ(m_seam.saves.size(), 1u);
     EXPECT_TRUE(m_seam.messages.empty());
-    EXPECT_TRUE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_TRUE(QDir(workingFolder()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot).isEmpty());
 }
 
 TEST(ProposedFileName, KeepsTheTextInTheChosenFolder) {

@@ -252,7 +252,8 @@ TEST_F(WindowTest, ForegroundColourPaintsTheDarkModules) {
     auto* button = qobject_cast<QAbstractButton*>(control(*dialog, IDC_FORECOLOR));
     m_seam.colors.push_back(QColor(200, 0, 0));
     button->click();
-    EXPECT_EQ(m_seam.lastInitialColor, QColor(Qt::black));
+    ASSERT_EQ(m_seam.initialColors.size(), 1u);
+    EXPECT_EQ(m_seam.initialColors.back(), QColor(Qt::black));
     QImage preview = previewPixels(*dialog);
     EXPECT_EQ(preview.pixel(finderCentre(preview, VERSION1_SIDE)), qRgb(200, 0, 0));
     EXPECT_EQ(preview.pixel(borderPixel(preview, VERSION1_SIDE)), qRgb(255, 255, 255));
@@ -260,7 +261,8 @@ TEST_F(WindowTest, ForegroundColourPaintsTheDarkModules) {
 
     // Cancelling the colour dialog keeps the colour.
     button->click();
-    EXPECT_EQ(m_seam.lastInitialColor, QColor(200, 0, 0));
+    ASSERT_EQ(m_seam.initialColors.size(), 2u);
+    EXPECT_EQ(m_seam.initialColors.back(), QColor(200, 0, 0));
     preview = previewPixels(*dialog);
     EXPECT_EQ(preview.pixel(finderCentre(preview, VERSION1_SIDE)), qRgb(200, 0, 0));
 }
@@ -270,8 +272,8 @@ TEST_F(WindowTest, BackgroundPictureFillsLightModulesAndBorderUntilAnUndecodable
     auto* button = qobject_cast<QAbstractButton*>(control(*dialog, IDC_BACKIMAGE));
     m_seam.openNames.push_back(writePicture("blue.png", QColor(0, 0, 255), {7, 31}));
     button->click();
-    ASSERT_EQ(m_seam.openFilters.size(), 1);
-    EXPECT_EQ(m_seam.openFilters.front(), "(*.png;*.jpg;*.bmp) (*.png *.jpg *.bmp);;所有文件 (*)");
+    ASSERT_EQ(m_seam.opens.size(), 1u);
+    EXPECT_EQ(m_seam.opens.front().filter, "(*.png;*.jpg;*.bmp) (*.png *.jpg *.bmp);;所有文件 (*)");
     QImage preview = previewPixels(*dialog);
     EXPECT_EQ(preview.pixel(borderPixel(preview, VERSION1_SIDE)), qRgb(0, 0, 255));
     EXPECT_EQ(preview.pixel(finderCentre(preview, VERSION1_SIDE)), qRgb(0, 0, 0));
@@ -293,7 +295,7 @@ TEST_F(WindowTest, BackgroundPictureFillsLightModulesAndBorderUntilAnUndecodable
 }
 
 TEST_F(WindowTest, BackgroundIsReadFromImageFolderAtStart) {
-    ASSERT_TRUE(QDir(m_dir.path()).mkdir("Image"));
+    ASSERT_TRUE(QDir(workingFolder()).mkdir("Image"));
     writePicture("Image/BackGrond.jpg", QColor(255, 255, 0), {40, 40}, "JPG");
     const auto dialog = openDialog();
     const QImage preview = previewPixels(*dialog);
@@ -333,7 +335,7 @@ TEST_F(WindowTest, FilesThatAreNotPicturesDrawNothing) {
     const std::pair<const char*, QByteArray> files[] = {
         {"noise", noise}, {"truncated", png.left(png.size() / 2)}, {"huge", huge}};
 
-    ASSERT_TRUE(QDir(m_dir.path()).mkdir("Image"));
+    ASSERT_TRUE(QDir(workingFolder()).mkdir("Image"));
     for (const auto& [name, bytes] : files) {
         SCOPED_TRACE(name);
         m_seam.messages.clear();
@@ -432,7 +434,7 @@ TEST_F(WindowTest, TextThatCannotBeEncodedDrawsNothingAndSavesNothing) {
     for (const QString& text : cases) {
         SCOPED_TRACE(text.left(8).toStdString());
         m_seam.messages.clear();
-        m_seam.saveCalls = 0;
+        m_seam.saves.clear();
         const auto dialog = openDialog();
         textBox(*dialog)->setPlainText(text);
         settle();
@@ -446,9 +448,9 @@ TEST_F(WindowTest, TextThatCannotBeEncodedDrawsNothingAndSavesNothing) {
         ASSERT_EQ(m_seam.messages.size(), 2u);
         EXPECT_EQ(m_seam.messages[1].text, "编码失败");
         EXPECT_EQ(m_seam.messages[1].caption, "错误");
-        EXPECT_EQ(m_seam.saveCalls, 0);
+        EXPECT_TRUE(m_seam.saves.empty());
         m_seam.saveNames.clear();
-        EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{});
+        EXPECT_EQ(QDir(workingFolder()).entryList(QDir::Files), QStringList{});
     }
 }
 
@@ -460,7 +462,7 @@ TEST_F(WindowTest, EnterInTheTextBoxStartsANewLineAndDoesNotSave) {
     QTest::keyClick(text, Qt::Key_Return);
     QTest::keyClicks(text, "x");
     EXPECT_EQ(text->toPlainText(), "hello,Orvelle!\nx");
-    EXPECT_EQ(m_seam.saveCalls, 0);
+    EXPECT_TRUE(m_seam.saves.empty());
     EXPECT_TRUE(dialog->isVisible());
 }
 
@@ -468,7 +470,7 @@ TEST_F(WindowTest, EnterOutsideTheTextBoxSaves) {
     const auto dialog = openDialog();
     combo(*dialog, IDC_ZOOM)->setFocus();
     QTest::keyClick(combo(*dialog, IDC_ZOOM), Qt::Key_Return);
-    EXPECT_EQ(m_seam.saveCalls, 1);
+    EXPECT_EQ(m_seam.saves.size(), 1u);
     EXPECT_TRUE(dialog->isVisible());
 }
 
@@ -484,7 +486,7 @@ TEST_F(WindowTest, EscapeCloseBoxAndCancelEndTheDialog) {
         EXPECT_FALSE(dialog->isVisible()) << way;
         EXPECT_EQ(dialog->result(), QDialog::Rejected) << way;
     }
-    EXPECT_EQ(m_seam.saveCalls, 0);
+    EXPECT_TRUE(m_seam.saves.empty());
 }
 
 TEST_F(WindowTest, AboutBoxOpensFromTheContextMenuEntryAndF1) {

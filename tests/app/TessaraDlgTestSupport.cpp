@@ -4,10 +4,10 @@
 #include <QFile>
 #include <QTest>
 #include <QWidget>
-#include <ZXing/ReadBarcode.h>
 
 #include "ControlIds.h"
 #include "DisplayDepth.h"
+#include "QtSymbolReader.h"
 #include "TessaraDlg.h"
 
 namespace {
@@ -32,45 +32,7 @@ private:
 
 } // namespace
 
-void ScriptedSeam::message(QWidget*, const QString& text, const QString& caption, Icon) {
-    messages.push_back({text, caption});
-}
-
-std::optional<QColor> ScriptedSeam::chooseColor(QWidget*, const QColor& initial) {
-    lastInitialColor = initial;
-    if (colors.empty())
-        return std::nullopt;
-    const std::optional<QColor> answer = colors.front();
-    colors.pop_front();
-    return answer;
-}
-
-QString ScriptedSeam::openFileName(QWidget*, const QString&, const QString& filter) {
-    openFilters.append(filter);
-    if (openNames.empty())
-        return {};
-    const QString answer = openNames.front();
-    openNames.pop_front();
-    return answer;
-}
-
-QString ScriptedSeam::saveFileName(QWidget*, const QString&, const QString& proposedName, const QString& filter,
-                                   const QString& defaultSuffix) {
-    ++saveCalls;
-    lastProposedName = proposedName;
-    lastSaveFilter = filter;
-    lastDefaultSuffix = defaultSuffix;
-    if (saveNames.empty())
-        return {};
-    const QString answer = saveNames.front();
-    saveNames.pop_front();
-    return answer;
-}
-
 void WindowTest::SetUp() {
-    ASSERT_TRUE(m_dir.isValid());
-    m_previousDir = QDir::currentPath();
-    ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
     setDialogs(&m_seam);
     DisplayDepth::setFixed(24);
 }
@@ -78,7 +40,6 @@ void WindowTest::SetUp() {
 void WindowTest::TearDown() {
     setDialogs(nullptr);
     DisplayDepth::setProvider({});
-    QDir::setCurrent(m_previousDir);
 }
 
 std::unique_ptr<CTessaraDlg> WindowTest::openDialog() {
@@ -121,14 +82,8 @@ QImage previewPixels(const CTessaraDlg& dialog) {
 }
 
 std::optional<std::string> decodeSymbol(const QImage& image) {
-    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    const ZXing::Result result =
-        ZXing::ReadBarcode(ZXing::ImageView(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum,
-                                            static_cast<int>(gray.bytesPerLine())),
-                           hints);
-    if (!result.isValid())
+    const testkit::SymbolReading reading = testkit::readSymbol(image);
+    if (!reading.valid)
         return std::nullopt;
-    return result.text();
+    return reading.text;
 }

@@ -98,7 +98,7 @@ TEST_P(BmpLayoutTest, HeaderTableRowsAndPixels) {
     CBitmapEx bitmap;
     bitmap.setImage(testPicture());
     ASSERT_TRUE(bitmap.SaveBmp(path));
-    EXPECT_TRUE(scope.recorder.messages.empty());
+    EXPECT_TRUE(scope.seam.messages.empty());
     EXPECT_EQ(entries(dir.path()), QStringList{"picture.bmp"}); // no temporary file left
 
     const QByteArray bytes = readAll(path);
@@ -276,10 +276,10 @@ TEST(BmpFile, DepthAbove32BitsShowsUnknownAndWritesNothing) {
         CBitmapEx bitmap;
         bitmap.setImage(testPicture());
         EXPECT_FALSE(bitmap.SaveBmp(dir.filePath("deep.bmp"))) << depth;
-        ASSERT_EQ(scope.recorder.messages.size(), 1u) << depth;
-        EXPECT_EQ(scope.recorder.messages[0].text, "unKnown");
-        EXPECT_TRUE(scope.recorder.messages[0].caption.isEmpty()); // the application's name
-        EXPECT_EQ(scope.recorder.messages[0].icon, DialogSeam::Icon::Warning);
+        ASSERT_EQ(scope.seam.messages.size(), 1u) << depth;
+        EXPECT_EQ(scope.seam.messages[0].text, "unKnown");
+        EXPECT_TRUE(scope.seam.messages[0].caption.isEmpty()); // the application's name
+        EXPECT_EQ(scope.seam.messages[0].icon, DialogSeam::Icon::Warning);
         EXPECT_TRUE(entries(dir.path()).isEmpty()) << depth;
     }
 }
@@ -289,7 +289,7 @@ TEST(BmpFile, EmptyObjectWritesNothingAndSaysNothing) {
     QTemporaryDir dir;
     const CBitmapEx bitmap;
     EXPECT_FALSE(bitmap.SaveBmp(dir.filePath("empty.bmp")));
-    EXPECT_TRUE(scope.recorder.messages.empty());
+    EXPECT_TRUE(scope.seam.messages.empty());
     EXPECT_TRUE(entries(dir.path()).isEmpty());
 }
 
@@ -324,7 +324,7 @@ TEST(BmpFile, UnwritableTargetsFail) {
     EXPECT_TRUE(QFileInfo(dir.filePath("folder")).isDir());
     EXPECT_EQ(entries(dir.path()), QStringList{"folder"});
     EXPECT_TRUE(entries(dir.filePath("folder")).isEmpty());
-    EXPECT_TRUE(scope.recorder.messages.empty());
+    EXPECT_TRUE(scope.seam.messages.empty());
 
     // A device is not a file to replace, not even for root.
     struct stat before {};

@@ -2,6 +2,7 @@
 // to standard error, and every question to the user comes back cancelled.
 #include "Dialogs.h"
 #include "DisplayDepth.h"
+#include "ScriptedSeam.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -34,27 +35,18 @@ TEST(HeadlessDialogs, QuestionsAreCancelled) {
     EXPECT_TRUE(seam.existingDirectory(nullptr, "Folder").isEmpty());
 }
 
-class CountingSeam final : public DialogSeam {
-public:
-    int messages = 0;
-    void message(QWidget*, const QString&, const QString&, Icon) override { ++messages; }
-    std::optional<QColor> chooseColor(QWidget*, const QColor&) override { return QColor(Qt::red); }
-    QString openFileName(QWidget*, const QString&, const QString&) override { return "in.txt"; }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&, const QString&) override {
-        return "out.bmp";
-    }
-    QString existingDirectory(QWidget*, const QString&) override { return "/tmp"; }
-};
-
+// A second answer stays queued, so that the empty answer after removal comes from the real seam.
 TEST(HeadlessDialogs, AnInstalledSeamAnswersUntilRemoved) {
-    CountingSeam seam;
+    testkit::ScriptedSeam seam;
+    seam.saveNames = {"out.bmp", "second.bmp"};
     setDialogs(&seam);
     dialogs().message(nullptr, "text", "caption", DialogSeam::Icon::Critical);
-    EXPECT_EQ(seam.messages, 1);
+    EXPECT_EQ(seam.messages.size(), 1u);
     EXPECT_EQ(dialogs().saveFileName(nullptr, "", "", "", ""), "out.bmp");
     setDialogs(nullptr);
     EXPECT_NE(&dialogs(), &seam);
     EXPECT_TRUE(dialogs().saveFileName(nullptr, "", "", "", "").isEmpty());
+    EXPECT_EQ(seam.saves.size(), 1u);
 }
 
 } // namespace

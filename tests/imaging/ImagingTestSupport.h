@@ -3,6 +3,7 @@
 
 #include "Dialogs.h"
 #include "DisplayDepth.h"
+#include "ScriptedSeam.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -13,32 +14,12 @@
 #include <cstdint>
 #include <vector>
 
-// Records the messages instead of showing them; every question is cancelled.
-class RecordingDialogs final : public DialogSeam {
-public:
-    struct Message {
-        QString text;
-        QString caption;
-        Icon icon;
-    };
-    std::vector<Message> messages;
-
-    void message(QWidget*, const QString& text, const QString& caption, Icon icon) override {
-        messages.push_back({text, caption, icon});
-    }
-    std::optional<QColor> chooseColor(QWidget*, const QColor&) override { return std::nullopt; }
-    QString openFileName(QWidget*, const QString&, const QString&) override { return {}; }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&, const QString&) override {
-        return {};
-    }
-    QString existingDirectory(QWidget*, const QString&) override { return {}; }
-};
-
-// Installs a RecordingDialogs and a fixed depth for one test; restores the defaults afterwards.
+// Installs a scripted seam (no answers queued: every question is cancelled, every message
+// recorded) and a fixed depth for one test; restores the defaults afterwards.
 class SeamScope {
 public:
     explicit SeamScope(int depth) {
-        setDialogs(&recorder);
+        setDialogs(&seam);
         DisplayDepth::setFixed(depth);
     }
     ~SeamScope() {
@@ -48,7 +29,7 @@ public:
     SeamScope(const SeamScope&) = delete;
     SeamScope& operator=(const SeamScope&) = delete;
 
-    RecordingDialogs recorder;
+    testkit::ScriptedSeam seam;
 };
 
 inline QByteArray readAll(const QString& path) {

@@ -1,5 +1,5 @@
-// The batch window under the offscreen platform, every dialog answered by a scripted seam: its
-// controls and lists, the settings each list writes, the preview, import and Save.
+// The batch window under the offscreen platform, every dialog answered by the test kit's scripted
+// seam: its controls and lists, the settings each list writes, the preview, import and Save.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -8,11 +8,9 @@
 #include <QPlainTextEdit>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -27,72 +25,29 @@
 #include "PageLayout.h"
 #include "PageRenderer.h"
 #include "ProfileFile.h"
+#include "ScriptedSeam.h"
 #include "TessaraDlg.h"
 #include "TestFiles.h"
+#include "WorkingFolder.h"
 
 namespace {
 
 using namespace ControlIds;
 
-// Answers the dialogs from queues filled by the test; an empty queue answers "cancelled".
-class ScriptedSeam : public DialogSeam {
-public:
-    void message(QWidget*, const QString& text, const QString&, Icon) override { messages.append(text); }
-    std::optional<QColor> chooseColor(QWidget*, const QColor&) override {
-        if (colors.empty())
-            return std::nullopt;
-        const QColor answer = colors.front();
-        colors.pop_front();
-        return answer;
-    }
-    QString openFileName(QWidget*, const QString&, const QString& filter) override {
-        openFilters.append(filter);
-        return take(openNames);
-    }
-    QString saveFileName(QWidget*, const QString&, const QString&, const QString&, const QString&) override {
-        return {};
-    }
-    QString existingDirectory(QWidget*, const QString& title) override {
-        folderTitles.append(title);
-        return take(folders);
-    }
-
-    std::deque<QColor> colors;
-    std::deque<QString> openNames;
-    std::deque<QString> folders;
-    QStringList messages;
-    QStringList openFilters;
-    QStringList folderTitles;
-
-private:
-    static QString take(std::deque<QString>& queue) {
-        if (queue.empty())
-            return {};
-        const QString answer = queue.front();
-        queue.pop_front();
-        return answer;
-    }
-};
-
-// Every test runs in a fresh working directory (no SetInfo.ini) with a display depth of 24 bits.
+// Every test runs in a fresh working directory (no SetInfo.ini), where the main window is made too,
+// with the scripted seam installed and a display depth of 24 bits.
 class BatchWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(m_dir.isValid());
-        m_previousDir = QDir::currentPath();
-        ASSERT_TRUE(QDir::setCurrent(m_dir.path()));
         setDialogs(&m_seam);
         DisplayDepth::setFixed(24);
     }
     void TearDown() override {
         setDialogs(nullptr);
         DisplayDepth::setProvider({});
-        QDir::setCurrent(m_previousDir);
     }
 
-    std::string path(const std::string& name) const {
-        return m_dir.filePath(QString::fromStdString(name)).toStdString();
-    }
+    std::string path(const std::string& name) const { return m_folder.file(name); }
     QString csv(const std::vector<std::string>& texts, const std::string& name = "texts.csv") const {
         writeCsv(path(name), texts);
         return QString::fromStdString(path(name));
@@ -130,9 +85,8 @@ protected:
         return style;
     }
 
-    QTemporaryDir m_dir;
-    ScriptedSeam m_seam;
-    QString m_previousDir;
+    testkit::WorkingFolder m_folder;
+    testkit::ScriptedSeam m_seam;
     CTessaraDlg m_main;
 };
 
@@ -426,15 +380,15 @@ TEST_F(BatchWindowTest, ImportCancelKeepsTheListAndASecondImportReplacesIt) {
     const auto dialog = open();
     import(*dialog, csv({"one", "two", "three"}));
     EXPECT_EQ(dialog->itemTexts().size(), 3u);
-    ASSERT_EQ(m_seam.openFilters.size(), 1);
-    EXPECT_EQ(m_seam.openFilters.front(), QStringLiteral("(*.xlsx;*.xls) (*.xlsx *.xls);;CSV (*.csv);;所有文件 (*)"));
+    ASSERT_EQ(m_seam.opens.size(), 1u);
+    EXPECT_EQ(m_seam.opens.front().filter, QStringLiteral("(*.xlsx;*.xls) (*.xlsx *.xls);;CSV (*.csv);;所有文件 (*)"));
 
-    button(*dialog, 1009)->click(); // cancelled
+    button(*dialog, IDC_IMPORT)->click(); // cancelled
     EXPECT_EQ(dialog->itemTexts(), (std::vector<std::string>{"one", "two", "three"}));
 
     import(*dialog, csv({"four"}, "second.csv"));
     EXPECT_EQ(dialog->itemTexts(), (std::vector<std::string>{"four"}));
-    EXPECT_TRUE(m_seam.messages.isEmpty());
+    EXPECT_TRUE(m_seam.messages.empty());
 
     // A file that can't be imported says so, naming the file and why, and keeps the texts and the
     // preview of the import before.
@@ -443,8 +397,8 @@ TEST_F(BatchWindowTest, ImportCancelKeepsTheListAndASecondImportReplacesIt) {
     std::ofstream(path("broken.xlsx")) << "PK not a workbook";
     import(*dialog, QString::fromStdString(path("broken.xlsx")));
     EXPECT_EQ(dialog->itemTexts(), (std::vector<std::string>{"four"}));
-    ASSERT_EQ(m_seam.messages.size(), 1);
-    EXPECT_EQ(m_seam.messages.front(),
+    ASSERT_EQ(m_seam.messages.size(), 1u);
+    EXPECT_EQ(m_seam.messages.front().text,
               QStringLiteral("导入失败：") + QString::fromStdString(path("broken.xlsx")) +
                   QStringLiteral("：该文件不是工作簿（.xlsx、.xls 或 .csv）。未导入任何内容。"));
     EXPECT_EQ(previewPixels(*dialog), before);
@@ -478,10 +432,10 @@ TEST_F(BatchWindowTest, AFailedImportSaysWhatFailedInWhichFile) {
         m_seam.messages.clear();
         import(*dialog, QString::fromStdString(path(file)));
         EXPECT_EQ(dialog->itemTexts(), (std::vector<std::string>{"kept"}));
-        ASSERT_EQ(m_seam.messages.size(), 1);
-        EXPECT_EQ(shown(m_seam.messages.front()), QStringLiteral("导入失败：") + QString::fromStdString(path(file)) +
-                                                      QStringLiteral("：") + reason +
-                                                      QStringLiteral("。未导入任何内容。"));
+        ASSERT_EQ(m_seam.messages.size(), 1u);
+        EXPECT_EQ(shown(m_seam.messages.front().text), QStringLiteral("导入失败：") +
+                                                           QString::fromStdString(path(file)) + QStringLiteral("：") +
+                                                           reason + QStringLiteral("。未导入任何内容。"));
     }
 }
 
@@ -493,9 +447,9 @@ TEST_F(BatchWindowTest, ImportTellsOfStaleFormulaResultsAndOfTheEncoding) {
     std::ofstream(gbk, std::ios::binary) << "\xC3\xFB\xB3\xC6\r\nSKU-1\r\n"; // "名称" in GBK
     import(*dialog, QString::fromStdString(gbk));
     EXPECT_EQ(dialog->itemTexts(), (std::vector<std::string>{"名称", "SKU-1"}));
-    ASSERT_EQ(m_seam.messages.size(), 1);
-    EXPECT_TRUE(
-        m_seam.messages.front().startsWith(QStringLiteral("此 CSV 文件不是 UTF-8 编码，已按 GB 18030（GBK）编码读取")));
+    ASSERT_EQ(m_seam.messages.size(), 1u);
+    EXPECT_TRUE(m_seam.messages.front().text.startsWith(
+        QStringLiteral("此 CSV 文件不是 UTF-8 编码，已按 GB 18030（GBK）编码读取")));
 
     // A workbook that asks to be recalculated when opened, with formulas in column A.
     std::vector<ZipEntry> parts = simpleXlsxParts(R"(<row r="1"><c t="inlineStr"><is><t>SKU</t></is></c></row>)"
@@ -506,21 +460,21 @@ TEST_F(BatchWindowTest, ImportTellsOfStaleFormulaResultsAndOfTheEncoding) {
     m_seam.messages.clear();
     import(*dialog, QString::fromStdString(stale));
     EXPECT_EQ(dialog->itemTexts(), (std::vector<std::string>{"SKU", "0.00"}));
-    ASSERT_EQ(m_seam.messages.size(), 1);
-    EXPECT_TRUE(m_seam.messages.front().startsWith(QStringLiteral("A 列有 1 个单元格含有公式（第一个是 A2）")))
-        << m_seam.messages.front().toStdString();
+    ASSERT_EQ(m_seam.messages.size(), 1u);
+    EXPECT_TRUE(m_seam.messages.front().text.startsWith(QStringLiteral("A 列有 1 个单元格含有公式（第一个是 A2）")))
+        << m_seam.messages.front().text.toStdString();
 
     m_seam.messages.clear();
     import(*dialog, csv({"plain"}));
-    EXPECT_TRUE(m_seam.messages.isEmpty());
+    EXPECT_TRUE(m_seam.messages.empty());
 }
 
 TEST_F(BatchWindowTest, SaveWritesEveryPageAsThePreviewShowsIt) {
     const auto dialog = open();
     const std::vector<std::string> texts = numberedTexts(5);
     import(*dialog, csv(texts));
-    combo(*dialog, 1012)->setCurrentIndex(1); // 2 rows, 1 column: 3 pages
-    combo(*dialog, 1016)->setCurrentIndex(50);
+    combo(*dialog, IDC_ROWS)->setCurrentIndex(1); // 2 rows, 1 column: 3 pages
+    combo(*dialog, IDC_PAPER_WIDTH)->setCurrentIndex(50);
     const QImage preview = previewPixels(*dialog);
     const PageLayout::PixelRect page = dialog->pageRect();
 
@@ -528,10 +482,10 @@ TEST_F(BatchWindowTest, SaveWritesEveryPageAsThePreviewShowsIt) {
     ASSERT_TRUE(QDir().mkpath(folder));
     std::ofstream(path("out/7.bmp")) << "earlier run";
     m_seam.folders.push_back(folder);
-    button(*dialog, 1)->click();
+    button(*dialog, IDOK)->click();
 
     EXPECT_EQ(m_seam.folderTitles, QStringList{QStringLiteral("请选择需要保存的目录：")});
-    EXPECT_EQ(m_seam.messages, QStringList{QStringLiteral("保存成功")});
+    EXPECT_EQ(m_seam.messageTexts(), QStringList{QStringLiteral("保存成功")});
     for (int p = 1; p <= 3; ++p) {
         SCOPED_TRACE(p);
         const QImage saved = readPicture(path("out/" + std::to_string(p) + ".bmp"));
@@ -552,24 +506,24 @@ TEST_F(BatchWindowTest, SaveWritesEveryPageAsThePreviewShowsIt) {
 
     // Cancelling the folder dialog writes nothing and says nothing.
     ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/1.bmp")));
-    button(*dialog, 1)->click();
+    button(*dialog, IDOK)->click();
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/1.bmp")));
-    EXPECT_EQ(m_seam.messages.size(), 1);
+    EXPECT_EQ(m_seam.messages.size(), 1u);
 }
 
 TEST_F(BatchWindowTest, SaveIntoAFolderThatCannotBeWrittenNamesTheFiles) {
     const auto dialog = open();
     import(*dialog, csv(numberedTexts(2)));
-    combo(*dialog, 1012)->setCurrentIndex(0); // 1 row, 1 column: 2 pages
+    combo(*dialog, IDC_ROWS)->setCurrentIndex(0); // 1 row, 1 column: 2 pages
     std::ofstream(path("not-a-folder")) << "x";
     for (const std::string name : {"not-a-folder", "missing-folder"}) {
         SCOPED_TRACE(name);
         m_seam.messages.clear();
         const QString folder = QString::fromStdString(path(name));
         m_seam.folders.push_back(folder);
-        button(*dialog, 1)->click();
-        ASSERT_EQ(m_seam.messages.size(), 1);
-        const QString message = m_seam.messages.front();
+        button(*dialog, IDOK)->click();
+        ASSERT_EQ(m_seam.messages.size(), 1u);
+        const QString message = m_seam.messages.front().text;
         EXPECT_NE(message, QStringLiteral("保存成功"));
         EXPECT_TRUE(message.contains(folder + QStringLiteral("/1.bmp"))) << message.toStdString();
         EXPECT_TRUE(message.contains(folder + QStringLiteral("/2.bmp"))) << message.toStdString();
@@ -593,7 +547,8 @@ TEST_F(BatchWindowTest, CancelledSaveKeepsWholePagesAndSaysHowMany) {
     QObject::connect(&watcher, &QTimer::timeout, [&] {
         if (!QFile::exists(folder + QStringLiteral("/2.bmp")))
             return;
-        for (const int id : {1, 2, 1009, 1012, 1013, 1014, 1016, 1017})
+        for (const int id :
+             {IDOK, IDCANCEL, IDC_IMPORT, IDC_ROWS, IDC_COLS, IDC_MARGIN, IDC_PAPER_WIDTH, IDC_PAPER_HEIGHT})
             controlsLocked = controlsLocked && !dialog->findChild<QWidget*>(QString::number(id))->isEnabled();
         previewKept = previewPixels(*dialog) == before;
         if (auto* progress = dialog->findChild<QProgressDialog*>())
@@ -601,12 +556,12 @@ TEST_F(BatchWindowTest, CancelledSaveKeepsWholePagesAndSaysHowMany) {
         watcher.stop();
     });
     watcher.start(5);
-    button(*dialog, 1)->click();
+    button(*dialog, IDOK)->click();
 
     EXPECT_TRUE(controlsLocked);
     EXPECT_TRUE(previewKept);
-    EXPECT_TRUE(button(*dialog, 1009)->isEnabled());
-    EXPECT_TRUE(combo(*dialog, 1012)->isEnabled());
+    EXPECT_TRUE(button(*dialog, IDC_IMPORT)->isEnabled());
+    EXPECT_TRUE(combo(*dialog, IDC_ROWS)->isEnabled());
     const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
     ASSERT_GE(files.size(), 2);
     ASSERT_LT(files.size(), 300);
@@ -617,7 +572,8 @@ TEST_F(BatchWindowTest, CancelledSaveKeepsWholePagesAndSaysHowMany) {
         ASSERT_TRUE(files.contains(name)); // 1.bmp ... n.bmp, no temporary file beside them
         EXPECT_EQ(readPicture(path("out/" + name.toStdString())).size(), QSize(page.width(), page.height()));
     }
-    EXPECT_EQ(m_seam.messages, QStringList{QStringLiteral("保存已取消：已保存 %1 页，共 300 页。").arg(files.size())});
+    EXPECT_EQ(m_seam.messageTexts(),
+              QStringList{QStringLiteral("保存已取消：已保存 %1 页，共 300 页。").arg(files.size())});
 }
 
 TEST_F(BatchWindowTest, OpensModallyFromTheMainWindowsButton) {

@@ -1,11 +1,11 @@
 #include "BatchTestSupport.h"
 
-#include <QPainter>
-#include <ZXing/ReadBarcode.h>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <unistd.h>
+
+#include "QtSymbolReader.h"
 
 void writeCsv(const std::string& path, const std::vector<std::string>& texts) {
     std::ofstream file(path, std::ios::binary);
@@ -94,22 +94,10 @@ bool isWhite(QRgb pixel) {
 }
 
 std::optional<DecodedSymbol> decodeArea(const QImage& picture, const QRect& area) {
-    constexpr int border = 24;
-    QImage canvas(area.width() + 2 * border, area.height() + 2 * border, QImage::Format_RGB32);
-    canvas.fill(Qt::white);
-    {
-        QPainter painter(&canvas);
-        painter.drawImage(QPoint(border, border), picture.copy(area));
-    }
-    const QImage padded = canvas.convertToFormat(QImage::Format_Grayscale8);
-    const ZXing::ImageView image(padded.constBits(), padded.width(), padded.height(), ZXing::ImageFormat::Lum,
-                                 static_cast<int>(padded.bytesPerLine()));
-    ZXing::DecodeHints hints;
-    hints.setFormats(ZXing::BarcodeFormat::QRCode);
-    const ZXing::Result result = ZXing::ReadBarcode(image, hints);
-    if (!result.isValid())
+    const testkit::SymbolReading reading = testkit::readSymbol(picture, area, 24, Qt::white);
+    if (!reading.valid)
         return std::nullopt;
-    return DecodedSymbol{result.text(), result.ecLevel()};
+    return DecodedSymbol{reading.text, std::string(1, reading.ecLevel)};
 }
 
 int inkPixels(const QImage& picture, const QRect& area) {

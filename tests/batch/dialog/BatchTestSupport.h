@@ -1,5 +1,5 @@
 // Shared pieces of the batch tests: CSV fixtures, running a command in-process with its output
-// captured, reading page files, and decoding the symbols of a page with zxing-cpp.
+// captured, reading page files, and decoding the symbols of a page with the test kit's reader.
 #pragma once
 
 #include <QImage>
@@ -35,7 +35,7 @@ struct DecodedSymbol {
     std::string ecLevel; // "L", "M", "Q" or "H"
 };
 // Decodes the QR Code symbol found in `area` of picture (a white border is added around it), or
-// nothing when zxing-cpp finds none.
+// nothing when the reader finds none.
 std::optional<DecodedSymbol> decodeArea(const QImage& picture, const QRect& area);
 
 // Counts the pixels of `area` that are neither white nor pure blue.

@@ -1,0 +1,51 @@
+#include "ScriptedSeam.h"
+
+#include <utility>
+
+namespace testkit {
+
+namespace {
+
+template <typename Answer> Answer take(std::deque<Answer>& queue) {
+    if (queue.empty())
+        return Answer();
+    Answer answer = std::move(queue.front());
+    queue.pop_front();
+    return answer;
+}
+
+} // namespace
+
+void ScriptedSeam::message(QWidget*, const QString& text, const QString& caption, Icon icon) {
+    messages.push_back({text, caption, icon});
+}
+
+std::optional<QColor> ScriptedSeam::chooseColor(QWidget*, const QColor& initial) {
+    initialColors.push_back(initial);
+    return take(colors);
+}
+
+QString ScriptedSeam::openFileName(QWidget*, const QString& caption, const QString& filter) {
+    opens.push_back({caption, filter});
+    return take(openNames);
+}
+
+QString ScriptedSeam::saveFileName(QWidget*, const QString& caption, const QString& proposedName, const QString& filter,
+                                   const QString& defaultSuffix) {
+    saves.push_back({caption, proposedName, filter, defaultSuffix});
+    return take(saveNames);
+}
+
+QString ScriptedSeam::existingDirectory(QWidget*, const QString& title) {
+    folderTitles.append(title);
+    return take(folders);
+}
+
+QStringList ScriptedSeam::messageTexts() const {
+    QStringList texts;
+    for (const Message& shown : messages)
+        texts.append(shown.text);
+    return texts;
+}
+
+} // namespace testkit

@@ -1,0 +1,60 @@
+// A dialog seam for tests: every question is answered from a queue that the test fills beforehand,
+// and everything the program asked is recorded, so that no test ever blocks on a modal dialog.
+// Install it with setDialogs(&seam) and remove it with setDialogs(nullptr) before it goes away.
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <optional>
+#include <vector>
+
+#include "Dialogs.h"
+
+namespace testkit {
+
+class ScriptedSeam : public DialogSeam {
+public:
+    struct Message {
+        QString text;
+        QString caption; // empty: the application's name
+        Icon icon;
+    };
+    struct OpenQuestion {
+        QString caption;
+        QString filter;
+    };
+    struct SaveQuestion {
+        QString caption;
+        QString proposedName;
+        QString filter;
+        QString defaultSuffix;
+    };
+
+    void message(QWidget* parent, const QString& text, const QString& caption, Icon icon) override;
+    std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;
+    QString openFileName(QWidget* parent, const QString& caption, const QString& filter) override;
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& proposedName, const QString& filter,
+                         const QString& defaultSuffix) override;
+    QString existingDirectory(QWidget* parent, const QString& title) override;
+
+    // The texts of the messages shown, in order.
+    QStringList messageTexts() const;
+
+    // The answers, each question taking the front of its queue. An empty queue, or std::nullopt in
+    // `colors`, answers "cancelled"; so does an empty name.
+    std::deque<std::optional<QColor>> colors;
+    std::deque<QString> openNames;
+    std::deque<QString> saveNames;
+    std::deque<QString> folders;
+
+    // What was asked, in order; the size of each is how often.
+    std::vector<Message> messages;
+    std::vector<QColor> initialColors;
+    std::vector<OpenQuestion> opens;
+    std::vector<SaveQuestion> saves;
+    QStringList folderTitles;
+};
+
+} // namespace testkit
