@@ -34,19 +34,6 @@ int readAll(int fd, std::string& bytes, std::size_t maxBytes) {
     return 0;
 }
 
-// Writes all of data to fd; returns 0 or the errno of the failing write.
-int writeAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n >= 0) {
-            data.remove_prefix(static_cast<std::size_t>(n));
-        } else if (errno != EINTR) {
-            return errno;
-        }
-    }
-    return 0;
-}
-
 } // namespace
 
 ReadResult readInput(const std::string& path, std::size_t maxBytes) {
@@ -72,7 +59,7 @@ ReadResult readInput(const std::string& path, std::size_t maxBytes) {
 }
 
 std::string writeStandardOutput(std::string_view data) {
-    if (const int error = writeAll(STDOUT_FILENO, data))
+    if (const int error = writeFully(STDOUT_FILENO, data))
         return "cannot write to standard output: " + systemError(error);
     return {};
 }
@@ -93,7 +80,7 @@ std::string writeOutputFile(const std::string& path, std::string_view data) {
             const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
             if (fd < 0)
                 return failure(errno);
-            int error = writeAll(fd, data);
+            int error = writeFully(fd, data);
             if (::close(fd) != 0 && error == 0)
                 error = errno;
             return error != 0 ? failure(error) : std::string();

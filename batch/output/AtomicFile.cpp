@@ -8,19 +8,6 @@
 
 namespace {
 
-// Writes all of data to fd; returns 0 or the errno of the failing write.
-int writeAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t n = ::write(fd, data.data(), data.size());
-        if (n >= 0) {
-            data.remove_prefix(static_cast<std::size_t>(n));
-        } else if (errno != EINTR) {
-            return errno;
-        }
-    }
-    return 0;
-}
-
 mode_t newFileMode(const std::string& path) {
     struct stat existing {};
     if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
@@ -31,6 +18,18 @@ mode_t newFileMode(const std::string& path) {
 }
 
 } // namespace
+
+int writeFully(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n >= 0) {
+            data.remove_prefix(static_cast<std::size_t>(n));
+        } else if (errno != EINTR) {
+            return errno;
+        }
+    }
+    return 0;
+}
 
 int replaceFile(const std::string& path, std::string_view data) {
     std::filesystem::path target(path);
@@ -48,7 +47,7 @@ int replaceFile(const std::string& path, std::string_view data) {
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return errno;
-    int error = writeAll(fd, data);
+    int error = writeFully(fd, data);
     if (error == 0 && ::fchmod(fd, mode) != 0)
         error = errno;
     if (error == 0 && ::fsync(fd) != 0)

@@ -4,6 +4,10 @@
 #include <string>
 #include <string_view>
 
+// Writes all of data to the descriptor fd, going on after short writes and interruptions. Returns 0,
+// or the errno of the failing write.
+int writeFully(int fd, std::string_view data);
+
 // Replaces the regular file path (or creates it) with a file holding data, or leaves it untouched:
 // data goes to a temporary file in the same folder, which is made durable (fsync) and renamed onto
 // path only when all of it is on disk, and removed on any failure. An existing file keeps its
