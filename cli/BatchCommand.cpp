@@ -1,10 +1,11 @@
 #include "BatchCommand.h"
 
+#include <QBuffer>
 #include <QColor>
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "ExitCodes.h"
 #include "FileIo.h"
 #include "PageLayout.h"
+#include "PagePdf.h"
 #include "PageRenderer.h"
 #include "QrEncoder.h"
 #include "SymbolOptions.h"
@@ -27,17 +29,31 @@
 
 namespace {
 
-enum BatchOptionId { OPT_OUTPUT, OPT_ROWS, OPT_COLS, OPT_MARGIN, OPT_PAPER, OPT_FRAME, OPT_DPI };
+enum BatchOptionId { OPT_OUTPUT, OPT_FORMAT, OPT_ROWS, OPT_COLS, OPT_MARGIN, OPT_PAPER, OPT_FRAME, OPT_DPI };
 
 // The ranges below are those of PageLayout and of the pictures.
 static_assert(PageLayout::MIN_ROWS == 1 && PageLayout::MAX_ROWS == 99);
 static_assert(PageLayout::MIN_MARGIN == 1 && PageLayout::MAX_MARGIN == 10);
 static_assert(PageLayout::MIN_PAPER_MM == 100 && PageLayout::MAX_PAPER_MM == 499);
 static_assert(MAX_PICTURE_SIDE == 8192);
-constexpr int MAX_DPI = 10000;
+constexpr int MAX_PAGE_DPI = 10000;
+// PNG pages without --dpi or --frame: the paper at its true size for print.
+constexpr int DEFAULT_PNG_DPI = 300;
 
 constexpr OptionSpec BATCH_OPTIONS[] = {
-    {OPT_OUTPUT, 'o', "output", "DIR", "the folder for the pages; it must exist", {}, {}, "output folder", {}},
+    {OPT_OUTPUT,
+     'o',
+     "output",
+     "DIR|FILE",
+     "the folder for the pages, made when missing; for pdf the file",
+     {},
+     {},
+     "output",
+     {}},
+    {OPT_FORMAT, 'f', "format", "bmp|png|pdf", "the pages as BMP files, PNG files, or one PDF", "bmp, png or pdf",
+     "pdf when -o ends in .pdf (any case), else bmp", "format",
+     "                         pdf: one file, every page the paper's size with no margins, the symbols,\n"
+     "                         outline and grid as vectors; it asks viewers to print at actual size\n"},
     {OPT_ROWS, '\0', "rows", "R", "rows of symbols per page", "1 to 99", "1", "number of rows", {}},
     {OPT_COLS, '\0', "cols", "C", "columns of symbols per page", "1 to 99", "1", "number of columns", {}},
     {OPT_MARGIN, '\0', "margin", "M", "light margin around each symbol", "1 to 10 modules", "1", "margin", {}},
@@ -59,29 +75,26 @@ constexpr OptionSpec BATCH_OPTIONS[] = {
      "500x478",
      "frame size",
      {}},
-    {OPT_DPI,
-     '\0',
-     "dpi",
-     "D",
-     "instead of --frame: pages at the paper's true size at D dots per inch",
-     "1 to 10000 dots per inch",
-     {},
-     "resolution",
-     "                         The resolution is recorded in the BMP header, so the pages print at\n"
-     "                         their size without scaling\n"},
+    {OPT_DPI, '\0', "dpi", "D", "instead of --frame: bmp and png pages at the paper's true size at D dots per inch",
+     "1 to 10000 dots per inch", "300 for png; bmp pages take the --frame size", "resolution",
+     "                         The resolution is recorded in the BMP header or the PNG file, so the\n"
+     "                         pages print at their size without scaling\n"},
     VERSION_OPTION,
     LEVEL_OPTION,
     FOREGROUND_OPTION,
-    {OPT_DEPTH, '\0', "depth", "BITS", "bits per pixel of the pages", "1, 4, 8, 24 or 32", "24", "bit depth", {}},
+    {OPT_DEPTH, '\0', "depth", "BITS", "bits per pixel of bmp pages", "1, 4, 8, 24 or 32", "24", "bit depth", {}},
     HELP_OPTION,
 };
 
 constexpr CommandHelp BATCH_HELP{
-    "Usage: tessara batch FILE -o DIR [OPTIONS]\n",
+    "Usage: tessara batch FILE -o DIR [OPTIONS]\n"
+    "       tessara batch FILE -o FILE.pdf [OPTIONS]\n",
     "Imports the texts of FILE as 'tessara import' does and writes them as pages of QR Code symbols,\n"
-    "as the batch window does: DIR/1.bmp, DIR/2.bmp ... Each page is white with a blue outline and\n"
-    "grid; its cells hold one symbol each, filled column by column. Files of an earlier run with\n"
-    "higher numbers are left alone. Prints the name of every file written.\n",
+    "as the batch window does: DIR/1.bmp, DIR/2.bmp ... (DIR/1.png ... with -f png), or all pages in\n"
+    "one PDF. Each page is white with a blue outline and grid; its cells hold one symbol each, filled\n"
+    "column by column; there are as many pages as the texts fill, and one empty page for no texts.\n"
+    "Files of an earlier run with higher numbers are left alone. Prints the name of every file\n"
+    "written. The PDF appears whole or not at all.\n",
     {},
     "A text that cannot be encoded (too long for the version and level) leaves its cell empty and is\n"
     "reported; empty texts leave their cells empty silently. A batch that needs more space than the\n"
@@ -116,8 +129,60 @@ std::optional<Size> parseSize(std::string_view value, int low, int high) {
 // The colour of the pages, on which the symbols are drawn.
 constexpr Rgb PAGE_COLOUR{255, 255, 255};
 
-std::string pageFileName(const std::string& prefix, std::size_t pageIndex) {
-    return prefix + std::to_string(pageIndex + 1) + ".bmp";
+enum class PageFormat { Bmp, Png, Pdf };
+
+std::optional<PageFormat> parseFormat(std::string_view value) {
+    if (value == "bmp")
+        return PageFormat::Bmp;
+    if (value == "png")
+        return PageFormat::Png;
+    if (value == "pdf")
+        return PageFormat::Pdf;
+    return std::nullopt;
+}
+
+bool endsWithPdf(const std::string& path) {
+    if (path.size() < 4)
+        return false;
+    std::string extension = path.substr(path.size() - 4);
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
+    return extension == ".pdf";
+}
+
+std::string pageFileName(const std::string& prefix, std::size_t pageIndex, PageFormat format = PageFormat::Bmp) {
+    return prefix + std::to_string(pageIndex + 1) + (format == PageFormat::Png ? ".png" : ".bmp");
+}
+
+// The folder for the pages, made with its parents when missing. Returns a message when it can't be
+// had, else an empty string.
+std::string preparedFolder(const std::string& folder) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(folder, ec))
+        return {};
+    if (std::filesystem::exists(folder, ec))
+        return "cannot write to '" + folder + "': not a folder";
+    std::filesystem::create_directories(folder, ec);
+    if (ec)
+        return "cannot make the folder '" + folder + "': " + ec.message();
+    return {};
+}
+
+// What the user is told of a text that could not be encoded, or nothing for an empty text (its
+// cell stays empty silently, as in the window).
+std::string textProblem(const std::string& input, const std::vector<std::string>& texts, std::size_t index,
+                        std::size_t pageIndex, int level) {
+    const std::string& text = texts[index];
+    if (text.empty())
+        return {};
+    const std::size_t zero = text.find('\0');
+    const std::string why =
+        zero != std::string::npos
+            ? "the text contains a zero byte at byte offset " + std::to_string(zero) +
+                  " (the encoder's text ends at a zero byte)"
+            : "the text (" + std::to_string(text.size()) + " bytes) cannot be encoded at level " + LevelLetters[level];
+    return "row " + std::to_string(index + 1) + " of '" + input + "': " + why + "; its cell on page " +
+           std::to_string(pageIndex + 1) + " is left empty";
 }
 
 std::string megabytes(std::uint64_t bytes) {
@@ -175,18 +240,23 @@ private:
 class PageSaver : public BatchObserver {
 public:
     PageSaver(const std::string& input, const std::vector<std::string>& texts, const PageStyle& style,
-              const PageLayout::PixelRect& page, int depth, int pixelsPerMetre, std::string prefix, std::size_t pages)
-        : m_input(input), m_texts(texts), m_style(style), m_page(page), m_depth(depth),
+              const PageLayout::PixelRect& page, PageFormat format, int depth, int pixelsPerMetre, std::string prefix,
+              std::size_t pages)
+        : m_input(input), m_texts(texts), m_style(style), m_page(page), m_format(format), m_depth(depth),
           m_pixelsPerMetre(pixelsPerMetre), m_prefix(std::move(prefix)), m_pages(pages) {}
 
     int run() {
         BatchJob job;
         job.fileCount = m_pages;
-        job.fileName = [&](std::size_t index) { return pageFileName(m_prefix, index); };
+        job.fileName = [&](std::size_t index) { return pageFileName(m_prefix, index, m_format); };
         job.makeFile = [&](std::size_t index) { return makePage(index); };
-        // The page while it is drawn, and its file.
-        job.bytesPerFile = 4ull * static_cast<std::uint64_t>(m_page.width()) * static_cast<std::uint64_t>(m_page.height()) +
-                           static_cast<std::uint64_t>(bmpFileSize(m_page.width(), m_page.height(), m_depth));
+        // The page while it is drawn, and its file (a PNG page at most about as large as a 32-bit one).
+        const std::uint64_t pixels =
+            static_cast<std::uint64_t>(m_page.width()) * static_cast<std::uint64_t>(m_page.height());
+        job.bytesPerFile =
+            4ull * pixels + (m_format == PageFormat::Png
+                                 ? 4ull * pixels
+                                 : static_cast<std::uint64_t>(bmpFileSize(m_page.width(), m_page.height(), m_depth)));
         const InterruptGuard interrupt;
         const BatchOutcome outcome = writeBatch(job, *this);
         const std::string count = std::to_string(outcome.written) + " of " + std::to_string(m_pages) +
@@ -220,7 +290,7 @@ public:
 
     void failed(std::size_t index, const std::string& path, int error, const MadeFile& file) override {
         tellTexts(index, file);
-        const std::string reason = !file.error.empty()            ? file.error
+        const std::string reason = !file.error.empty()           ? file.error
                                    : error == NOT_A_REGULAR_FILE ? "it is not a regular file"
                                                                  : std::strerror(error);
         const std::string message = "cannot write '" + path + "': " + reason;
@@ -236,8 +306,10 @@ private:
 
     MadeFile makePage(std::size_t index) const {
         MadeFile file;
-        const QImage image = renderPage(m_page.width(), m_page.height(), index, m_texts, m_style, &file.itemNotes);
-        const QByteArray bytes = image.isNull() ? QByteArray() : bmpFileBytes(image, m_depth, m_pixelsPerMetre);
+        QImage image = renderPage(m_page.width(), m_page.height(), index, m_texts, m_style, &file.itemNotes);
+        const QByteArray bytes = image.isNull()                ? QByteArray()
+                                 : m_format == PageFormat::Png ? pngFileBytes(image, m_pixelsPerMetre)
+                                                               : bmpFileBytes(image, m_depth, m_pixelsPerMetre);
         if (bytes.isEmpty())
             file.error = "not enough memory for the page";
         else
@@ -245,22 +317,27 @@ private:
         return file;
     }
 
-    // The texts of page `index` that could not be encoded; an empty cell stays empty silently, as
-    // in the window.
+    // A PNG file of image, with pixelsPerMetre (0: none recorded) in its pHYs chunk.
+    static QByteArray pngFileBytes(QImage& image, int pixelsPerMetre) {
+        if (pixelsPerMetre > 0) {
+            image.setDotsPerMeterX(pixelsPerMetre);
+            image.setDotsPerMeterY(pixelsPerMetre);
+        }
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+            return {};
+        return bytes;
+    }
+
+    // The texts of page `index` that could not be encoded.
     void tellTexts(std::size_t pageIndex, const MadeFile& file) {
         for (const std::size_t index : file.itemNotes) {
-            const std::string& text = m_texts[index];
-            if (text.empty())
-                continue;
-            const std::size_t zero = text.find('\0');
-            const std::string why = zero != std::string::npos
-                                        ? "the text contains a zero byte at byte offset " + std::to_string(zero) +
-                                              " (the encoder's text ends at a zero byte)"
-                                        : "the text (" + std::to_string(text.size()) +
-                                              " bytes) cannot be encoded at level " + LevelLetters[m_style.symbol.level];
-            printError("row " + std::to_string(index + 1) + " of '" + m_input + "': " + why + "; its cell on page " +
-                       std::to_string(pageIndex + 1) + " is left empty");
-            m_textsFailed = true;
+            if (const std::string problem = textProblem(m_input, m_texts, index, pageIndex, m_style.symbol.level);
+                !problem.empty()) {
+                printError(problem);
+                m_textsFailed = true;
+            }
         }
     }
 
@@ -268,6 +345,7 @@ private:
     const std::vector<std::string>& m_texts;
     const PageStyle& m_style;
     const PageLayout::PixelRect m_page;
+    const PageFormat m_format;
     const int m_depth;
     const int m_pixelsPerMetre;
     const std::string m_prefix;
@@ -275,6 +353,57 @@ private:
     bool m_textsFailed = false;
     std::string m_stopMessage;
     std::string m_outputError;
+};
+
+// Draws the pages into one PDF and tells on the terminal what happens.
+class PdfSaver : public PdfPageObserver {
+public:
+    PdfSaver(const std::string& input, const std::vector<std::string>& texts, const PageStyle& style, Size paper,
+             std::string path)
+        : m_input(input), m_texts(texts), m_style(style), m_paper(paper), m_path(std::move(path)) {}
+
+    int run() {
+        const InterruptGuard interrupt;
+        const PdfOutcome outcome = writePagesPdf(m_path, m_texts, m_style, m_paper.width, m_paper.height, *this);
+        switch (outcome.end) {
+        case PdfOutcome::End::Cancelled:
+            printError("interrupted: '" + m_path + "' not written");
+            return INTERRUPTED;
+        case PdfOutcome::End::Failed:
+            printError("cannot write '" + m_path +
+                       "': " + (outcome.error != 0 ? std::string(std::strerror(outcome.error)) : outcome.message));
+            return ExitCode::InputOutput;
+        case PdfOutcome::End::Done:
+            break;
+        }
+        if (const std::string error = writeStandardOutput(m_path + "\n"); !error.empty()) {
+            printError(error);
+            return ExitCode::InputOutput;
+        }
+        return m_textsFailed ? ExitCode::CannotEncode : ExitCode::Done;
+    }
+
+    bool keepGoing() override { return g_interrupted == 0; }
+
+    void pageDrawn(std::size_t pageIndex, const std::vector<std::size_t>& failedTexts) override {
+        for (const std::size_t index : failedTexts) {
+            if (const std::string problem = textProblem(m_input, m_texts, index, pageIndex, m_style.symbol.level);
+                !problem.empty()) {
+                printError(problem);
+                m_textsFailed = true;
+            }
+        }
+    }
+
+private:
+    static constexpr int INTERRUPTED = 128 + SIGINT;
+
+    const std::string& m_input;
+    const std::vector<std::string>& m_texts;
+    const PageStyle& m_style;
+    const Size m_paper;
+    const std::string m_path;
+    bool m_textsFailed = false;
 };
 
 } // namespace
@@ -292,6 +421,7 @@ int runBatchCommand(std::span<const char* const> args) {
     std::optional<Size> frame;
     std::optional<int> dpi;
     std::optional<std::string> folder;
+    std::optional<PageFormat> format;
     for (const ParsedOption& option : parsed.options) {
         std::string error;
         if (takeSymbolOption(option, symbol, error)) {
@@ -305,6 +435,10 @@ int runBatchCommand(std::span<const char* const> args) {
         switch (option.id) {
         case OPT_OUTPUT:
             folder = value;
+            break;
+        case OPT_FORMAT:
+            if (!(format = parseFormat(value)))
+                return usageError("batch", invalidValue(option));
             break;
         case OPT_ROWS:
         case OPT_COLS:
@@ -327,7 +461,7 @@ int runBatchCommand(std::span<const char* const> args) {
                 return usageError("batch", invalidValue(option));
             break;
         case OPT_DPI:
-            if (!(dpi = parseNumber(value, 1, MAX_DPI)))
+            if (!(dpi = parseNumber(value, 1, MAX_PAGE_DPI)))
                 return usageError("batch", invalidValue(option));
             break;
         }
@@ -341,13 +475,21 @@ int runBatchCommand(std::span<const char* const> args) {
     if (parsed.operands.size() > 1)
         return usageError("batch", "too many arguments: give one file");
     if (!folder || folder->empty())
-        return usageError("batch", "no output folder given: -o DIR");
+        return usageError("batch", "no output folder given: -o DIR (or -o FILE.pdf)");
     if (frame && dpi)
         return usageError("batch", "give either --frame or --dpi, not both");
+    if (!format)
+        format = endsWithPdf(*folder) ? PageFormat::Pdf : PageFormat::Bmp;
+    if (*format == PageFormat::Pdf && (frame || dpi))
+        return usageError("batch", std::string(frame ? "--frame" : "--dpi") +
+                                       " applies to bmp and png pages: a PDF page has the paper's size");
+    if (*format != PageFormat::Bmp && hasOption(parsed, OPT_DEPTH))
+        return usageError("batch", "--depth applies to bmp pages only");
     // The page is white: a foreground that is (or, in the file's colours, becomes) white draws
     // pages without a visible symbol.
     const Rgb foreground = symbol.foreground;
-    if (const std::optional<Rgb> merged = mergedColour(foreground, PAGE_COLOUR, depth)) {
+    if (const std::optional<Rgb> merged =
+            mergedColour(foreground, PAGE_COLOUR, *format == PageFormat::Bmp ? depth : DEFAULT_BMP_DEPTH)) {
         if (foreground == PAGE_COLOUR)
             return usageError("batch", "--fg " + colourName(foreground) +
                                            " is the colour of the page: the symbols would not show");
@@ -358,9 +500,13 @@ int runBatchCommand(std::span<const char* const> args) {
     }
 
     // The page in pixels: the preview's page for the frame, or the paper at its true size.
+    if (*format == PageFormat::Png && !frame && !dpi)
+        dpi = DEFAULT_PNG_DPI;
     PageLayout::PixelRect page;
     int pixelsPerMetre = 0;
-    if (dpi) {
+    if (*format == PageFormat::Pdf) {
+        // Drawn by PagePdf at the paper's size.
+    } else if (dpi) {
         const auto pixels = [&](int millimetres) {
             return static_cast<long long>(std::lround(millimetres * static_cast<double>(*dpi) / MM_PER_INCH));
         };
@@ -381,10 +527,20 @@ int runBatchCommand(std::span<const char* const> args) {
                                            std::to_string(client.height) + " gives an empty page");
     }
 
+    // Refused before the input is read: an existing file where the folder should be, a folder
+    // where the PDF should be.
     std::error_code ec;
-    if (!std::filesystem::is_directory(*folder, ec)) {
-        printError("cannot write to '" + *folder +
-                   "': " + (std::filesystem::exists(*folder, ec) ? "not a folder" : "no such folder"));
+    if (*format == PageFormat::Pdf) {
+        if (std::filesystem::is_directory(*folder, ec)) {
+            printError("cannot write '" + *folder + "': it is a folder");
+            return ExitCode::InputOutput;
+        }
+        if (std::filesystem::exists(*folder, ec) && !std::filesystem::is_regular_file(*folder, ec)) {
+            printError("cannot write '" + *folder + "': it is not a regular file");
+            return ExitCode::InputOutput;
+        }
+    } else if (std::filesystem::exists(*folder, ec) && !std::filesystem::is_directory(*folder, ec)) {
+        printError("cannot write to '" + *folder + "': not a folder");
         return ExitCode::InputOutput;
     }
 
@@ -399,14 +555,26 @@ int runBatchCommand(std::span<const char* const> args) {
     for (const std::string& note : importNotes(input, imported))
         printError(note);
 
-    const std::string prefix = folder->ends_with('/') ? *folder : *folder + "/";
-    const std::size_t pages = PageLayout::pageCount(texts.size(), style.rows, style.cols);
-    const std::uint64_t pageBytes = static_cast<std::uint64_t>(bmpFileSize(page.width(), page.height(), depth));
-    if (const std::string problem = spaceProblem(*folder, prefix, pages, pageBytes); !problem.empty()) {
+    if (*format == PageFormat::Pdf) {
+        PdfSaver saver(input, texts, style, paper, *folder);
+        return saver.run();
+    }
+
+    if (const std::string problem = preparedFolder(*folder); !problem.empty()) {
         printError(problem);
         return ExitCode::InputOutput;
     }
+    const std::string prefix = folder->ends_with('/') ? *folder : *folder + "/";
+    const std::size_t pages = PageLayout::pageCount(texts.size(), style.rows, style.cols);
+    // PNG pages are compressed by an amount known only once drawn: their space is not checked ahead.
+    if (*format == PageFormat::Bmp) {
+        const std::uint64_t pageBytes = static_cast<std::uint64_t>(bmpFileSize(page.width(), page.height(), depth));
+        if (const std::string problem = spaceProblem(*folder, prefix, pages, pageBytes); !problem.empty()) {
+            printError(problem);
+            return ExitCode::InputOutput;
+        }
+    }
 
-    PageSaver saver(input, texts, style, page, depth, pixelsPerMetre, prefix, pages);
+    PageSaver saver(input, texts, style, page, *format, depth, pixelsPerMetre, prefix, pages);
     return saver.run();
 }

@@ -1,5 +1,6 @@
 #include "EncodeCommand.h"
 
+#include <charconv>
 #include <memory>
 #include <optional>
 #include <unistd.h>
@@ -11,7 +12,20 @@
 
 namespace {
 
-enum EncodeOptionId { OPT_INPUT, OPT_CHARSET, OPT_FORMAT, OPT_OUTPUT, OPT_MODULE, OPT_BORDER, OPT_BACKGROUND };
+enum EncodeOptionId {
+    OPT_INPUT,
+    OPT_CHARSET,
+    OPT_FORMAT,
+    OPT_OUTPUT,
+    OPT_MODULE,
+    OPT_BORDER,
+    OPT_BACKGROUND,
+    OPT_SIZE,
+    OPT_DPI,
+    OPT_LOGO,
+    OPT_LOGO_SIZE,
+    OPT_BACKGROUND_PICTURE,
+};
 
 constexpr std::string_view FORMAT_DETAILS =
     "                           txt   block characters, two module rows per line, quiet zone of\n"
@@ -26,7 +40,10 @@ constexpr std::string_view FORMAT_DETAILS =
     "                           png   a PNG picture\n"
     "                           svg   an SVG drawing with one user unit per module: width, height and\n"
     "                                 viewBox span the symbol and its border, one rect in the --bg\n"
-    "                                 colour, one path of the dark modules in the --fg colour\n";
+    "                                 colour, one path of the dark modules in the --fg colour; with\n"
+    "                                 --size, width and height are the size in millimetres\n"
+    "                           pdf   one page exactly --size millimetres square, no margins: the dark\n"
+    "                                 modules one vector path, asking viewers to print at actual size\n";
 
 constexpr OptionSpec ENCODE_OPTIONS[] = {
     {OPT_INPUT,
@@ -55,29 +72,70 @@ constexpr OptionSpec ENCODE_OPTIONS[] = {
      "format",
      "FORMAT",
      "output format",
-     "txt, json, bmp, png or svg",
+     "txt, json, bmp, png, svg or pdf",
      {},
      "format",
      "                         Without -f the extension of the --output file decides (.txt .json .bmp\n"
-     "                         .png .svg, in any case), and any other name, or standard output, gets txt.\n"},
-    {OPT_MODULE, '\0', "module", "PX", "pixels per module in bmp and png", "1 to 1000 pixels", "8", "module size",
+     "                         .png .svg .pdf, in any case), and any other name, or standard output, gets\n"
+     "                         txt.\n"},
+    {OPT_MODULE, '\0', "module", "PX", "pixels per module in bmp and png", "1 to 1000 pixels",
+     "8, unless --size or --dpi is given", "module size",
      "                         Every module is exactly PX x PX pixels, so a symbol of N x N modules\n"
      "                         gives a picture of (N + 2 x border) x PX pixels square; at most 8192\n"
-     "                         pixels\n"},
-    {OPT_BORDER,
+     "                         pixels. Not with --size or --dpi\n"},
+    {OPT_SIZE, '\0', "size", "MM", "printed side of the symbol with its border in bmp, png, svg and pdf",
+     "5 to 1000 millimetres, decimals allowed", "30", "size",
+     "                         pdf and svg are exactly MM square. bmp and png get\n"
+     "                         round(MM / (N + 2 x border) x DPI / 25.4) pixels per module (at least 1),\n"
+     "                         every module exactly that square, and record DPI in the file: printed at\n"
+     "                         that resolution, the side differs from MM by at most half a pixel per\n"
+     "                         module (at 300 dpi 0.04 mm per module)\n"},
+    {OPT_DPI,
      '\0',
-     "border",
-     "N",
-     "light quiet zone around the symbol in bmp, png and svg",
-     "0 to 100 modules",
-     "4, as ISO/IEC 18004 asks; readers may fail with less",
-     "border",
+     "dpi",
+     "D",
+     "resolution of bmp and png printed at --size",
+     "72 to 2400 dots per inch",
+     "300",
+     "resolution",
      {}},
+    {OPT_LOGO,
+     '\0',
+     "logo",
+     "FILE",
+     "picture drawn over the centre of the symbol (PNG, JPEG or BMP)",
+     {},
+     {},
+     "logo file",
+     "                         Stretched into a square; it hides the modules beneath it, so choose\n"
+     "                         level Q or H and check that the symbol still scans\n"},
+    {OPT_LOGO_SIZE,
+     '\0',
+     "logo-size",
+     "P",
+     "side of the --logo square in per cent of the symbol's side",
+     "0 to 40",
+     "20",
+     "logo size",
+     {}},
+    {OPT_BACKGROUND_PICTURE,
+     '\0',
+     "background",
+     "FILE",
+     "picture under the symbol and its border, stretched over both (PNG, JPEG or BMP)",
+     {},
+     {},
+     "background file",
+     "                         Light modules and the border show the picture; keep it light and calm\n"
+     "                         so that the dark modules stand out\n"},
+    {OPT_BORDER, '\0', "border", "N", "light quiet zone around the symbol in bmp, png, svg and pdf", "0 to 100 modules",
+     "4, as ISO/IEC 18004 asks; readers may fail with less", "border",
+     "                         --size includes the border: with a larger one the modules get smaller\n"},
     {OPT_FOREGROUND,
      '\0',
      "fg",
      "COLOR",
-     "colour of the dark modules in bmp, png and svg",
+     "colour of the dark modules in bmp, png, svg and pdf",
      "#RRGGBB, six hex digits",
      "#000000",
      "colour",
@@ -104,8 +162,8 @@ constexpr OptionSpec ENCODE_OPTIONS[] = {
      {},
      "output file",
      "                         FILE is replaced only once the whole output has been written, and left\n"
-     "                         alone on failure. bmp and png go to standard output only when it is not a\n"
-     "                         terminal (a pipe or a file): on a terminal, give -o FILE\n"},
+     "                         alone on failure. bmp, png and pdf go to standard output only when it\n"
+     "                         is not a terminal (a pipe or a file): on a terminal, give -o FILE\n"},
     HELP_OPTION,
 };
 
@@ -132,6 +190,30 @@ bool isPicture(SymbolFormat format) {
     return format == SymbolFormat::Bmp || format == SymbolFormat::Png;
 }
 
+// The output is made by the picture library (the PictureFileMaker).
+bool needsPictureMaker(SymbolFormat format, const PictureStyle& style) {
+    return isPicture(format) || format == SymbolFormat::Pdf || (format == SymbolFormat::Svg && style.needsPictures());
+}
+
+// A decimal number ("30", "25.5", ".5") from min to max; nothing for any other text.
+std::optional<double> parseDecimal(std::string_view text, double min, double max) {
+    bool digits = false;
+    bool point = false;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9')
+            digits = true;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            return std::nullopt;
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (!digits || error != std::errc() || end != text.data() + text.size() || value < min || value > max)
+        return std::nullopt;
+    return value;
+}
+
 std::string formatName(SymbolFormat format) {
     switch (format) {
     case SymbolFormat::Txt:
@@ -144,6 +226,8 @@ std::string formatName(SymbolFormat format) {
         return "PNG";
     case SymbolFormat::Svg:
         return "svg";
+    case SymbolFormat::Pdf:
+        return "PDF";
     }
     return "?";
 }
@@ -250,15 +334,21 @@ EncodeOutcome encodeText(std::string_view input, const EncodeSettings& settings,
         outcome.output = formatJson(*encoder);
         return outcome;
     case SymbolFormat::Svg:
+        if (settings.style.needsPictures())
+            break;
         outcome.output = formatSvg(*encoder, settings.style);
         return outcome;
     case SymbolFormat::Bmp:
     case SymbolFormat::Png:
+    case SymbolFormat::Pdf:
         break;
     }
 
+    // At a printed size the picture maker works out the pixels per module and checks the side.
     const long long side =
-        static_cast<long long>(symbolSideModules(*encoder, settings.style)) * settings.style.modulePixels;
+        !isPicture(settings.format) || settings.style.printSized()
+            ? 0
+            : static_cast<long long>(symbolSideModules(*encoder, settings.style)) * settings.style.modulePixels;
     if (side > MAX_PICTURE_SIDE) {
         outcome.error = "the picture would be " + std::to_string(side) + " x " + std::to_string(side) + " pixels (" +
                         std::to_string(symbolSideModules(*encoder, settings.style)) + " modules with the border, " +
@@ -276,6 +366,7 @@ EncodeOutcome encodeText(std::string_view input, const EncodeSettings& settings,
     if (!file.error.empty()) {
         outcome.error = std::move(file.error);
         outcome.exitCode = file.badOptions ? ExitCode::Usage : ExitCode::InputOutput;
+        outcome.namesItsFile = file.badInput;
         return outcome;
     }
     outcome.output = std::move(file.bytes);
@@ -284,8 +375,8 @@ EncodeOutcome encodeText(std::string_view input, const EncodeSettings& settings,
 
 std::optional<SymbolFormat> parseSymbolFormat(std::string_view name) {
     const std::string lower = lowerCase(name);
-    for (const SymbolFormat format :
-         {SymbolFormat::Txt, SymbolFormat::Json, SymbolFormat::Bmp, SymbolFormat::Png, SymbolFormat::Svg}) {
+    for (const SymbolFormat format : {SymbolFormat::Txt, SymbolFormat::Json, SymbolFormat::Bmp, SymbolFormat::Png,
+                                      SymbolFormat::Svg, SymbolFormat::Pdf}) {
         if (lower == lowerCase(formatName(format)))
             return format;
     }
@@ -304,7 +395,7 @@ std::optional<SymbolFormat> formatOfFileName(std::string_view path) {
 std::string encodeHelp() {
     std::string help = formatHelp(ENCODE_HELP, ENCODE_OPTIONS);
     // The formats are described under --format.
-    const std::string formatEntry = "output format (txt, json, bmp, png or svg)\n";
+    const std::string formatEntry = "output format (txt, json, bmp, png, svg or pdf)\n";
     const std::size_t at = help.find(formatEntry);
     if (at != std::string::npos)
         help.insert(at + formatEntry.size(), FORMAT_DETAILS);
@@ -323,6 +414,7 @@ int runEncodeCommand(std::span<const char* const> args, PictureFileMaker makePic
     std::optional<SymbolFormat> chosenFormat;
     std::optional<std::string> inputPath;
     std::string outputPath = "-";
+    bool moduleGiven = false;
     for (const ParsedOption& option : parsed.options) {
         std::string error;
         if (takeSymbolOption(option, symbol, error)) {
@@ -349,7 +441,7 @@ int runEncodeCommand(std::span<const char* const> args, PictureFileMaker makePic
                 chosenFormat = *format;
             else
                 return usageError("encode", "unknown format '" + value + "' for " + option.name +
-                                                " (txt, json, bmp, png or svg)");
+                                                " (txt, json, bmp, png, svg or pdf)");
             break;
         case OPT_MODULE:
             if (const std::optional<int> pixels = parseNumber(value, 1, MAX_MODULE_PIXELS))
@@ -369,7 +461,33 @@ int runEncodeCommand(std::span<const char* const> args, PictureFileMaker makePic
             else
                 return usageError("encode", invalidValue(option));
             break;
+        case OPT_SIZE:
+            if (const std::optional<double> size = parseDecimal(value, MIN_SIZE_MM, MAX_SIZE_MM))
+                settings.style.sizeMm = *size;
+            else
+                return usageError("encode", invalidValue(option));
+            break;
+        case OPT_DPI:
+            if (const std::optional<int> dpi = parseNumber(value, MIN_DPI, MAX_DPI))
+                settings.style.dpi = *dpi;
+            else
+                return usageError("encode", invalidValue(option));
+            break;
+        case OPT_LOGO:
+        case OPT_BACKGROUND_PICTURE:
+            if (value.empty())
+                return usageError("encode", "the " + option.name + " file name is empty");
+            (option.id == OPT_LOGO ? settings.style.logoFile : settings.style.backgroundFile) = value;
+            break;
+        case OPT_LOGO_SIZE:
+            if (const std::optional<int> percent = parseNumber(value, 0, MAX_LOGO_PERCENT_OPTION))
+                settings.style.logoPercent = *percent;
+            else
+                return usageError("encode", invalidValue(option));
+            break;
         }
+        if (option.id == OPT_MODULE)
+            moduleGiven = true;
     }
     settings.requestedVersion = symbol.requestedVersion;
     settings.level = symbol.level;
@@ -381,18 +499,22 @@ int runEncodeCommand(std::span<const char* const> args, PictureFileMaker makePic
         return usageError("encode", "give the text either as an argument or with --input, not both");
     if (outputPath.empty())
         return usageError("encode", "the output file name is empty");
+    if (moduleGiven && settings.style.printSized())
+        return usageError("encode", "--module sets the pixels per module, --size and --dpi the printed size: give "
+                                    "one or the other");
     settings.format = chosenFormat.value_or(formatOfFileName(outputPath).value_or(SymbolFormat::Txt));
     if (settings.format != SymbolFormat::Txt && settings.format != SymbolFormat::Json &&
         settings.style.foreground == settings.style.background)
         return usageError("encode", "--fg and --bg are the same colour (" + colourName(settings.style.foreground) +
                                         "): the symbol would not show");
     // A picture on a terminal is only noise, and may leave the terminal in a strange state.
-    if (isPicture(settings.format) && outputPath == "-" && ::isatty(STDOUT_FILENO) == 1)
+    if ((isPicture(settings.format) || settings.format == SymbolFormat::Pdf) && outputPath == "-" &&
+        ::isatty(STDOUT_FILENO) == 1)
         return usageError("encode", "a " + formatName(settings.format) +
                                         " picture is not written to a terminal: name a file with -o FILE, or redirect "
                                         "standard output");
     // Decided before any input is read, so that the program that makes pictures gets all of it.
-    if (isPicture(settings.format) && makePicture == nullptr)
+    if (needsPictureMaker(settings.format, settings.style) && makePicture == nullptr)
         return ExitCode::NeedsPictures;
     std::string input;
     if (!parsed.operands.empty()) {
@@ -417,6 +539,10 @@ int runEncodeCommand(std::span<const char* const> args, PictureFileMaker makePic
 
     const EncodeOutcome outcome = encodeText(input, settings, makePicture);
     if (!outcome.error.empty()) {
+        if (outcome.namesItsFile) {
+            printError(outcome.error);
+            return outcome.exitCode;
+        }
         if (outcome.exitCode == ExitCode::Usage)
             return usageError("encode", outcome.error);
         if (outcome.exitCode == ExitCode::InputOutput) {

@@ -1,4 +1,4 @@
-// `tessara encode`: one text into one symbol, written as txt, json, bmp, png or svg.
+// `tessara encode`: one text into one symbol, written as txt, json, bmp, png, svg or pdf.
 #pragma once
 
 #include <optional>
@@ -10,7 +10,7 @@
 #include "PictureStyle.h"
 #include "TextCharset.h"
 
-// "txt", "json", "bmp", "png" or "svg" in any case. Empty for any other name.
+// "txt", "json", "bmp", "png", "svg" or "pdf" in any case. Empty for any other name.
 std::optional<SymbolFormat> parseSymbolFormat(std::string_view name);
 // The format that the extension of an output file name asks for (".png", ".SVG" ...), or nothing.
 std::optional<SymbolFormat> formatOfFileName(std::string_view path);
@@ -29,6 +29,8 @@ struct EncodeOutcome {
     std::string error;  // what failed, without the program name
     int exitCode = ExitCode::CannotEncode; // with an error: CannotEncode, Usage (the picture options
                                            // do not fit the symbol) or InputOutput (making the picture)
+    bool namesItsFile = false;             // error names the input file that failed (a --logo or
+                                           // --background picture), rather than concerning the output
 };
 
 // Makes the bytes of a BMP (at bitsPerPixel) or PNG file of a finished symbol. The part of the
@@ -39,12 +41,14 @@ using PictureFileMaker = PictureFile (*)(const CQrEncoder& encoder, SymbolFormat
 // Converts input by the charset, encodes it and formats the symbol. Fails on a zero byte in
 // the input, on an empty text, on text that the charset refuses, and on text that no symbol
 // of the level holds (the message names version 40 and the level with its capacity). For bmp
-// and png also on a picture wider than MAX_PICTURE_SIDE pixels and, for bmp, on colours that the
+// and png also on a picture wider than MAX_PICTURE_SIDE pixels, on an input picture that can't be
+// read (namesItsFile) and, for bmp, on colours that the
 // bit depth merges into one.
 EncodeOutcome encodeText(std::string_view input, const EncodeSettings& settings, PictureFileMaker makePicture);
 
 // Runs the command with the arguments after "encode"; returns the exit code (ExitCode). Without
-// makePicture, a bmp or png output returns ExitCode::NeedsPictures before any input is read.
+// makePicture, a bmp, png or pdf output, and an svg at a --size or with pictures, returns
+// ExitCode::NeedsPictures before any input is read.
 int runEncodeCommand(std::span<const char* const> args, PictureFileMaker makePicture);
 
 // The help of the encode command.

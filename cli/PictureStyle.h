@@ -10,7 +10,7 @@
 #include "QrEncoder.h"
 
 // The output formats of a symbol.
-enum class SymbolFormat { Txt, Json, Bmp, Png, Svg };
+enum class SymbolFormat { Txt, Json, Bmp, Png, Svg, Pdf };
 
 // Light margin around the symbol, in modules (ISO/IEC 18004, 6.3.8 asks for 4).
 inline constexpr int DEFAULT_BORDER = 4;
@@ -29,11 +29,33 @@ struct Rgb {
     bool operator==(const Rgb&) const = default;
 };
 
+// The printed size: the side of the symbol with its border, in millimetres, and the resolution of
+// rasters, in dots per inch (the imaging library's PrintedSymbol.h holds the same limits).
+inline constexpr double DEFAULT_SIZE_MM = 30.0;
+inline constexpr double MIN_SIZE_MM = 5.0;
+inline constexpr double MAX_SIZE_MM = 1000.0;
+inline constexpr int DEFAULT_DPI = 300;
+inline constexpr int MIN_DPI = 72;
+inline constexpr int MAX_DPI = 2400;
+// The logo's side in per cent of the symbol's side without its border.
+inline constexpr int DEFAULT_LOGO_PERCENT = 20;
+inline constexpr int MAX_LOGO_PERCENT_OPTION = 40;
+
 struct PictureStyle {
     int modulePixels = DEFAULT_MODULE_PIXELS; // 1 .. MAX_MODULE_PIXELS; BMP and PNG only
     int border = DEFAULT_BORDER;              // 0 .. MAX_BORDER modules
     Rgb foreground{0, 0, 0};                  // dark modules
     Rgb background{255, 255, 255};            // light modules and the border
+    double sizeMm = 0;                        // MIN_SIZE_MM .. MAX_SIZE_MM, 0 when not chosen
+    int dpi = 0;                              // MIN_DPI .. MAX_DPI, 0 when not chosen (rasters only)
+    std::string logoFile;                     // a picture over the symbol's centre; empty: none
+    int logoPercent = DEFAULT_LOGO_PERCENT;   // 0 .. MAX_LOGO_PERCENT_OPTION
+    std::string backgroundFile;               // a picture under symbol and border; empty: none
+
+    // The symbol is sized in millimetres (--size or --dpi), rather than in pixels per module.
+    bool printSized() const { return sizeMm > 0 || dpi > 0; }
+    // Making the output needs the picture library: pictures to read, or SVG at a printed size.
+    bool needsPictures() const { return sizeMm > 0 || !logoFile.empty() || !backgroundFile.empty(); }
 };
 
 // "#RRGGBB" with hex digits of either case, nothing else. Empty for any other text.
@@ -55,4 +77,5 @@ struct PictureFile {
     std::string bytes;       // the whole file, when error is empty
     std::string error;       // what failed, without the program name and without a file name
     bool badOptions = false; // error comes from the chosen options (a usage error), not from the system
+    bool badInput = false;   // error comes from reading an input picture, and names its file
 };

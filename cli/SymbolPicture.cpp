@@ -2,11 +2,13 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QImageReader>
 #include <QImageWriter>
 #include <cstring>
 #include <vector>
 
 #include "BmpFile.h"
+#include "PrintedSymbol.h"
 
 namespace {
 
@@ -75,7 +77,7 @@ std::optional<Rgb> mergedColour(Rgb first, Rgb second, int bitsPerPixel) {
     return fromQRgb(a);
 }
 
-PictureFile encodeBmp(const QImage& picture, int bitsPerPixel) {
+PictureFile encodeBmp(const QImage& picture, int bitsPerPixel, int pixelsPerMetre) {
     PictureFile file;
     // Below 24 bits the colour table decides what becomes of the two colours.
     if (picture.format() == QImage::Format_Indexed8 && picture.colorCount() == 2) {
@@ -89,7 +91,7 @@ PictureFile encodeBmp(const QImage& picture, int bitsPerPixel) {
             return file;
         }
     }
-    const QByteArray bytes = bmpFileBytes(picture, bitsPerPixel);
+    const QByteArray bytes = bmpFileBytes(picture, bitsPerPixel, pixelsPerMetre);
     if (bytes.isEmpty()) {
         file.error = "not enough memory for the BMP picture";
         return file;
@@ -98,14 +100,92 @@ PictureFile encodeBmp(const QImage& picture, int bitsPerPixel) {
     return file;
 }
 
+namespace {
+
+// Reads a picture file for the symbol; on failure sets file's error, naming the file.
+bool readPicture(const std::string& path, const char* role, QImage& picture, PictureFile& file) {
+    if (path.empty())
+        return true;
+    QImageReader reader(QString::fromStdString(path));
+    reader.setAutoTransform(true);
+    picture = reader.read();
+    if (picture.isNull()) {
+        file.error = "cannot read the " + std::string(role) + " picture '" + path + "': " + toStd(reader.errorString());
+        file.badInput = true;
+        return false;
+    }
+    return true;
+}
+
+PictureFile fromBytes(const QByteArray& bytes, const char* what) {
+    PictureFile file;
+    if (bytes.isEmpty())
+        file.error = std::string("cannot make the ") + what;
+    else
+        file.bytes.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    return file;
+}
+
+} // namespace
+
 PictureFile makeSymbolPicture(const CQrEncoder& encoder, SymbolFormat format, const PictureStyle& style,
                               int bitsPerPixel) {
-    const QImage picture = renderSymbol(encoder, style);
-    if (picture.isNull()) {
-        const std::string side = std::to_string(symbolSideModules(encoder, style) * style.modulePixels);
-        PictureFile file;
-        file.error = "not enough memory for a picture of " + side + " x " + side + " pixels";
+    const bool raster = format == SymbolFormat::Bmp || format == SymbolFormat::Png;
+    // Today's pictures, byte for byte, when none of the printed-size options is given.
+    if (raster && !style.printSized() && !style.needsPictures()) {
+        const QImage picture = renderSymbol(encoder, style);
+        if (picture.isNull()) {
+            const std::string side = std::to_string(symbolSideModules(encoder, style) * style.modulePixels);
+            PictureFile file;
+            file.error = "not enough memory for a picture of " + side + " x " + side + " pixels";
+            return file;
+        }
+        return format == SymbolFormat::Bmp ? encodeBmp(picture, bitsPerPixel) : encodePng(picture);
+    }
+
+    PictureFile file;
+    PrintedSymbol symbol;
+    symbol.foreground = QColor(toQRgb(style.foreground));
+    symbol.background = QColor(toQRgb(style.background));
+    symbol.quietZone = style.border;
+    symbol.sizeMm = style.sizeMm > 0 ? style.sizeMm : DEFAULT_SIZE_MM;
+    symbol.logoPercent = style.logoPercent;
+    if (!readPicture(style.logoFile, "logo", symbol.logo, file) ||
+        !readPicture(style.backgroundFile, "background", symbol.backgroundPicture, file))
+        return file;
+
+    switch (format) {
+    case SymbolFormat::Pdf:
+        return fromBytes(printedSymbolPdf(encoder, symbol), "PDF file");
+    case SymbolFormat::Svg:
+        return fromBytes(printedSymbolSvg(encoder, symbol, style.sizeMm), "SVG drawing");
+    case SymbolFormat::Bmp:
+    case SymbolFormat::Png:
+        break;
+    case SymbolFormat::Txt:
+    case SymbolFormat::Json:
+        file.error = "no picture is made for this format";
         return file;
     }
-    return format == SymbolFormat::Bmp ? encodeBmp(picture, bitsPerPixel) : encodePng(picture);
+
+    const int dpi = style.printSized() ? (style.dpi > 0 ? style.dpi : DEFAULT_DPI) : 0;
+    const int modulePixels = dpi > 0 ? printedModulePixels(encoder, symbol, dpi) : style.modulePixels;
+    const long long side = static_cast<long long>(printedSideModules(encoder, symbol)) * modulePixels;
+    if (side > MAX_PICTURE_SIDE) {
+        file.error = "the picture would be " + std::to_string(side) + " x " + std::to_string(side) + " pixels (" +
+                     std::to_string(printedSideModules(encoder, symbol)) + " modules with the border, " +
+                     std::to_string(modulePixels) + " pixels each), more than the largest side of " +
+                     std::to_string(MAX_PICTURE_SIDE) + " pixels: choose a smaller --size or --dpi";
+        file.badOptions = true;
+        return file;
+    }
+    const QImage picture = printedSymbolImage(encoder, symbol, modulePixels, dpi);
+    if (picture.isNull()) {
+        file.error =
+            "not enough memory for a picture of " + std::to_string(side) + " x " + std::to_string(side) + " pixels";
+        return file;
+    }
+    if (format == SymbolFormat::Png)
+        return encodePng(picture);
+    return encodeBmp(picture, bitsPerPixel, dpi > 0 ? picture.dotsPerMeterX() : 0);
 }

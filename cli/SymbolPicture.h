@@ -21,7 +21,14 @@ PictureFile encodePng(const QImage& picture);
 // apart.
 std::optional<Rgb> mergedColour(Rgb first, Rgb second, int bitsPerPixel);
 
-// The bytes of a BMP or PNG file of the finished symbol in encoder: a PictureFileMaker.
+// The bytes of a BMP, PNG, PDF or SVG file of the finished symbol in encoder: a PictureFileMaker.
+// Without the printed-size and picture options of style, BMP and PNG are renderSymbol's pictures;
+// with them the symbol is drawn as a PrintedSymbol (PrintedSymbol.h) with style.border as its quiet
+// zone: rasters at --dpi (default 300) with round(size / modules x dpi / 25.4) pixels per module
+// (at least 1) and that resolution recorded, or at modulePixels when only pictures are given; PDF
+// at style.sizeMm (default 30) square; SVG in millimetres when style.sizeMm is set. A picture file
+// that can't be read is an error naming it (badInput); a raster wider than MAX_PICTURE_SIDE a
+// usage error (badOptions).
 PictureFile makeSymbolPicture(const CQrEncoder& encoder, SymbolFormat format, const PictureStyle& style,
                               int bitsPerPixel);
 
@@ -29,4 +36,5 @@ PictureFile makeSymbolPicture(const CQrEncoder& encoder, SymbolFormat format, co
 // writes. At 1, 4 and 8 bits the colours become entries of the colour table; when both colours of
 // a two-colour picture from renderSymbol would become the same entry, the symbol would be lost:
 // that is an error (badOptions).
-PictureFile encodeBmp(const QImage& picture, int bitsPerPixel);
+// pixelsPerMetre (0: unknown) is the resolution recorded in the header.
+PictureFile encodeBmp(const QImage& picture, int bitsPerPixel, int pixelsPerMetre = 0);

@@ -2,7 +2,8 @@
 # Installs the Debian packages that Tessara needs and that are missing; installs nothing else.
 #   scripts/deps.sh build   compiler, CMake, pkg-config, Ninja, Qt 6, the workbook libraries, CJK fonts
 #   scripts/deps.sh test    the above, GoogleTest, zxing-cpp (the decoder that checks symbols), Qt SVG,
-#                           libxlsxwriter (workbook fixtures), locales (a comma-decimal locale)
+#                           libxlsxwriter (workbook fixtures), locales (a comma-decimal locale),
+#                           poppler-utils (pdfinfo, pdftoppm and pdfimages check the PDF pages)
 #   scripts/deps.sh bench   the above, Google Benchmark, the peer encoders and openpyxl
 #   scripts/deps.sh fuzz    the build packages, zxing-cpp, clang 14 with its libFuzzer runtime and
 #                           llvm-symbolizer (reports, and the leak suppressions, need function names)
@@ -11,7 +12,7 @@ set -euo pipefail
 packages=(g++ cmake pkg-config ninja-build qt6-base-dev libzip-dev libexpat1-dev libgsf-1-dev fonts-noto-cjk)
 case "${1:-build}" in
 build) ;;
-test) packages+=(libgtest-dev libgmock-dev libzxing-dev qt6-svg-dev libxlsxwriter-dev locales) ;;
+test) packages+=(libgtest-dev libgmock-dev libzxing-dev qt6-svg-dev libxlsxwriter-dev locales poppler-utils) ;;
 bench) packages+=(libgtest-dev libgmock-dev libzxing-dev qt6-svg-dev libxlsxwriter-dev locales libbenchmark-dev python3-openpyxl libqrencode-dev libqrcodegencpp-dev) ;;
 fuzz) packages+=(libzxing-dev clang-14 libclang-rt-14-dev llvm-14) ;;
 *)

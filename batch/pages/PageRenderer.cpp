@@ -27,12 +27,19 @@ void drawPageLine(QPainter& dc, const PageLine& line) {
 
 } // namespace
 
-QImage symbolBitmap(const std::string& text, const SymbolStyle& style) {
+std::unique_ptr<CQrEncoder> encodePageSymbol(const std::string& text, const SymbolStyle& style) {
     // The encoder's text ends at a zero byte; a text holding one would lose its tail unseen.
     if (text.empty() || text.find('\0') != std::string::npos)
-        return {};
-    const auto encoder = std::make_unique<CQrEncoder>(); // about 75 KB: on the heap
+        return nullptr;
+    auto encoder = std::make_unique<CQrEncoder>(); // about 75 KB: on the heap
     if (!encoder->EncodeText(text.c_str(), style.requestedVersion, style.level, KanjiMode::Off))
+        return nullptr;
+    return encoder;
+}
+
+QImage symbolBitmap(const std::string& text, const SymbolStyle& style) {
+    const std::unique_ptr<CQrEncoder> encoder = encodePageSymbol(text, style);
+    if (!encoder)
         return {};
     const int n = encoder->moduleCount;
     const int margin = std::max(0, style.margin);

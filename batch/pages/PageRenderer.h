@@ -7,11 +7,13 @@
 #include <QColor>
 #include <QImage>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "PageLayout.h"
 
+class CQrEncoder;
 class QPainter;
 
 // Colour of the page outline and grid lines: pure blue.
@@ -31,6 +33,12 @@ struct PageStyle {
     int cols = 1;
     SymbolStyle symbol;
 };
+
+// The encoder holding the finished symbol of text as every page draws it (UTF-8, byte mode for
+// non-ASCII; the Kanji classification off), or null when the text can't be encoded: empty, holding
+// a zero byte (the encoder's text would end there), too long for the level, or a version or level
+// outside its range.
+std::unique_ptr<CQrEncoder> encodePageSymbol(const std::string& text, const SymbolStyle& style);
 
 // The symbol of text (UTF-8, byte mode for non-ASCII; the Kanji classification is off) as a
 // picture of side symbolBitmapSide(moduleCount, margin) pixels, one pixel per module: dark modules

@@ -2,9 +2,11 @@
 // errors, the page files to the pixel, and every symbol of a page read back by zxing-cpp.
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <regex>
 
 #include "BatchTestSupport.h"
 #include "ImportCommand.h"
@@ -69,6 +71,46 @@ std::vector<std::string> numberedTexts(int count) {
 
 QRect toQRect(const PageLayout::PixelRect& rect) {
     return QRect(rect.left, rect.top, rect.width(), rect.height());
+}
+
+// Standard output of a shell command (poppler's pdfinfo, pdfimages, pdftoppm), standard error with it.
+std::string commandOutput(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            out.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+std::string quoted(const std::string& path) {
+    return "'" + path + "'";
+}
+
+std::vector<std::string> folderEntries(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Every symbol of page pageIndex in a picture of the whole page (any resolution) decodes to its text.
+void expectPageSymbols(const QImage& page, std::size_t pageIndex, const std::vector<std::string>& texts, int rows,
+                       int cols) {
+    ASSERT_FALSE(page.isNull());
+    const PageLayout::PageGrid grid =
+        PageLayout::pageGrid(PageLayout::PixelRect{0, 0, page.width(), page.height()}, rows, cols);
+    const std::vector<PageLayout::SymbolPlacement> symbols = grid.symbols(pageIndex, texts.size());
+    ASSERT_FALSE(symbols.empty());
+    for (const PageLayout::SymbolPlacement& symbol : symbols) {
+        SCOPED_TRACE(symbol.textIndex);
+        const auto decoded = decodeArea(page, toQRect(symbol.rect));
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->text, texts[symbol.textIndex]);
+    }
 }
 
 // The worked example: a 500 x 478 frame with paper 210 x 297 mm gives pages of 354 x 478 pixels;
@@ -341,6 +383,135 @@ TEST_F(BatchCommandTest, FullDiskStopsTheBatchAndEarlierPagesStayWhole) {
     EXPECT_EQ(readFile(dir + "/1.bmp"), "earlier run");
 }
 
+// The labels' case: 13 texts at 3 x 2 on A4 make three pages of exactly 210 x 297 mm, drawn as
+// vectors, that ask to be printed at actual size; every symbol reads back at 300 and 150 dpi.
+TEST_F(BatchCommandTest, PdfHasOneVectorPageOfThePapersSizePerSixTexts) {
+    const std::vector<std::string> texts = numberedTexts(13);
+    const std::string pdf = path("labels.pdf");
+    const ProcessResult run = batch({csv(texts), "-o", pdf, "--rows", "3", "--cols", "2", "--paper", "210x297"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, pdf + "\n");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(folderEntries(m_dir.path().toStdString()), (std::vector<std::string>{"labels.pdf", "texts.csv"}));
+
+    const std::string info = commandOutput("pdfinfo -f 1 -l 9 " + quoted(pdf));
+    EXPECT_EQ(info.find("Error"), std::string::npos) << info; // the cross-reference table holds
+    EXPECT_NE(info.find("Pages:           3\n"), std::string::npos) << info;
+    const std::regex pageSize("Page +(\\d+) size: +([\\d.]+) x ([\\d.]+) pts");
+    int pages = 0;
+    for (auto it = std::sregex_iterator(info.begin(), info.end(), pageSize); it != std::sregex_iterator(); ++it) {
+        ++pages;
+        EXPECT_NEAR(std::stod((*it)[2]) * 25.4 / 72, 210.0, 0.01) << info;
+        EXPECT_NEAR(std::stod((*it)[3]) * 25.4 / 72, 297.0, 0.01) << info;
+    }
+    EXPECT_EQ(pages, 3);
+    const std::string images = commandOutput("pdfimages -list " + quoted(pdf));
+    EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2) << images; // the table's heading only
+    EXPECT_NE(readFile(pdf).find("/ViewerPreferences << /PrintScaling /None >>"), std::string::npos);
+
+    for (const int dpi : {300, 150}) {
+        SCOPED_TRACE(dpi);
+        const std::string prefix = path("page" + std::to_string(dpi));
+        ASSERT_EQ(
+            std::system(("pdftoppm -png -r " + std::to_string(dpi) + " " + quoted(pdf) + " " + quoted(prefix)).c_str()),
+            0);
+        for (std::size_t page = 0; page < 3; ++page) {
+            SCOPED_TRACE(page);
+            const QImage picture(QString::fromStdString(prefix + "-" + std::to_string(page + 1) + ".png"));
+            EXPECT_NEAR(picture.width(), 210 * dpi / 25.4, 1.0);
+            EXPECT_NEAR(picture.height(), 297 * dpi / 25.4, 1.0);
+            expectPageSymbols(picture, page, texts, 3, 2);
+        }
+    }
+}
+
+TEST_F(BatchCommandTest, FormatFollowsTheOutputUnlessGiven) {
+    struct Case {
+        std::string output;
+        std::vector<std::string> format;
+        std::string written;
+    };
+    const std::string texts = csv({"format"});
+    const std::vector<Case> cases = {
+        {path("upper.PDF"), {}, path("upper.PDF")},
+        {path("pages.pdf.d"), {}, path("pages.pdf.d") + "/1.bmp"},
+        {path("as-png"), {"-f", "png"}, path("as-png") + "/1.png"},
+        {path("named-pdf"), {"-f", "pdf"}, path("named-pdf")},
+        {path("bmp.pdf"), {"-f", "bmp"}, path("bmp.pdf") + "/1.bmp"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        std::vector<std::string> args = {texts, "-o", c.output};
+        args.insert(args.end(), c.format.begin(), c.format.end());
+        const ProcessResult run = batch(args);
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.out, c.written + "\n");
+        EXPECT_TRUE(std::filesystem::is_regular_file(c.written));
+    }
+    EXPECT_EQ(readFile(path("named-pdf")).rfind("%PDF-1.6", 0), 0u);
+}
+
+// PNG pages are at the paper's true size, 300 dpi unless --dpi says otherwise, with the resolution
+// in the file; a full 10 x 10 page reads back symbol by symbol.
+TEST_F(BatchCommandTest, PngPagesAreAtTheirTrueSize) {
+    const std::vector<std::string> texts = numberedTexts(100);
+    const std::string dir = path("png");
+    const ProcessResult run = batch(
+        {csv(texts), "-o", dir, "-f", "png", "--rows", "10", "--cols", "10", "--paper", "210x297", "--dpi", "300"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, dir + "/1.png\n");
+    const QImage page(QString::fromStdString(dir + "/1.png"));
+    ASSERT_EQ(page.size(), QSize(2480, 3508));
+    EXPECT_EQ(page.dotsPerMeterX(), 11811);
+    EXPECT_EQ(page.dotsPerMeterY(), 11811);
+    expectPageSymbols(page, 0, texts, 10, 10);
+
+    const std::string plain = path("png-default");
+    ASSERT_EQ(batch({csv({"x"}), "-o", plain, "-f", "png", "--paper", "100x200"}).exitCode, 0);
+    const QImage defaultPage(QString::fromStdString(plain + "/1.png"));
+    EXPECT_EQ(defaultPage.size(), QSize(1181, 2362));
+    EXPECT_EQ(defaultPage.dotsPerMeterX(), 11811);
+}
+
+// -o names a folder that is made when missing, with its parents; a file where a folder should be,
+// or a folder where the PDF should be, is refused before anything is written.
+TEST_F(BatchCommandTest, OutputFolderIsMadeAndAFileInItsPlaceRefused) {
+    const std::string texts = csv({"made"});
+    const std::string nested = path("a/b/c");
+    const ProcessResult made = batch({texts, "-o", nested});
+    ASSERT_EQ(made.exitCode, 0) << made.err;
+    EXPECT_EQ(made.out, nested + "/1.bmp\n");
+
+    writeFile(path("plain-file"), "x");
+    const std::vector<ErrorCase> cases = {
+        {{texts, "-o", path("plain-file")}, 3, "cannot write to '" + path("plain-file") + "': not a folder"},
+        {{texts, "-o", path("plain-file") + "/sub"}, 3, "cannot make the folder '" + path("plain-file") + "/sub'"},
+        {{texts, "-o", path("plain-file"), "-f", "png"}, 3, "not a folder"},
+        {{texts, "-o", path("a"), "-f", "pdf"}, 3, "cannot write '" + path("a") + "': it is a folder"},
+        {{texts, "-o", path("no-such-folder/x.pdf")},
+         3,
+         "cannot write '" + path("no-such-folder/x.pdf") + "': No such"},
+    };
+    expectErrors("batch", cases);
+    EXPECT_EQ(readFile(path("plain-file")), "x");
+    EXPECT_FALSE(std::filesystem::exists(path("no-such-folder")));
+}
+
+// A PDF that meets a full disk is not left behind, half or whole, nor are its temporary files;
+// an earlier PDF of the same name stays as it was.
+TEST_F(BatchCommandTest, PdfOnAFullDiskLeavesNothingHalfWritten) {
+    const std::string dir = folder();
+    const std::string pdf = dir + "/labels.pdf";
+    writeFile(pdf, "earlier run");
+    const ProcessResult run =
+        batch({csv(numberedTexts(60)), "-o", pdf, "--rows", "3", "--cols", "2"}, RunOptions{.fileSizeLimit = 8192});
+    EXPECT_EQ(run.exitCode, 3);
+    EXPECT_EQ(run.err, "tessara: cannot write '" + pdf + "': File too large\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(folderEntries(dir), std::vector<std::string>{"labels.pdf"});
+    EXPECT_EQ(readFile(pdf), "earlier run");
+}
+
 TEST_F(BatchCommandTest, UsageAndInputErrors) {
     const std::string texts = csv({"a"});
     const std::string dir = folder();
@@ -370,11 +541,23 @@ TEST_F(BatchCommandTest, UsageAndInputErrors) {
         {{texts, "-o", dir, "--depth", "4", "--fg", "#f0f0f0"}, 2, "becomes #ffffff"},
         {{texts, "-o", dir, "--bogus"}, 2, "--bogus"},
         {{path("missing.xlsx"), "-o", dir}, 3, "tessara: cannot import '" + path("missing.xlsx") + "'"},
-        {{texts, "-o", path("no-such-folder")}, 3, "cannot write to '" + path("no-such-folder") + "': no such folder"},
         {{texts, "-o", path("plain-file")}, 3, "cannot write to '" + path("plain-file") + "': not a folder"},
+        {{texts, "-o", dir, "-f", "gif"}, 2, "invalid format 'gif' for -f (bmp, png or pdf)"},
+        {{texts, "-o", path("x.pdf"), "--dpi", "300"}, 2, "--dpi applies to bmp and png pages"},
+        {{texts, "-o", path("x.pdf"), "--frame", "500x478"}, 2, "--frame applies to bmp and png pages"},
+        {{texts, "-o", dir, "-f", "png", "--depth", "8"}, 2, "--depth applies to bmp pages only"},
+        {{texts, "-o", dir, "-f", "png", "--dpi", "10001"}, 2, "invalid resolution '10001'"},
+        {{texts, "-o", path("new-folder"), "-f", "png", "--dpi", "1000", "--paper", "499x100"},
+         2,
+         "exceed the largest side"},
+        {{path("missing.csv"), "-o", path("new-folder")}, 3, "cannot import"},
+        {{path("missing.csv"), "-o", path("x.pdf")}, 3, "cannot import"},
     };
     expectErrors("batch", cases);
     EXPECT_TRUE(std::filesystem::is_empty(dir));
+    // Nothing of a failed command stays: no folder made, no PDF begun.
+    EXPECT_FALSE(std::filesystem::exists(path("new-folder")));
+    EXPECT_FALSE(std::filesystem::exists(path("x.pdf")));
 
     const ProcessResult help = batch({"--help"});
     EXPECT_EQ(help.exitCode, 0);

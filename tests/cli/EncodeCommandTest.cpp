@@ -240,7 +240,7 @@ TEST(EncodeCommand, BadInputIsRefusedWithMessageAndExitCode) {
         {{"encode", "--symversion=-1", "x"}, "", 2, "invalid symbol version '-1'"},
         {{"encode", "-v", "2x", "x"}, "", 2, "invalid symbol version '2x'"},
         {{"encode", "--charset", "latin1", "x"}, "", 2, "unknown charset 'latin1'"},
-        {{"encode", "-f", "gif", "x"}, "", 2, "unknown format 'gif' for -f (txt, json, bmp, png or svg)"},
+        {{"encode", "-f", "gif", "x"}, "", 2, "unknown format 'gif' for -f (txt, json, bmp, png, svg or pdf)"},
         {{"encode", "hello", "world"}, "", 2, "too many arguments"},
         {{"encode", "-i", missing, "x"}, "", 2, "not both"},
         {{"frobnicate"}, "", 2, "unknown command 'frobnicate'"},

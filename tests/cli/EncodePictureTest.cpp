@@ -1,12 +1,15 @@
 // Pictures from `tessara encode`: BMP at every bit depth, PNG and SVG, read back by Qt (SVG rendered
 // by Qt SVG) and decoded by zxing-cpp; their exact pixels against the symbol's json modules; the
-// options that shape them; standard output and terminals; failed writes.
+// options that shape them; standard output and terminals; failed writes; the printed size (--size,
+// --dpi, pdf read back by poppler's tools) and the logo and background pictures.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +17,7 @@
 #include <set>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "ProcessRunner.h"
@@ -240,7 +244,7 @@ TEST(EncodePicture, BadPictureOptionsAreUsageErrors) {
         std::string message; // contained in standard error
     };
     const Case cases[] = {
-        {{"-f", "gif"}, "unknown format 'gif' for -f (txt, json, bmp, png or svg)"},
+        {{"-f", "gif"}, "unknown format 'gif' for -f (txt, json, bmp, png, svg or pdf)"},
         {{"--format="}, "unknown format '' for --format"},
         {{"--module", "0"}, "invalid module size '0' for --module (1 to 1000 pixels)"},
         {{"--module", "1001"}, "invalid module size '1001'"},
@@ -338,5 +342,267 @@ TEST(EncodePicture, FailedWritesLeaveTheOldFileAndNothingElse) {
         EXPECT_EQ(readFile(target), runTessara({"encode", "-f", format, "HELLO"}).out);
         EXPECT_EQ(fs::status(target).permissions(), fs::perms(0640));
         EXPECT_EQ(listFolder(folder.path()), before);
+    }
+}
+
+// Printed size: --size, --dpi, pdf, and the pictures of --logo and --background.
+namespace {
+
+struct ToolResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs a poppler tool; arguments are paths of the test's own folder, quoted for the shell.
+ToolResult runTool(const std::string& command, const fs::path& folder) {
+    const fs::path out = folder / "tool.out";
+    const fs::path err = folder / "tool.err";
+    const int status = std::system((command + " >'" + out.string() + "' 2>'" + err.string() + "'").c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readFile(out), readFile(err)};
+}
+
+// Every entry of the PDF's cross-reference table points at its object ("N 0 obj"), and startxref
+// at the table. Returns a description of the first fault.
+std::string checkCrossReferences(const std::string& pdf) {
+    const std::size_t start = pdf.rfind("startxref\n");
+    if (start == std::string::npos)
+        return "no startxref";
+    const std::size_t table = std::stoul(pdf.substr(start + 10));
+    if (pdf.compare(table, 5, "xref\n") != 0)
+        return "startxref points at no table";
+    std::size_t line = pdf.find('\n', table + 5) + 1;
+    const int first = std::stoi(pdf.substr(table + 5));
+    const int count = std::stoi(pdf.substr(pdf.find(' ', table + 5) + 1));
+    for (int k = 0; k < count; ++k, line += 20) {
+        if (pdf[line + 17] != 'n')
+            continue;
+        const std::size_t offset = std::stoul(pdf.substr(line, 10));
+        const std::string object = std::to_string(first + k) + " 0 obj";
+        if (pdf.compare(offset, object.size(), object) != 0)
+            return "object " + std::to_string(first + k) + " is not at offset " + std::to_string(offset);
+    }
+    return {};
+}
+
+// A solid-colour PNG of the given size in the folder.
+std::string solidPicture(const TempFolder& folder, const std::string& name, QRgb colour, QSize size = {16, 16}) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(colour);
+    const std::string path = folder / name;
+    EXPECT_TRUE(image.save(QString::fromStdString(path), "PNG"));
+    return path;
+}
+
+} // namespace
+
+TEST(EncodePrint, RastersAtSizeAndDpiHaveWholeModulesAndRecordTheResolution) {
+    struct Case {
+        std::string format;
+        Args options;
+        double sizeMm;
+        int dpi;
+        int modulePixels; // round(size / (N + 8) x dpi / 25.4), at least 1
+    };
+    // HELLO WORLD at M is version 1: 21 modules, 29 with the quiet zone.
+    const Case cases[] = {
+        {"png", {"--size", "30", "--dpi", "300"}, 30, 300, 12},
+        {"bmp", {"--size=30", "--dpi=300", "--depth", "1"}, 30, 300, 12},
+        {"png", {"--size", "30"}, 30, 300, 12},
+        {"png", {"--dpi", "600"}, 30, 600, 24},
+        {"bmp", {"--size", "52.5", "--dpi", "150", "--fg", "#123456", "--bg", "#FEDCBA"}, 52.5, 150, 11},
+        {"png", {"--size", "5", "--dpi", "72"}, 5, 72, 1}, // 0.49 pixels: one
+    };
+    const std::string text = "HELLO WORLD";
+    const JsonSymbol symbol = jsonOf({"-l", "M", text});
+    ASSERT_EQ(symbol.moduleCount, 21);
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format + " " + ::testing::PrintToString(c.options));
+        const std::string target = folder / ("symbol." + c.format);
+        const ProcessResult run = runTessara(concat({"encode", "-l", "M", "-o", target, text}, c.options));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const QImage image = readPicture(readFile(target), c.format);
+        ASSERT_FALSE(image.isNull());
+        const int side = 29 * c.modulePixels;
+        EXPECT_EQ(image.width(), side);
+        EXPECT_EQ(image.height(), side);
+        const int dotsPerMetre = static_cast<int>(std::lround(c.dpi / 0.0254));
+        EXPECT_EQ(image.dotsPerMeterX(), dotsPerMetre);
+        EXPECT_EQ(image.dotsPerMeterY(), dotsPerMetre);
+        // Printed at its resolution the side is off by at most half a pixel per module, unless the
+        // modules had to grow to one pixel.
+        const double exactModule = c.sizeMm / 29 * c.dpi / 25.4;
+        if (exactModule >= 0.5) {
+            EXPECT_LE(std::abs(side - exactModule * 29), 29 * 0.5);
+        }
+        const QRgb dark = image.pixel(4 * c.modulePixels, 4 * c.modulePixels) & 0xFFFFFF;
+        const QRgb light = image.pixel(0, 0) & 0xFFFFFF;
+        EXPECT_EQ(compareWithModules(image, symbol, 4, c.modulePixels, dark, light), "");
+        EXPECT_EQ(decodePicture(image, c.modulePixels, true, light), text);
+    }
+}
+
+TEST(EncodePrint, PdfPageIsExactlyTheSizeAndPrintsAtActualSize) {
+    struct Case {
+        Args options;
+        std::string points; // pdfinfo's page side: size / 25.4 x 72
+        int images;         // embedded raster pictures
+    };
+    TempFolder folder;
+    const std::string logo = solidPicture(folder, "logo.png", 0xCC2020);
+    const std::string background = solidPicture(folder, "back.png", 0xFFF4D0, {3, 5});
+    const Case cases[] = {
+        {{}, "85.0394", 0},
+        {{"--size", "52.5", "--border", "2"}, "148.819", 0},
+        {{"--size", "1000"}, "2834.65", 0},
+        {{"--logo", logo}, "85.0394", 1},
+        {{"--logo", logo, "--background", background, "--size", "40"}, "113.386", 2},
+    };
+    const std::string text = "https://example.org/t/1234?q=Tessara";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.options));
+        const std::string target = folder / "symbol.pdf";
+        const ProcessResult run = runTessara(concat({"encode", "-l", "H", "-o", target, text}, c.options));
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const std::string pdf = readFile(target);
+        ASSERT_EQ(pdf.substr(0, 5), "%PDF-");
+        EXPECT_EQ(checkCrossReferences(pdf), "");
+        const std::size_t catalog = pdf.find("/Type /Catalog");
+        ASSERT_NE(catalog, std::string::npos);
+        EXPECT_NE(pdf.find("/ViewerPreferences << /PrintScaling /None >>"), std::string::npos);
+        EXPECT_LT(pdf.find("/PrintScaling /None"), pdf.find(">>", catalog + 15));
+
+        const ToolResult info = runTool("pdfinfo '" + target + "'", folder.path());
+        ASSERT_EQ(info.exitCode, 0) << info.err;
+        EXPECT_EQ(info.err, "");
+        EXPECT_NE(info.out.find("Pages:           1\n"), std::string::npos) << info.out;
+        EXPECT_NE(info.out.find("Page size:       " + c.points + " x " + c.points + " pts\n"), std::string::npos)
+            << info.out;
+
+        const ToolResult images = runTool("pdfimages -list '" + target + "'", folder.path());
+        ASSERT_EQ(images.exitCode, 0) << images.err;
+        EXPECT_EQ(std::count(images.out.begin(), images.out.end(), '\n'), 2 + c.images) << images.out;
+
+        // pdftoppm renders a metre-wide page too, but Qt won't read a picture that large back.
+        for (const int dpi : std::stod(c.points) < 1000 ? std::vector<int>{300, 150} : std::vector<int>{}) {
+            SCOPED_TRACE(dpi);
+            const std::string page = folder / "page";
+            const ToolResult render =
+                runTool("pdftoppm -r " + std::to_string(dpi) + " -png -singlefile '" + target + "' '" + page + "'",
+                        folder.path());
+            ASSERT_EQ(render.exitCode, 0) << render.err;
+            const QImage image(QString::fromStdString(page + ".png"));
+            ASSERT_FALSE(image.isNull());
+            const double sizeMm = std::stod(c.points) / 72 * 25.4;
+            EXPECT_NEAR(image.width(), sizeMm / 25.4 * dpi, 1.0);
+            EXPECT_EQ(testkit::readSymbol(image).text, text);
+        }
+    }
+}
+
+TEST(EncodePrint, SvgAtSizeIsInMillimetresAndOnePath) {
+    TempFolder folder;
+    const std::string text = "HELLO WORLD";
+    const std::string target = folder / "symbol.svg";
+    const ProcessResult run = runTessara({"encode", "-l", "M", "--size", "25.5", "-o", target, text});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string svg = readFile(target);
+    EXPECT_NE(svg.find(" width=\"25.5mm\" height=\"25.5mm\" viewBox=\"0 0 29 29\""), std::string::npos) << svg;
+    // One rect for the background, one path for all the dark modules, no picture.
+    EXPECT_EQ(svg.find("<path"), svg.rfind("<path"));
+    EXPECT_EQ(svg.find("<image"), std::string::npos);
+    const QImage image = readPicture(svg, "svg");
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(decodePicture(image, 4, true, 0xFFFFFF), text);
+
+    // The same symbol without --size is today's drawing, and the pixels of both agree.
+    const ProcessResult plain = runTessara({"encode", "-l", "M", "-f", "svg", text});
+    ASSERT_EQ(plain.exitCode, 0) << plain.err;
+    EXPECT_NE(plain.out.find(" width=\"29\" height=\"29\" viewBox=\"0 0 29 29\" shape-rendering=\"crispEdges\""),
+              std::string::npos);
+    QSvgRenderer sized(QByteArray::fromStdString(svg));
+    QImage rendered(116, 116, QImage::Format_RGB32);
+    QPainter painter(&rendered);
+    sized.render(&painter);
+    painter.end();
+    EXPECT_EQ(rendered, readPicture(plain.out, "svg"));
+}
+
+TEST(EncodePrint, LogoAndBackgroundShowWhereExpectedAndTheSymbolStillScans) {
+    TempFolder folder;
+    const QRgb logoColour = 0xCC2020;
+    const QRgb backColour = 0xFFF0C0;
+    const std::string logo = solidPicture(folder, "logo.png", logoColour, {30, 20});
+    const std::string background = solidPicture(folder, "back.jpg", backColour);
+    const std::string text = "https://example.org/t/1234?q=Tessara";
+    const JsonSymbol symbol = jsonOf({"-l", "H", text});
+    const int n = symbol.moduleCount;
+    for (const std::string format : {"png", "bmp", "svg"}) {
+        SCOPED_TRACE(format);
+        const std::string target = folder / ("symbol." + format);
+        const ProcessResult run = runTessara({"encode", "-l", "H", "--logo", logo, "--logo-size", "20", "--background",
+                                              background, "--module", "10", "-o", target, text});
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const QImage image = readPicture(readFile(target), format, 10);
+        ASSERT_EQ(image.width(), (n + 8) * 10);
+        const auto near = [](QRgb a, QRgb b) {
+            return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) <= 12;
+        };
+        // The background in the quiet zone and in a light module, the logo over the centre only
+        // (20 % of n modules), dark modules in the foreground colour.
+        const int centre = image.width() / 2;
+        const int half = n; // pixels: 20 % of n modules of 10 pixels, halved
+        EXPECT_TRUE(near(image.pixel(5, 5), backColour)) << std::hex << image.pixel(5, 5);
+        EXPECT_TRUE(near(image.pixel(45 + 10, 45 + 10), backColour)); // the finder's light ring
+        EXPECT_TRUE(near(image.pixel(45, 45), 0x000000));
+        EXPECT_TRUE(near(image.pixel(centre, centre), logoColour));
+        EXPECT_TRUE(near(image.pixel(centre - half + 3, centre + half - 3), logoColour));
+        EXPECT_FALSE(near(image.pixel(centre - half - 6, centre), logoColour));
+        EXPECT_FALSE(near(image.pixel(centre, centre + half + 6), logoColour));
+        EXPECT_EQ(testkit::readSymbol(image).text, text);
+    }
+}
+
+TEST(EncodePrint, BadSizesAndPicturesAreRefused) {
+    TempFolder folder;
+    const std::string missing = folder / "missing.png";
+    const std::string notPicture = folder / "notes.png";
+    writeFile(notPicture, "not a picture");
+    struct Case {
+        Args options;
+        int exitCode;
+        std::string message; // part of standard error
+    };
+    const Case cases[] = {
+        {{"--size", "4.9"}, 2, "invalid size '4.9' for --size (5 to 1000 millimetres, decimals allowed)"},
+        {{"--size", "1000.5"}, 2, "--size"},
+        {{"--size", "1e2"}, 2, "--size"},
+        {{"--size", "30mm"}, 2, "--size"},
+        {{"--size", "."}, 2, "--size"},
+        {{"--dpi", "71"}, 2, "invalid resolution '71' for --dpi (72 to 2400 dots per inch)"},
+        {{"--dpi", "2401"}, 2, "--dpi"},
+        {{"--logo-size", "41"}, 2, "--logo-size"},
+        {{"--module", "4", "--size", "30"}, 2, "--module"},
+        {{"--dpi", "300", "--module", "4"}, 2, "--module"},
+        {{"--size", "1000", "--dpi", "2400"}, 2, "more than the largest side of 8192 pixels"},
+        {{"--logo", missing}, 3, "cannot read the logo picture '" + missing + "'"},
+        {{"--background", notPicture}, 3, "cannot read the background picture '" + notPicture + "'"},
+    };
+    for (const std::string format : {"png", "pdf"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(format + " " + ::testing::PrintToString(c.options));
+            const std::string target = folder / ("symbol." + format);
+            writeFile(target, "old");
+            const ProcessResult run = runTessara(concat({"encode", "-o", target, "HELLO"}, c.options));
+            const bool rasterOnly = c.message.find("8192") != std::string::npos;
+            if (rasterOnly && format == "pdf") { // a PDF of any size is a vector page
+                EXPECT_EQ(run.exitCode, 0) << run.err;
+                continue;
+            }
+            EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+            EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+            EXPECT_EQ(readFile(target), "old");
+        }
     }
 }

@@ -35,7 +35,7 @@ TEST(SymbolPath, CoversExactlyTheDarkModulesOfEveryVersion) {
         const QImage image = paint(*encoder, 3, false);
         for (int y = 0; y < encoder->moduleCount; ++y)
             for (int x = 0; x < encoder->moduleCount; ++x)
-                for (const auto [dx, dy] : {std::pair{0, 0}, {2, 0}, {0, 2}, {2, 2}}) { // the module's pixels
+                for (const auto& [dx, dy] : {std::pair{0, 0}, {2, 0}, {0, 2}, {2, 2}}) { // the module's pixels
                     const bool drawn = qGray(image.pixel(12 + 3 * x + dx, 12 + 3 * y + dy)) < 128;
                     ASSERT_EQ(drawn, encoder->modules[x][y] != 0) << x << "," << y;
                 }
