@@ -6,9 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-mode_t newFileMode(const std::string& path) {
+unsigned fileModeFor(const std::string& path) {
     struct stat existing {};
     if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
         return existing.st_mode & 07777;
@@ -16,8 +14,6 @@ mode_t newFileMode(const std::string& path) {
     ::umask(mask);
     return 0666 & ~mask;
 }
-
-} // namespace
 
 int writeFully(int fd, std::string_view data) {
     while (!data.empty()) {
@@ -43,7 +39,7 @@ int replaceFile(const std::string& path, std::string_view data) {
     // Hidden, next to the target, so that the rename stays within one file system.
     std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
 
-    const mode_t mode = newFileMode(target.string());
+    const mode_t mode = static_cast<mode_t>(fileModeFor(target.string()));
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (fd < 0)
         return errno;
@@ -62,6 +58,5 @@ int replaceFile(const std::string& path, std::string_view data) {
 }
 
 bool endsWriting(int error) {
-    return error == ENOSPC || error == EDQUOT || error == EFBIG || error == EROFS || error == EACCES ||
-           error == EPERM;
+    return error == ENOSPC || error == EDQUOT || error == EFBIG || error == EROFS || error == EACCES || error == EPERM;
 }

@@ -8,6 +8,10 @@
 // or the errno of the failing write.
 int writeFully(int fd, std::string_view data);
 
+// The permissions a file written at path gets: those of the regular file there, or 0666 less the
+// umask for a new one.
+unsigned fileModeFor(const std::string& path);
+
 // Replaces the regular file path (or creates it) with a file holding data, or leaves it untouched:
 // data goes to a temporary file in the same folder, which is made durable (fsync) and renamed onto
 // path only when all of it is on disk, and removed on any failure. An existing file keeps its

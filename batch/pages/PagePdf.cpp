@@ -169,15 +169,6 @@ private:
     bool m_kept = false;
 };
 
-mode_t newFileMode(const std::filesystem::path& path) {
-    struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
-        return existing.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
 PdfOutcome failure(std::size_t pages, int error, std::string message = {}) {
     return {PdfOutcome::End::Failed, pages, error, std::move(message)};
 }
@@ -283,7 +274,7 @@ PdfOutcome writePagesPdf(const std::string& path, const std::vector<std::string>
         return failure(drawn, writeError);
     if (!problem.empty())
         return failure(drawn, 0, "unexpected PDF from the PDF writer: " + problem);
-    int error = ::fchmod(whole.fd(), newFileMode(target)) == 0 ? 0 : errno;
+    int error = ::fchmod(whole.fd(), static_cast<mode_t>(fileModeFor(target.string()))) == 0 ? 0 : errno;
     if (error == 0 && ::fsync(whole.fd()) != 0)
         error = errno;
     if (const int closed = whole.close(); error == 0)
