@@ -1,5 +1,7 @@
 #include "PrintedSymbol.h"
 
+#include "PdfPrintScaling.h"
+
 #include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
@@ -123,6 +125,7 @@ QByteArray printedSymbolPdf(const CQrEncoder& encoder, const PrintedSymbol& symb
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         QPdfWriter writer(&buffer);
+        writer.setPdfVersion(QPagedPaintDevice::PdfVersion_1_6); // /PrintScaling needs PDF 1.6
         writer.setCreator(QStringLiteral("Tessara"));
         if (!title.isEmpty())
             writer.setTitle(title);
@@ -205,7 +208,6 @@ QByteArray withActualSizePrinting(const QByteArray& pdf, double sizeMm) {
     const qsizetype catalog = pdf.indexOf("/Type /Catalog");
     if (catalog < 0 || catalog > xref)
         return {};
-    edits.push_back({catalog + 14, 0, "\n/ViewerPreferences << /PrintScaling /None >>"});
     if (sizeMm > 0) {
         const std::string points = decimal(std::round(sizeMm / MM_PER_INCH * POINTS_PER_INCH * 1e4) / 1e4);
         for (qsizetype box = pdf.indexOf("/MediaBox"); box >= 0 && box < xref;
@@ -257,5 +259,8 @@ QByteArray withActualSizePrinting(const QByteArray& pdf, double sizeMm) {
         return {};
     out += table;
     out += "startxref\n" + QByteArray::number(shifted(xref, edits)) + "\n%%EOF\n";
-    return out;
+    const std::optional<std::string> asked = pdfWithPrintScalingNone(std::string_view(out.constData(), out.size()));
+    if (!asked)
+        return {};
+    return QByteArray(asked->data(), static_cast<qsizetype>(asked->size()));
 }

@@ -71,8 +71,8 @@ QByteArray printedSymbolPdf(const CQrEncoder& encoder, const PrintedSymbol& symb
 // one path (darkModulesPath); the background and the logo embedded PNG pictures.
 QByteArray printedSymbolSvg(const CQrEncoder& encoder, const PrintedSymbol& symbol, double sizeMm);
 
-// The PDF with "/ViewerPreferences << /PrintScaling /None >>" added to its document catalog and the
-// cross-reference offsets behind it moved to match; the page's MediaBox set to exactly
-// sizeMm x sizeMm millimetres when sizeMm > 0. Empty when pdf has no catalog or no classic
+// The PDF with its page's MediaBox set to exactly sizeMm x sizeMm millimetres when sizeMm > 0 and
+// the cross-reference offsets behind it moved to match, then asking viewers to print at actual
+// size (pdfWithPrintScalingNone). Empty when pdf has no catalog or no classic
 // cross-reference table that this can follow.
 QByteArray withActualSizePrinting(const QByteArray& pdf, double sizeMm);
