@@ -317,8 +317,12 @@ private:
         return file;
     }
 
-    // A PNG file of image, with pixelsPerMetre (0: none recorded) in its pHYs chunk.
-    static QByteArray pngFileBytes(QImage& image, int pixelsPerMetre) {
+    // A PNG file of image, with pixelsPerMetre (0: none recorded) in its pHYs chunk. A page holds
+    // three colours (the page, its lines, the symbols): as an 8-bit palette picture, the same pixels
+    // take a quarter of the bytes to compress.
+    QByteArray pngFileBytes(QImage& image, int pixelsPerMetre) const {
+        const QList<QRgb> colours{qRgb(255, 255, 255), PAGE_LINE_COLOR.rgb(), m_style.symbol.foreColor.rgb()};
+        image = image.convertToFormat(QImage::Format_Indexed8, colours, Qt::ThresholdDither | Qt::AvoidDither);
         if (pixelsPerMetre > 0) {
             image.setDotsPerMeterX(pixelsPerMetre);
             image.setDotsPerMeterY(pixelsPerMetre);
