@@ -462,13 +462,13 @@ int runEncodeCommand(std::span<const char* const> args, PictureFileMaker makePic
                 return usageError("encode", invalidValue(option));
             break;
         case OPT_SIZE:
-            if (const std::optional<double> size = parseDecimal(value, MIN_SIZE_MM, MAX_SIZE_MM))
+            if (const std::optional<double> size = parseDecimal(value, MIN_PRINT_SIZE_MM, MAX_PRINT_SIZE_MM))
                 settings.style.sizeMm = *size;
             else
                 return usageError("encode", invalidValue(option));
             break;
         case OPT_DPI:
-            if (const std::optional<int> dpi = parseNumber(value, MIN_DPI, MAX_DPI))
+            if (const std::optional<int> dpi = parseNumber(value, MIN_PRINT_DPI, MAX_PRINT_DPI))
                 settings.style.dpi = *dpi;
             else
                 return usageError("encode", invalidValue(option));
@@ -480,7 +480,7 @@ int runEncodeCommand(std::span<const char* const> args, PictureFileMaker makePic
             (option.id == OPT_LOGO ? settings.style.logoFile : settings.style.backgroundFile) = value;
             break;
         case OPT_LOGO_SIZE:
-            if (const std::optional<int> percent = parseNumber(value, 0, MAX_LOGO_PERCENT_OPTION))
+            if (const std::optional<int> percent = parseNumber(value, 0, MAX_LOGO_PERCENT))
                 settings.style.logoPercent = *percent;
             else
                 return usageError("encode", invalidValue(option));

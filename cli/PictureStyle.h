@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "PrintLimits.h"
 #include "QrEncoder.h"
 
 // The output formats of a symbol.
@@ -29,27 +30,15 @@ struct Rgb {
     bool operator==(const Rgb&) const = default;
 };
 
-// The printed size: the side of the symbol with its border, in millimetres, and the resolution of
-// rasters, in dots per inch (the imaging library's PrintedSymbol.h holds the same limits).
-inline constexpr double DEFAULT_SIZE_MM = 30.0;
-inline constexpr double MIN_SIZE_MM = 5.0;
-inline constexpr double MAX_SIZE_MM = 1000.0;
-inline constexpr int DEFAULT_DPI = 300;
-inline constexpr int MIN_DPI = 72;
-inline constexpr int MAX_DPI = 2400;
-// The logo's side in per cent of the symbol's side without its border.
-inline constexpr int DEFAULT_LOGO_PERCENT = 20;
-inline constexpr int MAX_LOGO_PERCENT_OPTION = 40;
-
 struct PictureStyle {
     int modulePixels = DEFAULT_MODULE_PIXELS; // 1 .. MAX_MODULE_PIXELS; BMP and PNG only
     int border = DEFAULT_BORDER;              // 0 .. MAX_BORDER modules
     Rgb foreground{0, 0, 0};                  // dark modules
     Rgb background{255, 255, 255};            // light modules and the border
-    double sizeMm = 0;                        // MIN_SIZE_MM .. MAX_SIZE_MM, 0 when not chosen
-    int dpi = 0;                              // MIN_DPI .. MAX_DPI, 0 when not chosen (rasters only)
+    double sizeMm = 0;                        // MIN_PRINT_SIZE_MM .. MAX_PRINT_SIZE_MM, 0 when not chosen
+    int dpi = 0;                              // MIN_PRINT_DPI .. MAX_PRINT_DPI, 0 when not chosen (rasters only)
     std::string logoFile;                     // a picture over the symbol's centre; empty: none
-    int logoPercent = DEFAULT_LOGO_PERCENT;   // 0 .. MAX_LOGO_PERCENT_OPTION
+    int logoPercent = DEFAULT_LOGO_PERCENT;   // 0 .. MAX_LOGO_PERCENT
     std::string backgroundFile;               // a picture under symbol and border; empty: none
 
     // The symbol is sized in millimetres (--size or --dpi), rather than in pixels per module.

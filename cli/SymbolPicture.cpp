@@ -148,7 +148,7 @@ PictureFile makeSymbolPicture(const CQrEncoder& encoder, SymbolFormat format, co
     symbol.foreground = QColor(toQRgb(style.foreground));
     symbol.background = QColor(toQRgb(style.background));
     symbol.quietZone = style.border;
-    symbol.sizeMm = style.sizeMm > 0 ? style.sizeMm : DEFAULT_SIZE_MM;
+    symbol.sizeMm = style.sizeMm > 0 ? style.sizeMm : DEFAULT_PRINT_SIZE_MM;
     symbol.logoPercent = style.logoPercent;
     if (!readPicture(style.logoFile, "logo", symbol.logo, file) ||
         !readPicture(style.backgroundFile, "background", symbol.backgroundPicture, file))
@@ -168,7 +168,7 @@ PictureFile makeSymbolPicture(const CQrEncoder& encoder, SymbolFormat format, co
         return file;
     }
 
-    const int dpi = style.printSized() ? (style.dpi > 0 ? style.dpi : DEFAULT_DPI) : 0;
+    const int dpi = style.printSized() ? (style.dpi > 0 ? style.dpi : DEFAULT_PRINT_DPI) : 0;
     const int modulePixels = dpi > 0 ? printedModulePixels(encoder, symbol, dpi) : style.modulePixels;
     const long long side = static_cast<long long>(printedSideModules(encoder, symbol)) * modulePixels;
     if (side > MAX_PICTURE_SIDE) {

@@ -4,6 +4,8 @@
 // below alone: no screen and no desktop scale take part.
 #pragma once
 
+#include "PrintLimits.h"
+
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
@@ -11,19 +13,6 @@
 
 class CQrEncoder;
 class QPainter;
-
-// Light quiet zone on every side, in modules (ISO/IEC 18004, 6.3.8).
-inline constexpr int PRINT_QUIET_ZONE = 4;
-// Printed side of the symbol with its quiet zone, in millimetres.
-inline constexpr double DEFAULT_PRINT_SIZE_MM = 30.0;
-inline constexpr double MIN_PRINT_SIZE_MM = 5.0;
-inline constexpr double MAX_PRINT_SIZE_MM = 1000.0;
-// Resolution of raster pictures, in dots per inch.
-inline constexpr int DEFAULT_PRINT_DPI = 300;
-inline constexpr int MIN_PRINT_DPI = 72;
-inline constexpr int MAX_PRINT_DPI = 2400;
-// Side of the logo as a share of the symbol's side without its quiet zone, in per cent.
-inline constexpr int MAX_LOGO_PERCENT = 40;
 
 struct PrintedSymbol {
     QColor foreground = Qt::black;         // dark modules
