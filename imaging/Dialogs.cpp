@@ -6,6 +6,8 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <cstdio>
 
 namespace {
@@ -56,8 +58,8 @@ public:
         return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
     }
 
-    QString saveFileName(QWidget* parent, const QString& caption, const QString& proposedName, const QString& filter,
-                         const QString& defaultSuffix) override {
+    SaveChoice saveFile(QWidget* parent, const QString& caption, const QString& proposedName, const QString& filter,
+                        const QString& defaultSuffix) override {
         if (!haveWidgets())
             return {};
         // The static getSaveFileName has no way to add a default suffix.
@@ -68,13 +70,34 @@ public:
         if (dialog.exec() != QDialog::Accepted)
             return {};
         const QStringList files = dialog.selectedFiles();
-        return files.isEmpty() ? QString() : files.front();
+        if (files.isEmpty())
+            return {};
+        return {files.front(), dialog.selectedNameFilter()};
     }
 
     QString existingDirectory(QWidget* parent, const QString& title) override {
         if (!haveWidgets())
             return {};
         return QFileDialog::getExistingDirectory(parent, title);
+    }
+
+    bool question(QWidget* parent, const QString& text, const QString& caption) override {
+        const QString title = caption.isEmpty() ? QGuiApplication::applicationDisplayName() : caption;
+        if (!haveWidgets()) {
+            std::fprintf(stderr, "%s: %s\n", title.toUtf8().constData(), text.toUtf8().constData());
+            std::fflush(stderr);
+            return false;
+        }
+        QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+        box.setDefaultButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
+    }
+
+    bool choosePrinter(QWidget* parent, QPrinter& printer) override {
+        if (!haveWidgets())
+            return false;
+        QPrintDialog dialog(&printer, parent);
+        return dialog.exec() == QDialog::Accepted;
     }
 };
 

@@ -6,6 +6,7 @@
 #include <QString>
 #include <optional>
 
+class QPrinter;
 class QWidget;
 
 class DialogSeam {
@@ -20,11 +21,28 @@ public:
     virtual std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) = 0;
     // File name chosen to open, or empty when cancelled. filter in Qt syntax ("Text (*.txt);;All (*)").
     virtual QString openFileName(QWidget* parent, const QString& caption, const QString& filter) = 0;
-    // File name chosen to save, or empty when cancelled; defaultSuffix is added when the name has none.
-    virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& proposedName,
-                                 const QString& filter, const QString& defaultSuffix) = 0;
+    // The answer of a save dialog: the file name, empty when cancelled, and the filter that was
+    // selected when the user accepted (one of the ";;"-separated filters offered, as written there).
+    struct SaveChoice {
+        QString path;
+        QString filter;
+    };
+    // File name chosen to save; defaultSuffix is added when the name has none. The first filter is
+    // selected when the dialog opens.
+    virtual SaveChoice saveFile(QWidget* parent, const QString& caption, const QString& proposedName,
+                                const QString& filter, const QString& defaultSuffix) = 0;
+    // The file name alone, empty when cancelled.
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& proposedName, const QString& filter,
+                         const QString& defaultSuffix) {
+        return saveFile(parent, caption, proposedName, filter, defaultSuffix).path;
+    }
     // Existing folder chosen, or empty when cancelled.
     virtual QString existingDirectory(QWidget* parent, const QString& title) = 0;
+    // A question with Yes and No; true for Yes. caption empty: the application's name.
+    virtual bool question(QWidget* parent, const QString& text, const QString& caption) = 0;
+    // The print dialog for printer, which it sets up (printer, paper, copies, pages); false when
+    // cancelled.
+    virtual bool choosePrinter(QWidget* parent, QPrinter& printer) = 0;
 };
 
 // The seam in use: the real Qt dialogs unless a test installed its own. Without a GUI application

@@ -33,6 +33,9 @@ TEST(HeadlessDialogs, QuestionsAreCancelled) {
     EXPECT_TRUE(seam.openFileName(nullptr, "Open", "Text (*.txt)").isEmpty());
     EXPECT_TRUE(seam.saveFileName(nullptr, "Save", "a.bmp", "Bitmap (*.bmp)", "bmp").isEmpty());
     EXPECT_TRUE(seam.existingDirectory(nullptr, "Folder").isEmpty());
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(seam.question(nullptr, "Overwrite?", "Tessara"));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Tessara: Overwrite?\n");
 }
 
 // A second answer stays queued, so that the empty answer after removal comes from the real seam.

@@ -1,5 +1,6 @@
 #include "ScriptedSeam.h"
 
+#include <QPrinter>
 #include <utility>
 
 namespace testkit {
@@ -30,15 +31,35 @@ QString ScriptedSeam::openFileName(QWidget*, const QString& caption, const QStri
     return take(openNames);
 }
 
-QString ScriptedSeam::saveFileName(QWidget*, const QString& caption, const QString& proposedName, const QString& filter,
-                                   const QString& defaultSuffix) {
+DialogSeam::SaveChoice ScriptedSeam::saveFile(QWidget*, const QString& caption, const QString& proposedName,
+                                              const QString& filter, const QString& defaultSuffix) {
     saves.push_back({caption, proposedName, filter, defaultSuffix});
-    return take(saveNames);
+    SaveChoice choice{take(saveNames), take(saveFilters)};
+    if (choice.path.isEmpty())
+        return {};
+    if (choice.filter.isEmpty())
+        choice.filter = filter.section(QStringLiteral(";;"), 0, 0);
+    return choice;
 }
 
 QString ScriptedSeam::existingDirectory(QWidget*, const QString& title) {
     folderTitles.append(title);
     return take(folders);
+}
+
+bool ScriptedSeam::question(QWidget*, const QString& text, const QString& caption) {
+    questions.push_back({text, caption, Icon::Information});
+    return take(answers);
+}
+
+bool ScriptedSeam::choosePrinter(QWidget*, QPrinter& printer) {
+    ++printDialogs;
+    const QString file = take(printerFiles);
+    if (file.isEmpty())
+        return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    return true;
 }
 
 QStringList ScriptedSeam::messageTexts() const {

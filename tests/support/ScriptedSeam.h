@@ -35,9 +35,12 @@ public:
     void message(QWidget* parent, const QString& text, const QString& caption, Icon icon) override;
     std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;
     QString openFileName(QWidget* parent, const QString& caption, const QString& filter) override;
-    QString saveFileName(QWidget* parent, const QString& caption, const QString& proposedName, const QString& filter,
-                         const QString& defaultSuffix) override;
+    SaveChoice saveFile(QWidget* parent, const QString& caption, const QString& proposedName, const QString& filter,
+                        const QString& defaultSuffix) override;
     QString existingDirectory(QWidget* parent, const QString& title) override;
+    bool question(QWidget* parent, const QString& text, const QString& caption) override;
+    // Sets printer to write a PDF to the front of printerFiles; an empty queue or name cancels.
+    bool choosePrinter(QWidget* parent, QPrinter& printer) override;
 
     // The texts of the messages shown, in order.
     QStringList messageTexts() const;
@@ -47,7 +50,11 @@ public:
     std::deque<std::optional<QColor>> colors;
     std::deque<QString> openNames;
     std::deque<QString> saveNames;
+    // The filter selected with each save name; an empty queue or string selects the first filter.
+    std::deque<QString> saveFilters;
     std::deque<QString> folders;
+    std::deque<bool> answers; // an empty queue answers No
+    std::deque<QString> printerFiles;
 
     // What was asked, in order; the size of each is how often.
     std::vector<Message> messages;
@@ -55,6 +62,8 @@ public:
     std::vector<OpenQuestion> opens;
     std::vector<SaveQuestion> saves;
     QStringList folderTitles;
+    std::vector<Message> questions; // icon unused
+    int printDialogs = 0;
 };
 
 } // namespace testkit
