@@ -1,8 +1,5 @@
 #include "SymbolPath.h"
 
-#include <cstdint>
-#include <vector>
-
 #include "QrEncoder.h"
 
 namespace {
@@ -14,14 +11,17 @@ enum Direction : std::uint8_t { EAST, SOUTH, WEST, NORTH };
 
 } // namespace
 
-QPainterPath darkModulesPath(const CQrEncoder& encoder) {
+void traceDarkModules(const CQrEncoder& encoder, ModuleOutline& outline) {
     const int n = encoder.moduleCount;
     const int side = n + 1;
     const auto dark = [&](int x, int y) { return x >= 0 && y >= 0 && x < n && y < n && encoder.modules[x][y] != 0; };
+    outline.coordinates.clear();
+    outline.loopEnds.clear();
 
     // For every corner, the edges that start there (at most 4; a corner where two dark modules
     // touch diagonally has two).
-    std::vector<std::uint8_t> out(static_cast<std::size_t>(side) * side, 0); // bit per Direction
+    std::vector<std::uint8_t>& out = outline.edges; // bit per Direction
+    out.assign(static_cast<std::size_t>(side) * side, 0);
     std::size_t edges = 0;
     const auto add = [&](int x, int y, Direction d) {
         out[static_cast<std::size_t>(y) * side + x] |= static_cast<std::uint8_t>(1u << d);
@@ -42,8 +42,10 @@ QPainterPath darkModulesPath(const CQrEncoder& encoder) {
         }
     }
 
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
+    const auto corner = [&](int x, int y) {
+        outline.coordinates.push_back(static_cast<std::int16_t>(x));
+        outline.coordinates.push_back(static_cast<std::int16_t>(y));
+    };
     constexpr int STEP_X[4] = {1, 0, -1, 0};
     constexpr int STEP_Y[4] = {0, 1, 0, -1};
     for (int start = 0; start < side * side && edges > 0; ++start) {
@@ -51,11 +53,12 @@ QPainterPath darkModulesPath(const CQrEncoder& encoder) {
             int x = start % side;
             int y = start / side;
             // Begin with the first edge leaving this corner; at every corner turn right if that edge
-            // exists (keeps diagonal neighbours apart), else go straight, else left.
+            // exists (keeps diagonal neighbours apart), else go straight, else left. The loop starts
+            // at the top-left corner of a region's top edge, where it turns.
             int direction = 0;
             while (!(out[static_cast<std::size_t>(start)] & (1u << direction)))
                 ++direction;
-            path.moveTo(x, y);
+            corner(x, y);
             for (;;) {
                 out[static_cast<std::size_t>(y) * side + x] &= static_cast<std::uint8_t>(~(1u << direction));
                 --edges;
@@ -68,11 +71,25 @@ QPainterPath darkModulesPath(const CQrEncoder& encoder) {
                 const int left = (direction + 3) % 4;
                 const int next = (here & (1u << right)) ? right : (here & (1u << direction)) ? direction : left;
                 if (next != direction)
-                    path.lineTo(x, y); // only the corners where the outline turns
+                    corner(x, y); // only the corners where the outline turns
                 direction = next;
             }
-            path.closeSubpath();
+            outline.loopEnds.push_back(static_cast<std::uint32_t>(outline.pointCount()));
         }
+    }
+}
+
+QPainterPath darkModulesPath(const CQrEncoder& encoder) {
+    ModuleOutline outline;
+    traceDarkModules(encoder, outline);
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    std::size_t point = 0;
+    for (const std::uint32_t end : outline.loopEnds) {
+        path.moveTo(outline.coordinates[2 * point], outline.coordinates[2 * point + 1]);
+        for (++point; point < end; ++point)
+            path.lineTo(outline.coordinates[2 * point], outline.coordinates[2 * point + 1]);
+        path.closeSubpath();
     }
     return path;
 }

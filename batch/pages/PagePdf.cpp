@@ -1,23 +1,21 @@
 #include "PagePdf.h"
 
-#include <QIODevice>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPdfWriter>
 #include <QTransform>
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
+#include <system_error>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <optional>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <zlib.h>
 
 #include "AtomicFile.h"
-#include "PdfPrintScaling.h"
 #include "QrEncoder.h"
 #include "SymbolPath.h"
 
@@ -26,12 +24,11 @@ using PageLayout::PixelRect;
 
 namespace {
 
-constexpr int PDF_RESOLUTION = PDF_UNITS_PER_MM * 254 / 10; // dots per inch
-
-// A line of a page as the rectangle its pixels would cover, PDF_LINE_WIDTH across.
-void fillPageLine(QPainter& dc, const PageLine& line) {
+// A line of a page as the rectangle its pixels would cover, PDF_LINE_WIDTH across; empty for an
+// empty line.
+QRect pageLineRect(const PageLine& line) {
     if (line.isEmpty())
-        return;
+        return {};
     const int left = std::min(line.from.x, line.to.x);
     const int top = std::min(line.from.y, line.to.y);
     const bool horizontal = line.from.y == line.to.y;
@@ -40,7 +37,30 @@ void fillPageLine(QPainter& dc, const PageLine& line) {
     // The pixels of a line run from `from` up to `to`; a leftward or upward line starts one step in.
     const int shiftX = horizontal && line.to.x < line.from.x ? 1 : 0;
     const int shiftY = !horizontal && line.to.y < line.from.y ? 1 : 0;
-    dc.fillRect(QRect(left + shiftX, top + shiftY, width, height), PAGE_LINE_COLOR);
+    return QRect(left + shiftX, top + shiftY, width, height);
+}
+
+// The lines of a page's grid: outline, then horizontal, then vertical lines.
+std::vector<QRect> pageLineRects(const PageLayout::PageGrid& grid) {
+    std::vector<QRect> rects;
+    for (const auto& lines : {grid.outline(), grid.horizontalLines(), grid.verticalLines()}) {
+        for (const PageLine& line : lines) {
+            if (const QRect rect = pageLineRect(line); !rect.isEmpty())
+                rects.push_back(rect);
+        }
+    }
+    return rects;
+}
+
+// The transform that puts a symbol's module units onto its cell, as drawItemSymbol stretches the
+// symbol's bitmap: the symbol and its margin fill the cell.
+QTransform symbolToCell(const CQrEncoder& encoder, const PixelRect& cell, int margin) {
+    const double side = PageLayout::symbolBitmapSide(encoder.moduleCount, margin);
+    QTransform toCell;
+    toCell.translate(cell.left, cell.top);
+    toCell.scale(cell.width() / side, cell.height() / side);
+    toCell.translate(margin, margin);
+    return toCell;
 }
 
 bool fillSymbol(QPainter& dc, const std::string& text, const PixelRect& cell, const SymbolStyle& style) {
@@ -49,87 +69,191 @@ bool fillSymbol(QPainter& dc, const std::string& text, const PixelRect& cell, co
         return false;
     if (cell.width() <= 0 || cell.height() <= 0)
         return true;
-    const int margin = std::max(0, style.margin);
-    const double side = PageLayout::symbolBitmapSide(encoder->moduleCount, margin);
-    QTransform toCell;
-    toCell.translate(cell.left, cell.top);
-    toCell.scale(cell.width() / side, cell.height() / side);
-    toCell.translate(margin, margin);
-    QPainterPath path = toCell.map(darkModulesPath(*encoder));
+    QPainterPath path = symbolToCell(*encoder, cell, std::max(0, style.margin)).map(darkModulesPath(*encoder));
     path.setFillRule(Qt::WindingFill);
     dc.fillPath(path, style.foreColor);
     return true;
 }
 
+// ---- The PDF file (ISO 32000-1), written here rather than through QPdfWriter: the pages are
+// mostly symbol outlines, which this writes in whole module units under one transform per symbol,
+// about a fifth of the bytes that a general writer spends on them, and compresses page by page on
+// every core.
+
 constexpr double POINTS_PER_MM = 72.0 / 25.4;
+constexpr double POINTS_PER_UNIT = POINTS_PER_MM / PDF_UNITS_PER_MM;
+// Deflate level of the page contents. Measured on pages of 100-byte texts: level 1 makes them
+// 14 % larger than level 3 at half its time, level 6 a quarter smaller at five times its time.
+constexpr int CONTENT_COMPRESSION = 3;
 
-// QPdfWriter states the page size in whole points ("/MediaBox [0 0 595.000000 842.000000]" for
-// A4). Its numbers are rewritten to the paper's exact size in the same number of bytes, so that no
-// byte offset of the file moves.
-struct MediaBoxFix {
-    std::string written;
-    std::string exact;
-};
-
-std::string mediaBox(double width, double height) {
-    char text[96];
-    std::snprintf(text, sizeof text, "/MediaBox [0 0 %.6f %.6f]", width, height);
-    return text;
-}
-
-std::optional<MediaBoxFix> mediaBoxFix(int paperWidthMm, int paperHeightMm, QSize writtenPoints) {
-    MediaBoxFix fix{mediaBox(writtenPoints.width(), writtenPoints.height()),
-                    mediaBox(paperWidthMm * POINTS_PER_MM, paperHeightMm * POINTS_PER_MM)};
-    if (fix.exact.size() != fix.written.size())
-        return std::nullopt; // a digit more or fewer: never for whole millimetres from 1 to 499
-    return fix;
-}
-
-// The PDF's bytes go straight to a descriptor, the page size fixed on the way (the few bytes that
-// may start it are held back until the next write). The first failing write is kept with its errno
-// and every later write fails, so that a full disk is noticed after the page that met it.
-class DescriptorDevice : public QIODevice {
+// Appends numbers and operators of a content stream. Reals are written in fixed notation (PDF has
+// no exponents) with at most six decimals, trailing zeros dropped.
+class ContentText {
 public:
-    DescriptorDevice(int fd, std::optional<MediaBoxFix> fix) : m_fd(fd), m_fix(std::move(fix)) {
-        open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    explicit ContentText(std::string& out) : m_out(out) {}
+    ContentText& operator<<(long long value) {
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        m_out.append(digits, end);
+        m_out += ' ';
+        return *this;
     }
-    int error() const { return m_error; }
-    bool isSequential() const override { return true; }
-    // Writes what is held back; returns error().
-    int finish() {
-        put(m_pending);
-        m_pending.clear();
-        return m_error;
+    ContentText& operator<<(int value) { return *this << static_cast<long long>(value); }
+    ContentText& operator<<(double value) {
+        char digits[64];
+        const auto end = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 6).ptr;
+        const std::string_view text(digits, static_cast<std::size_t>(end - digits));
+        std::size_t length = text.find_last_not_of('0') + 1;
+        if (text[length - 1] == '.')
+            --length;
+        m_out.append(text.substr(0, length) == "-0" ? "0" : text.substr(0, length));
+        m_out += ' ';
+        return *this;
     }
-
-protected:
-    qint64 readData(char*, qint64) override { return -1; }
-    qint64 writeData(const char* data, qint64 size) override {
-        if (!m_fix) {
-            put(std::string_view(data, static_cast<std::size_t>(size)));
-        } else {
-            m_pending.append(data, static_cast<std::size_t>(size));
-            for (std::size_t at = m_pending.find(m_fix->written); at != std::string::npos;
-                 at = m_pending.find(m_fix->written, at + m_fix->written.size()))
-                m_pending.replace(at, m_fix->written.size(), m_fix->exact);
-            const std::size_t keep = std::min(m_pending.size(), m_fix->written.size() - 1);
-            put(std::string_view(m_pending).substr(0, m_pending.size() - keep));
-            m_pending.erase(0, m_pending.size() - keep);
-        }
-        return m_error == 0 ? size : -1;
+    ContentText& operator<<(const char* op) {
+        m_out += op;
+        m_out += '\n';
+        return *this;
+    }
+    ContentText& colour(const QColor& colour) {
+        return *this << colour.redF() << colour.greenF() << colour.blueF() << "rg";
     }
 
 private:
+    std::string& m_out;
+};
+
+// What one page of the PDF needs, made on a worker thread.
+struct PageContent {
+    std::string stream; // the compressed content stream
+    std::vector<std::size_t> failedTexts;
+    bool madeIt = false; // false: no memory for it
+};
+
+// Memory a worker keeps from page to page.
+struct PageScratch {
+    ModuleOutline outline;
+    std::string text;
+};
+
+// The content stream of page pageIndex, drawing what drawVectorPage draws: units of 1/100 mm, y
+// down from the page's top-left corner (pageHeightPoints, as the MediaBox states it), every
+// symbol one filled outline under its own transform from module units.
+void makePageContent(std::size_t pageIndex, const std::vector<std::string>& texts, const PageStyle& style,
+                     const PixelRect& page, const std::vector<QRect>& lines, double pageHeightPoints,
+                     PageScratch& scratch, PageContent& content) {
+    std::string& text = scratch.text;
+    text.clear();
+    ContentText out(text);
+    out << POINTS_PER_UNIT << 0 << 0 << -POINTS_PER_UNIT << 0 << pageHeightPoints << "cm";
+    out.colour(Qt::white) << page.left << page.top << page.width() << page.height() << "re\nf";
+    if (!lines.empty()) {
+        out.colour(PAGE_LINE_COLOR);
+        for (const QRect& line : lines)
+            out << line.x() << line.y() << line.width() << line.height() << "re";
+        out << "f";
+    }
+    const PageLayout::PageGrid grid = PageLayout::pageGrid(page, style.rows, style.cols);
+    const int margin = std::max(0, style.symbol.margin);
+    bool colourSet = false;
+    for (const PageLayout::SymbolPlacement& symbol : grid.symbols(pageIndex, texts.size())) {
+        const std::unique_ptr<CQrEncoder> encoder = encodePageSymbol(texts[symbol.textIndex], style.symbol);
+        if (!encoder) {
+            content.failedTexts.push_back(symbol.textIndex);
+            continue;
+        }
+        if (symbol.rect.width() <= 0 || symbol.rect.height() <= 0)
+            continue;
+        traceDarkModules(*encoder, scratch.outline);
+        if (scratch.outline.loopEnds.empty())
+            continue;
+        if (!colourSet) {
+            out.colour(style.symbol.foreColor);
+            colourSet = true;
+        }
+        const QTransform toCell = symbolToCell(*encoder, symbol.rect, margin);
+        out << "q" << toCell.m11() << 0 << 0 << toCell.m22() << toCell.dx() << toCell.dy() << "cm";
+        const std::vector<std::int16_t>& xy = scratch.outline.coordinates;
+        std::size_t point = 0;
+        for (const std::uint32_t end : scratch.outline.loopEnds) {
+            out << xy[2 * point] << xy[2 * point + 1] << "m";
+            for (++point; point < end; ++point)
+                out << xy[2 * point] << xy[2 * point + 1] << "l";
+            text += "h\n";
+        }
+        text += "f\nQ\n";
+    }
+
+    uLongf size = compressBound(static_cast<uLong>(text.size()));
+    content.stream.resize(size);
+    if (compress2(reinterpret_cast<Bytef*>(content.stream.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
+                  static_cast<uLong>(text.size()), CONTENT_COMPRESSION) != Z_OK)
+        return;
+    content.stream.resize(size);
+    content.madeIt = true;
+}
+
+// The bytes of the file go through a buffer to a descriptor; the first failing write is kept
+// with its errno and every later write is dropped.
+class PdfFile {
+public:
+    explicit PdfFile(int fd) : m_fd(fd) { m_buffer.reserve(BUFFER_SIZE); }
+    std::uint64_t offset() const { return m_written + m_buffer.size(); }
+    int error() const { return m_error; }
+    PdfFile& operator<<(std::string_view bytes) {
+        if (m_buffer.size() + bytes.size() > BUFFER_SIZE)
+            flush();
+        if (bytes.size() >= BUFFER_SIZE)
+            put(bytes);
+        else
+            m_buffer.append(bytes);
+        return *this;
+    }
+    PdfFile& operator<<(std::uint64_t value) { return *this << std::to_string(value); }
+    // Starts object `number` (its offset kept for the cross-reference table).
+    void beginObject(std::size_t number) {
+        if (m_offsets.size() <= number)
+            m_offsets.resize(number + 1, 0);
+        m_offsets[number] = offset();
+        *this << number << " 0 obj\n";
+    }
+    const std::vector<std::uint64_t>& offsets() const { return m_offsets; }
+    int flush() {
+        put(m_buffer);
+        m_buffer.clear();
+        return m_error;
+    }
+
+private:
+    static constexpr std::size_t BUFFER_SIZE = 1 << 20;
+
     void put(std::string_view bytes) {
         if (m_error == 0 && !bytes.empty())
             m_error = writeFully(m_fd, bytes);
+        m_written += bytes.size();
     }
 
     int m_fd;
-    std::optional<MediaBoxFix> m_fix;
-    std::string m_pending;
+    std::string m_buffer;
+    std::uint64_t m_written = 0;
+    std::vector<std::uint64_t> m_offsets{0};
     int m_error = 0;
 };
+
+// Objects: 1 the catalog, 2 the page tree, 3 the document information, then for page i the page
+// 4 + 2i and its contents 5 + 2i.
+constexpr std::size_t CATALOG = 1;
+constexpr std::size_t PAGE_TREE = 2;
+constexpr std::size_t INFO = 3;
+std::size_t pageObject(std::size_t index) {
+    return 4 + 2 * index;
+}
+
+std::string pointsText(double points) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%.6f", points);
+    return text;
+}
 
 // A temporary file beside the target, removed when this object goes unless kept().
 class TemporaryFile {
@@ -186,12 +310,8 @@ std::size_t drawVectorPage(QPainter& dc, const PixelRect& page, std::size_t page
     if (page.width() > 0 && page.height() > 0)
         dc.fillRect(QRect(page.left, page.top, page.width(), page.height()), Qt::white);
     const PageLayout::PageGrid grid = PageLayout::pageGrid(page, style.rows, style.cols);
-    for (const PageLine& line : grid.outline())
-        fillPageLine(dc, line);
-    for (const PageLine& line : grid.horizontalLines())
-        fillPageLine(dc, line);
-    for (const PageLine& line : grid.verticalLines())
-        fillPageLine(dc, line);
+    for (const QRect& line : pageLineRects(grid))
+        dc.fillRect(line, PAGE_LINE_COLOR);
     std::size_t failed = 0;
     for (const PageLayout::SymbolPlacement& symbol : grid.symbols(pageIndex, texts.size())) {
         if (!fillSymbol(dc, texts[symbol.textIndex], symbol.rect, style.symbol)) {
@@ -210,79 +330,113 @@ PdfOutcome writePagesPdf(const std::string& path, const std::vector<std::string>
     std::error_code ignored;
     if (std::filesystem::path resolved = std::filesystem::canonical(target, ignored); !resolved.empty())
         target = std::move(resolved);
+    TemporaryFile temporary(target);
+    if (temporary.error() != 0)
+        return failure(0, temporary.error());
 
-    // The pages as QPdfWriter writes them.
-    TemporaryFile pages(target);
-    if (pages.error() != 0)
-        return failure(0, pages.error());
     const std::size_t pageCount = PageLayout::pageCount(texts.size(), style.rows, style.cols);
+    const PixelRect page = pdfPageRect(paperWidthMm, paperHeightMm);
+    const std::vector<QRect> lines = pageLineRects(PageLayout::pageGrid(page, style.rows, style.cols));
+    const std::string mediaBox = "/MediaBox [0 0 " + pointsText(paperWidthMm * POINTS_PER_MM) + " " +
+                                 pointsText(paperHeightMm * POINTS_PER_MM) + "]";
+
+    PdfFile file(temporary.fd());
+    file << "%PDF-1.6\n%\xE2\xE3\xCF\xD3\n";
+    // The catalog asks viewers to print at actual size (ISO 32000-1, 12.2, table 150): without it
+    // most print dialogs shrink the page to the printer's printable area, and labels drift off
+    // their sheet.
+    file.beginObject(CATALOG);
+    file << "<< /Type /Catalog /Pages 2 0 R /ViewerPreferences << /PrintScaling /None >> >>\nendobj\n";
+    file.beginObject(INFO);
+    file << "<< /Creator (Tessara) /Producer (Tessara) >>\nendobj\n";
+
+    // Pages are made in rounds, each worker taking every workers-th page of the round, and written
+    // in order; a round is small enough that Cancel answers at once and memory stays flat.
+    const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    const std::size_t round = 8 * static_cast<std::size_t>(workers);
+    std::vector<PageContent> contents(round);
+    std::vector<PageScratch> scratch(workers);
     std::size_t drawn = 0;
-    {
-        const QPageSize paper(QSizeF(paperWidthMm, paperHeightMm), QPageSize::Millimeter, QString(),
-                              QPageSize::ExactMatch);
-        const QPageLayout layout(paper, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-        const QSize writtenPoints = layout.fullRectPoints().size();
-        DescriptorDevice device(pages.fd(), mediaBoxFix(paperWidthMm, paperHeightMm, writtenPoints));
-        QPdfWriter writer(&device);
-        writer.setPdfVersion(QPagedPaintDevice::PdfVersion_1_6); // /PrintScaling needs PDF 1.6
-        writer.setCreator(QStringLiteral("Tessara"));
-        writer.setResolution(PDF_RESOLUTION);
-        writer.setPageLayout(layout);
-        // The writer places the top of the page at its whole-point height; the drawing moves down by
-        // the difference so that it stands on the exact page.
-        const double shift =
-            (writtenPoints.height() - paperHeightMm * POINTS_PER_MM) * PDF_UNITS_PER_MM / POINTS_PER_MM;
-        QPainter painter;
-        if (!painter.begin(&writer))
-            return failure(0, device.error(), device.error() == 0 ? "cannot start the PDF" : "");
-        const PixelRect page = pdfPageRect(paperWidthMm, paperHeightMm);
-        std::vector<std::size_t> failedTexts;
-        for (std::size_t index = 0; index < pageCount; ++index) {
-            if (!observer.keepGoing()) {
-                painter.end();
-                return {PdfOutcome::End::Cancelled, drawn, 0, {}};
+    for (std::size_t first = 0; first < pageCount; first += round) {
+        const std::size_t count = std::min(round, pageCount - first);
+        const auto work = [&](unsigned worker) {
+            for (std::size_t i = worker; i < count; i += workers) {
+                PageContent& content = contents[i];
+                content.failedTexts.clear();
+                content.madeIt = false;
+                try {
+                    makePageContent(first + i, texts, style, page, lines, paperHeightMm * POINTS_PER_MM,
+                                    scratch[worker], content);
+                } catch (const std::bad_alloc&) {
+                    content.madeIt = false;
+                }
             }
-            if (index > 0 && !writer.newPage())
-                break;
-            failedTexts.clear();
-            painter.resetTransform();
-            painter.translate(0, shift);
-            drawVectorPage(painter, page, index, texts, style, &failedTexts);
-            if (device.error() != 0)
-                break;
-            ++drawn;
-            observer.pageDrawn(index, failedTexts);
+        };
+        if (workers == 1 || count == 1) {
+            for (unsigned worker = 0; worker < workers; ++worker)
+                work(worker);
+        } else {
+            std::vector<std::thread> threads;
+            for (unsigned worker = 1; worker < workers; ++worker) {
+                try {
+                    threads.emplace_back(work, worker);
+                } catch (const std::system_error&) {
+                    work(worker); // no thread to be had: this one does that share too
+                }
+            }
+            work(0);
+            for (std::thread& thread : threads)
+                thread.join();
         }
-        painter.end();
-        if (device.finish() != 0)
-            return failure(drawn, device.error());
-        if (drawn != pageCount)
-            return failure(drawn, 0, "the PDF writer stopped at page " + std::to_string(drawn + 1));
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::size_t index = first + i;
+            if (!observer.keepGoing())
+                return {PdfOutcome::End::Cancelled, drawn, 0, {}};
+            const PageContent& content = contents[i];
+            if (!content.madeIt)
+                return failure(drawn, ENOMEM);
+            file.beginObject(pageObject(index));
+            file << "<< /Type /Page /Parent 2 0 R " << mediaBox << " /Resources << >> /Contents "
+                 << static_cast<std::uint64_t>(pageObject(index) + 1) << " 0 R >>\nendobj\n";
+            file.beginObject(pageObject(index) + 1);
+            file << "<< /Length " << static_cast<std::uint64_t>(content.stream.size())
+                 << " /Filter /FlateDecode >>\nstream\n"
+                 << content.stream << "\nendstream\nendobj\n";
+            if (file.error() != 0)
+                return failure(drawn, file.error());
+            ++drawn;
+            observer.pageDrawn(index, content.failedTexts);
+        }
     }
 
-    // The same PDF with the viewer preference, durable, then renamed onto the target.
-    TemporaryFile whole(target);
-    if (whole.error() != 0)
-        return failure(drawn, whole.error());
-    std::ifstream in(pages.path(), std::ios::binary);
-    int writeError = 0;
-    const std::string problem = copyPdfWithPrintScalingNone(in, [&](std::string_view bytes) {
-        writeError = writeFully(whole.fd(), bytes);
-        return writeError == 0;
-    });
-    if (writeError != 0)
-        return failure(drawn, writeError);
-    if (!problem.empty())
-        return failure(drawn, 0, "unexpected PDF from the PDF writer: " + problem);
-    int error = ::fchmod(whole.fd(), static_cast<mode_t>(fileModeFor(target.string()))) == 0 ? 0 : errno;
-    if (error == 0 && ::fsync(whole.fd()) != 0)
+    file.beginObject(PAGE_TREE);
+    file << "<< /Type /Pages /Count " << static_cast<std::uint64_t>(pageCount) << " /Kids [";
+    for (std::size_t index = 0; index < pageCount; ++index)
+        file << (index % 16 == 0 ? "\n" : " ") << static_cast<std::uint64_t>(pageObject(index)) << " 0 R";
+    file << "\n] >>\nendobj\n";
+    const std::uint64_t xref = file.offset();
+    const std::vector<std::uint64_t>& offsets = file.offsets();
+    file << "xref\n0 " << static_cast<std::uint64_t>(offsets.size()) << "\n0000000000 65535 f \n";
+    for (std::size_t object = 1; object < offsets.size(); ++object) {
+        char entry[24];
+        std::snprintf(entry, sizeof entry, "%010llu 00000 n \n", static_cast<unsigned long long>(offsets[object]));
+        file << entry;
+    }
+    file << "trailer\n<< /Size " << static_cast<std::uint64_t>(offsets.size())
+         << " /Root 1 0 R /Info 3 0 R >>\nstartxref\n"
+         << xref << "\n%%EOF\n";
+
+    int error = file.flush();
+    if (error == 0 && ::fchmod(temporary.fd(), static_cast<mode_t>(fileModeFor(target.string()))) != 0)
         error = errno;
-    if (const int closed = whole.close(); error == 0)
+    if (error == 0 && ::fsync(temporary.fd()) != 0)
+        error = errno;
+    if (const int closed = temporary.close(); error == 0)
         error = closed;
-    if (error == 0 && ::rename(whole.path().c_str(), target.c_str()) != 0)
+    if (error == 0 && ::rename(temporary.path().c_str(), target.c_str()) != 0)
         error = errno;
     if (error != 0)
         return failure(drawn, error);
-    whole.keep();
+    temporary.keep();
     return {PdfOutcome::End::Done, drawn, 0, {}};
 }

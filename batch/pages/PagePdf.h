@@ -57,10 +57,10 @@ struct PdfOutcome {
 };
 
 // Writes the PageLayout::pageCount(texts.size(), rows, cols) pages of texts, paper of
-// paperWidthMm x paperHeightMm (1 or more each), as one PDF at path. Pages are streamed to a
-// hidden temporary file beside path, so memory does not grow with the number of texts; the file is
-// then copied with the viewer preference to a second temporary file, made durable (fsync) and
-// renamed onto path. On any failure or cancel both temporary files are removed and path is left
-// as it was. An existing file at path keeps its permissions; a symbolic link is followed.
+// paperWidthMm x paperHeightMm (1 or more each), as one PDF at path. The pages are made a few at a
+// time on every core and streamed to a hidden temporary file beside path, so memory does not grow
+// with the number of texts; the file is made durable (fsync) and renamed onto path. On any failure
+// or cancel the temporary file is removed and path is left as it was. An existing file at path
+// keeps its permissions; a symbolic link is followed. The observer is called on the calling thread.
 PdfOutcome writePagesPdf(const std::string& path, const std::vector<std::string>& texts, const PageStyle& style,
                          int paperWidthMm, int paperHeightMm, PdfPageObserver& observer);

@@ -1,6 +1,8 @@
 // The batch PDF apart from the command line: the viewer preference added with every byte offset
 // still right, and a cancelled PDF leaving nothing behind.
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
 #include <regex>
@@ -9,6 +11,7 @@
 
 #include "PagePdf.h"
 #include "PdfPrintScaling.h"
+#include "SymbolReader.h"
 #include "TempFolder.h"
 
 namespace {
@@ -129,6 +132,38 @@ TEST(PagePdfTest, CancelledPdfLeavesNothingBehind) {
     EXPECT_EQ(outcome.end, PdfOutcome::End::Cancelled);
     EXPECT_EQ(outcome.pagesDrawn, 2u);
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
+}
+
+// The pages are made several at a time on worker threads; they must still come out in their
+// order, each with its own texts, across rounds of workers.
+TEST(PagePdfTest, PagesKeepTheirOrder) {
+    const TempFolder folder;
+    constexpr int PAGES = 40;
+    std::vector<std::string> texts;
+    for (int i = 0; i < PAGES; ++i)
+        texts.push_back("page-" + std::to_string(i + 1));
+    PageStyle style;
+    style.symbol.margin = 4;
+    PdfPageObserver observer;
+    const PdfOutcome outcome = writePagesPdf(folder / "p.pdf", texts, style, 100, 100, observer);
+    ASSERT_EQ(outcome.end, PdfOutcome::End::Done) << outcome.message << outcome.error;
+    const std::string prefix = folder / "page";
+    ASSERT_EQ(std::system(("pdftoppm -r 40 -gray '" + (folder / "p.pdf") + "' '" + prefix + "'").c_str()), 0);
+    for (int i = 0; i < PAGES; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "-%02d.pgm", i + 1);
+        std::ifstream in(prefix + name, std::ios::binary);
+        std::string magic;
+        int width = 0;
+        int height = 0;
+        int maxValue = 0;
+        in >> magic >> width >> height >> maxValue;
+        in.get();
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height);
+        in.read(reinterpret_cast<char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+        ASSERT_TRUE(in && magic == "P5" && maxValue == 255) << name;
+        EXPECT_EQ(testkit::readSymbol(pixels.data(), width, height).text, texts[i]) << name;
+    }
 }
 
 } // namespace
