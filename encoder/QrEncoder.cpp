@@ -1,5 +1,6 @@
 #include "QrEncoder.h"
 
+#include <algorithm>
 #include <cstring>
 
 bool CQrEncoder::EncodeText(const char* text, int requestedVersion, int level) {
@@ -7,11 +8,16 @@ bool CQrEncoder::EncodeText(const char* text, int requestedVersion, int level) {
 }
 
 bool CQrEncoder::EncodeText(const char* text, int requestedVersion, int level, KanjiMode kanji) {
+    return EncodeText(text, requestedVersion, level, kanji, 0);
+}
+
+bool CQrEncoder::EncodeText(const char* text, int requestedVersion, int level, KanjiMode kanji, int eciDesignator) {
     this->level = level;
     maskPattern = -1;
     kanjiMode = kanji;
+    eci = 0;
     // Outside these ranges the version table has no row to read.
-    if (level < 0 || level > 3 || requestedVersion > 40)
+    if (level < 0 || level > 3 || requestedVersion > 40 || eciDesignator < 0 || eciDesignator > MAX_ECI_DESIGNATOR)
         return false;
     if (requestedVersion < 0)
         requestedVersion = 0;
@@ -25,6 +31,11 @@ bool CQrEncoder::EncodeText(const char* text, int requestedVersion, int level, K
         bitCount = -1;
         segmentCount = 0;
         return false;
+    }
+    // An ASCII text reads alike in every character set that a designator names here.
+    if (eciDesignator != 0 && std::any_of(text, text + length, [](char c) { return (c & 0x80) != 0; })) {
+        eci = eciDesignator;
+        kanjiMode = KanjiMode::Off;
     }
 
     int chosen = ChooseVersion(requestedVersion, text, length);

@@ -32,6 +32,10 @@ inline constexpr int MAX_BLOCK_CODEWORDS = 153; // longest Reed-Solomon block
 // 10/3 bits, so a longer text never fits; the segment table has room for one entry per byte.
 inline constexpr int MAX_TEXT_LENGTH = 7089;
 inline constexpr int MAX_SEGMENTS = MAX_TEXT_LENGTH;
+// ECI designators run from 0 to 999999 (ISO/IEC 18004, 7.4.2.1); the ones of character sets here.
+inline constexpr int MAX_ECI_DESIGNATOR = 999999;
+inline constexpr int ECI_SHIFT_JIS = 20;
+inline constexpr int ECI_UTF8 = 26;
 
 // Whether byte pairs that pass the Shift-JIS test become Kanji characters.
 enum class KanjiMode : std::int32_t {
@@ -57,6 +61,14 @@ public:
     bool EncodeText(const char* text, int requestedVersion, int level);
     // The same with the Kanji classification chosen by the caller.
     bool EncodeText(const char* text, int requestedVersion, int level, KanjiMode kanji);
+    // The same, and when eciDesignator is 1 to MAX_ECI_DESIGNATOR and the text holds a byte above
+    // 0x7F, an ECI header (ISO/IEC 18004, 7.4.2: mode indicator 0111 and the designator in 8, 16 or
+    // 24 bits) before the first segment, telling readers the character set of the bytes: 26 for
+    // UTF-8, 20 for Shift JIS. Under an ECI no byte pair goes to Kanji mode: readers disagree on
+    // how to read Kanji under an ECI, while byte mode under it means the same to all. The header's
+    // bits count when the version is chosen. An ASCII text, or eciDesignator 0, gives exactly the
+    // symbol of the four-argument form; a designator outside 0 to MAX_ECI_DESIGNATOR fails.
+    bool EncodeText(const char* text, int requestedVersion, int level, KanjiMode kanji, int eciDesignator);
 
     // The steps of the pipeline, in the order EncodeText runs them. Each states what it needs from
     // the steps before it (fields that must hold what) and what it leaves behind. None checks what it
@@ -73,13 +85,15 @@ public:
     // returned.
     int ChooseVersion(int requestedVersion, const char* text, int length);
 
-    // Needs: kanjiMode; text[0 .. length-1] (no terminator needed), length 0 to MAX_TEXT_LENGTH;
+    // Needs: kanjiMode, eci; text[0 .. length-1] (no terminator needed), length 0 to MAX_TEXT_LENGTH;
     // versionClass 0 (versions 1-9), 1 (10-26) or 2 (27-40), which sets the character count widths.
     // Classifies the bytes by mode, joins neighbouring segments where that saves bits, and writes the
-    // stream: for each segment its mode indicator, character count and data (ISO/IEC 18004, 7.4).
+    // stream: the ECI header when eci is not 0, then for each segment its mode indicator, character
+    // count and data (ISO/IEC 18004, 7.4).
     // Leaves: segmentCount entries in segmentModes and segmentLengths, in text order, the lengths adding
     // up to `length`; dataCodewords zero but for the stream; bitCount = the stream's length in bits,
-    // the sum of SegmentBitLength over the table. No terminator, no padding.
+    // the ECI header's (EciHeaderBitLength) and the sum of SegmentBitLength over the table. No
+    // terminator, no padding.
     // Returns false, with bitCount -1, when the stream would pass MAX_DATA_BITS; the segment table is
     // then complete and the stream cut short.
     bool AnalyseSegments(const char* text, int length, int versionClass);
@@ -88,6 +102,8 @@ public:
     // versionClass 0 to 2, and the data of `length` text bytes in `mode` (MODE_*; for MODE_KANJI an
     // even length, two bytes a character).
     static int SegmentBitLength(int mode, int length, int versionClass);
+    // Bits of an ECI header for designator (1 to MAX_ECI_DESIGNATOR): 4 + 8, 16 or 24; 0 for 0.
+    static int EciHeaderBitLength(int designator);
 
     // Needs: bitCount 0 to MAX_DATA_BITS, or -1; the bits of dataCodewords from bitCount on are zero,
     // as the new bits are ORed in.
@@ -186,6 +202,7 @@ public:
     std::uint8_t codewords[MAX_CODEWORDS];     // in the order of placement (ISO/IEC 18004, 7.6)
     std::uint8_t eccWork[MAX_BLOCK_CODEWORDS]; // one block while InterleaveCodewords runs
     KanjiMode kanjiMode;                       // classification of the current EncodeText
+    std::int32_t eci;                          // ECI designator written before the data, 0 = none
 };
 
 // Level index -> letter, for messages and output.

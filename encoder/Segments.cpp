@@ -65,6 +65,12 @@ int CQrEncoder::SegmentBitLength(int mode, int length, int versionClass) {
     }
 }
 
+int CQrEncoder::EciHeaderBitLength(int designator) {
+    if (designator <= 0)
+        return 0;
+    return 4 + (designator < 128 ? 8 : designator < 16384 ? 16 : 24);
+}
+
 void CQrEncoder::AppendBits(int n, std::uint16_t value) {
     if (bitCount < 0 || bitCount + n > MAX_DATA_BITS) {
         bitCount = -1;
@@ -303,6 +309,19 @@ void writeStream(CQrEncoder& e, const unsigned char* bytes, int versionClass) {
     std::memset(e.dataCodewords, 0, sizeof e.dataCodewords);
     const int countBitsOf[4] = {CountIndicatorBits[0][versionClass], CountIndicatorBits[1][versionClass],
                                 CountIndicatorBits[2][versionClass], CountIndicatorBits[3][versionClass]};
+    // ECI header (7.4.2.1): 0111, then the designator as 0bbbbbbb, 10bbbbbb bbbbbbbb or
+    // 110bbbbb bbbbbbbb bbbbbbbb.
+    if (e.eci > 0) {
+        e.AppendBits(4, 0x7);
+        if (e.eci < 128) {
+            e.AppendBits(8, static_cast<std::uint16_t>(e.eci));
+        } else if (e.eci < 16384) {
+            e.AppendBits(16, static_cast<std::uint16_t>(0x8000 | e.eci));
+        } else {
+            e.AppendBits(8, static_cast<std::uint16_t>(0xC0 | (e.eci >> 16)));
+            e.AppendBits(16, static_cast<std::uint16_t>(e.eci & 0xFFFF));
+        }
+    }
     const unsigned char* p = bytes;
     for (int s = 0; s < e.segmentCount && e.bitCount >= 0; ++s) {
         const int mode = e.segmentModes[s];
