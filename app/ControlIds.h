@@ -22,6 +22,11 @@ inline constexpr int IDC_PREVIEW = 1004;
 inline constexpr int IDC_TEXT = 1005;
 inline constexpr int IDC_LOGOSIZE = 1006;
 inline constexpr int IDC_BATCH = 1008;
+// The printed symbol: its side in millimetres, the resolution of its pictures, Copy and Print.
+inline constexpr int IDC_PRINT_SIZE = 1030;
+inline constexpr int IDC_PRINT_DPI = 1031;
+inline constexpr int IDC_COPY_SYMBOL = 1032;
+inline constexpr int IDC_PRINT_SYMBOL = 1033;
 
 // The batch window. Its help text has the number of the main window's text box.
 inline constexpr int IDC_HELP_TEXT = 1005;
@@ -34,5 +39,9 @@ inline constexpr int IDC_MARGIN = 1014;
 inline constexpr int IDC_PAGE_PREVIEW = 1015;
 inline constexpr int IDC_PAPER_WIDTH = 1016;
 inline constexpr int IDC_PAPER_HEIGHT = 1017;
+// The print-ready outputs: all pages as one PDF, printing, and the resolution of the BMP pages.
+inline constexpr int IDC_SAVE_PDF = 1018;
+inline constexpr int IDC_PRINT_PAGES = 1019;
+inline constexpr int IDC_PAGE_DPI = 1020;
 
 } // namespace ControlIds

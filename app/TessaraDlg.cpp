@@ -1,20 +1,32 @@
 #include "TessaraDlg.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QStyleOptionComboBox>
 #include <QTextDocument>
+#include <charconv>
+#include <string>
 
 #include "AboutDlg.h"
 #include "BitmapEx.h"
 #include "ControlIds.h"
 #include "DialogUnits.h"
 #include "Dialogs.h"
+#include "PrintedOutput.h"
+#include "PrintedSymbol.h"
 #include "ProfileFile.h"
 #include "ProposedFileName.h"
 #include "QrEncoder.h"
@@ -28,10 +40,37 @@ const char* const BACKGROUND_FILE = "Image/BackGrond.jpg";
 const char* const LOGO_RESOURCE = ":/PNG/131";
 const char* const ICON_RESOURCE = ":/ICON/128";
 const char* const PICTURE_FILTER = "(*.png;*.jpg;*.bmp) (*.png *.jpg *.bmp);;所有文件 (*)";
-const char* const BITMAP_FILTER = "位图格式(*.bmp)";
+const char* const SAVE_CAPTION = "另存为";
 
 const char* const ENCODE_FAILED = "编码失败";
 const char* const ERROR_CAPTION = "错误";
+
+// The resolutions offered for pictures of the printed symbol, dots per inch.
+constexpr int PRINT_DPI_ITEMS[] = {72, 96, 150, 200, 300, 600, 1200, 2400};
+// Decimals of the printed size, in millimetres.
+constexpr int PRINT_SIZE_DECIMALS = 1;
+constexpr double MM_PER_INCH = 25.4;
+
+// A size in millimetres as the settings file keeps it: the shortest decimal ("30", "32.5"),
+// whatever the locale.
+std::string decimalText(double value) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed);
+    return std::string(text, result.ptr);
+}
+
+// The printed size kept in the settings file; the default when it is missing, not a plain decimal
+// number or out of range.
+double storedPrintSize() {
+    const std::string text = GetPrivateProfileString(SettingsKeys::Tessara, SettingsKeys::PrintSize, "");
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+    if (text.empty() || error != std::errc() || stop != end ||
+        !(value >= MIN_PRINT_SIZE_MM && value <= MAX_PRINT_SIZE_MM))
+        return DEFAULT_PRINT_SIZE_MM;
+    return value;
+}
 
 // The text as the encoder takes it: UTF-8 bytes with every line break (LF, CR, CR LF, U+2028,
 // U+2029) as CR LF.
@@ -89,6 +128,20 @@ public:
         else if (part == SC_ComboBoxEditField)
             rect.setRight(rect.right() + gain);
         return rect;
+    }
+};
+
+// The printed size in millimetres, shown without trailing zeros ("30", "32.5") in the window's
+// locale.
+class PrintSizeBox : public QDoubleSpinBox {
+public:
+    using QDoubleSpinBox::QDoubleSpinBox;
+
+protected:
+    QString textFromValue(double value) const override {
+        QLocale numbers = locale();
+        numbers.setNumberOptions(QLocale::OmitGroupSeparator);
+        return numbers.toString(value, 'f', QLocale::FloatingPointShortest);
     }
 };
 
@@ -176,25 +229,53 @@ void CTessaraDlg::OnInitDialog() {
     m_comboLogoSize = comboBox(IDC_LOGOSIZE, 173, 44, 33, 75, QStringList{QStringLiteral("无")} + numberItems(5, 40));
     builder.groupBox("LoGo大小", 167, 35, 44, 27);
     QPushButton* batch = builder.button(IDC_BATCH, "批量生成", 323, 17, 50, 14);
+    m_spinPrintSize = new PrintSizeBox(this);
+    m_spinPrintSize->setDecimals(PRINT_SIZE_DECIMALS);
+    m_spinPrintSize->setRange(MIN_PRINT_SIZE_MM, MAX_PRINT_SIZE_MM);
+    m_spinPrintSize->setKeyboardTracking(false); // a value counts once typed, not at each digit
+    m_spinPrintSize->setAccelerated(true);
+    builder.place(m_spinPrintSize, IDC_PRINT_SIZE, 328, 45, 40, 12);
+    builder.groupBox("打印尺寸(mm)", 323, 35, 50, 27);
+    QStringList dpiItems;
+    for (const int dpi : PRINT_DPI_ITEMS)
+        dpiItems.append(QString::number(dpi));
+    m_comboPrintDpi = builder.comboBox(IDC_PRINT_DPI, 328, 72, 40, 103, dpiItems, comboStyle);
+    builder.groupBox("分辨率(dpi)", 323, 62, 50, 27);
+    QPushButton* copy = builder.button(IDC_COPY_SYMBOL, "复制", 323, 95, 50, 14);
+    QPushButton* print = builder.button(IDC_PRINT_SYMBOL, "打印", 323, 113, 50, 14);
     builder.lowerFrames();
     comboStyle->setParent(this);
 
     // Tab order follows the order of the controls above.
-    const QList<QWidget*> tabOrder{save,      cancel,    m_comboVersion, m_comboLevel,    m_comboZoom, m_editText,
-                                   foreColor, backImage, logo,           m_comboLogoSize, batch};
+    const QList<QWidget*> tabOrder{save,       cancel,          m_comboVersion,  m_comboLevel, m_comboZoom,
+                                   m_editText, foreColor,       backImage,       logo,         m_comboLogoSize,
+                                   batch,      m_spinPrintSize, m_comboPrintDpi, copy,         print};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
     setFixedSize(dialogUnitsToPixels(units, 0, 0, 380, 200).size());
     move(0, 0);
 
-    // No system menu here: the About entry lives in the window's context menu, and F1 opens it too.
-    auto* about = new QAction(QStringLiteral("&About Tessara..."), this);
-    about->setShortcut(QKeySequence(Qt::Key_F1));
-    about->setShortcutContext(Qt::WindowShortcut);
-    connect(about, &QAction::triggered, this, &CTessaraDlg::OnAbout);
-    addAction(about);
+    // The window's context menu: Copy (Ctrl+C, which in the text box copies its text), Print
+    // (Ctrl+P), and the About entry (F1), for there is no system menu here.
+    const auto action = [&](const QString& text, const QKeySequence& shortcut, void (CTessaraDlg::*handler)()) {
+        auto* entry = new QAction(text, this);
+        entry->setShortcut(shortcut);
+        entry->setShortcutContext(Qt::WindowShortcut);
+        connect(entry, &QAction::triggered, this, handler);
+        return entry;
+    };
+    auto* separator = new QAction(this);
+    separator->setSeparator(true);
+    addActions({action(QStringLiteral("复制二维码"), QKeySequence::Copy, &CTessaraDlg::OnCopySymbol),
+                action(QStringLiteral("打印二维码..."), QKeySequence::Print, &CTessaraDlg::OnPrintSymbol), separator,
+                action(QStringLiteral("&About Tessara..."), QKeySequence(Qt::Key_F1), &CTessaraDlg::OnAbout)});
     setContextMenuPolicy(Qt::ActionsContextMenu);
+    // The lists and the size box hand Ctrl+C to their edit fields, which would take it as theirs.
+    for (QLineEdit* field : findChildren<QLineEdit*>()) {
+        field->installEventFilter(this);
+        field->parentWidget()->installEventFilter(this);
+    }
 
     setWindowIcon(m_hIcon);
     m_editText->setPlainText(QString::fromUtf8(DEFAULT_TEXT));
@@ -204,6 +285,10 @@ void CTessaraDlg::OnInitDialog() {
     selectStored(m_comboLevel, GetPrivateProfileInt(MainInfo, Level, 0));
     selectStored(m_comboZoom, GetPrivateProfileInt(MainInfo, Size, 0));
     selectStored(m_comboLogoSize, GetPrivateProfileInt(MainInfo, LogoSize, 0));
+    m_spinPrintSize->setValue(storedPrintSize());
+    const int storedDpi = m_comboPrintDpi->findText(QString::number(GetPrivateProfileInt(Tessara, PrintDpi, 0)));
+    m_comboPrintDpi->setCurrentIndex(storedDpi >= 0 ? storedDpi
+                                                    : m_comboPrintDpi->findText(QString::number(DEFAULT_PRINT_DPI)));
 
     m_pBackImage = std::make_unique<QImage>(QString::fromUtf8(BACKGROUND_FILE));
     LoadPngResource();
@@ -217,6 +302,10 @@ void CTessaraDlg::OnInitDialog() {
     connect(logo, &QPushButton::clicked, this, &CTessaraDlg::OnBnClickedLogo);
     connect(m_comboLogoSize, &QComboBox::currentIndexChanged, this, &CTessaraDlg::OnCbnSelchangeLogoSize);
     connect(batch, &QPushButton::clicked, this, &CTessaraDlg::OnBnClickedBatch);
+    connect(m_spinPrintSize, &QDoubleSpinBox::valueChanged, this, &CTessaraDlg::OnChangePrintSize);
+    connect(m_comboPrintDpi, &QComboBox::currentIndexChanged, this, &CTessaraDlg::OnCbnSelchangePrintDpi);
+    connect(copy, &QPushButton::clicked, this, &CTessaraDlg::OnCopySymbol);
+    connect(print, &QPushButton::clicked, this, &CTessaraDlg::OnPrintSymbol);
     connect(m_editText, &QPlainTextEdit::textChanged, this, &CTessaraDlg::OnEditChange);
 
     // Focus starts on the first control, Save.
@@ -242,6 +331,22 @@ int CTessaraDlg::levelIndex() const {
     return m_comboLevel->currentIndex();
 }
 
+double CTessaraDlg::printSizeMm() const {
+    return m_spinPrintSize->value();
+}
+
+int CTessaraDlg::printDpi() const {
+    const int index = m_comboPrintDpi->currentIndex();
+    return index >= 0 ? PRINT_DPI_ITEMS[index] : DEFAULT_PRINT_DPI;
+}
+
+bool CTessaraDlg::eventFilter(QObject* watched, QEvent* event) {
+    // Left unaccepted, the key goes on to the window's shortcut.
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy))
+        return true;
+    return QDialog::eventFilter(watched, event);
+}
+
 void CTessaraDlg::OnAbout() {
     CAboutDlg about(this);
     about.exec();
@@ -265,6 +370,15 @@ void CTessaraDlg::OnCbnSelchangeLevel() {
 void CTessaraDlg::OnCbnSelchangeLogoSize() {
     WritePrivateProfileInt(SettingsKeys::MainInfo, SettingsKeys::LogoSize, m_comboLogoSize->currentIndex());
     Repaint();
+}
+
+void CTessaraDlg::OnChangePrintSize() {
+    WritePrivateProfileString(SettingsKeys::Tessara, SettingsKeys::PrintSize, decimalText(printSizeMm()));
+}
+
+void CTessaraDlg::OnCbnSelchangePrintDpi() {
+    if (m_comboPrintDpi->currentIndex() >= 0)
+        WritePrivateProfileInt(SettingsKeys::Tessara, SettingsKeys::PrintDpi, printDpi());
 }
 
 void CTessaraDlg::OnEditChange() {
@@ -379,18 +493,33 @@ void CTessaraDlg::OnBnClickedCancel() {
 }
 
 void CTessaraDlg::OnBnClickedOk() {
-    // Without a symbol the picture would be the preview's empty frame.
-    if (!EncodeCurrent()) {
+    // A size being typed counts, even before its field has lost the focus. Without a symbol the
+    // picture would be the preview's empty frame.
+    m_spinPrintSize->interpretText();
+    const std::unique_ptr<CQrEncoder> encoder = EncodeCurrent();
+    if (!encoder) {
         dialogs().message(this, QString::fromUtf8(ENCODE_FAILED), QString::fromUtf8(ERROR_CAPTION),
                           DialogSeam::Icon::Information);
         return;
     }
     const float zoom = static_cast<float>(std::max(0, m_comboZoom->currentIndex()) + 1) * 0.25f;
     const QString proposed = ProposedFileName(EditText(), QStringLiteral(".bmp"));
-    const QString path = dialogs().saveFileName(this, QStringLiteral("另存为"), proposed,
-                                                QString::fromUtf8(BITMAP_FILTER), QStringLiteral("bmp"));
-    if (path.isEmpty())
+    const DialogSeam::SaveChoice choice =
+        dialogs().saveFile(this, QString::fromUtf8(SAVE_CAPTION), proposed, saveFilters(), QStringLiteral("bmp"));
+    if (choice.path.isEmpty())
         return;
+    const SaveFormat format = chosenFormat(choice.path, choice.filter);
+    const QString path = savedFileName(choice.path, format);
+    // The dialog asked before replacing the name it was given, not the one with the suffix added.
+    const QFileInfo target(path);
+    if (path != choice.path && (target.exists() || target.isSymLink()) &&
+        !dialogs().question(this, QStringLiteral("“%1”已存在。\n要替换它吗？").arg(QDir::toNativeSeparators(path)),
+                            QStringLiteral("确认另存为")))
+        return;
+    if (format != SaveFormat::Bmp) {
+        SavePrintedSymbol(*encoder, format, path);
+        return;
+    }
 
     // The preview as the window shows it, with the stretched symbol and the logo.
     CBitmapEx bitmap;
@@ -401,6 +530,124 @@ void CTessaraDlg::OnBnClickedOk() {
     }
     if (!saved) {
         dialogs().message(this, QStringLiteral("无法保存文件“%1”。").arg(QDir::toNativeSeparators(path)),
+                          QString::fromUtf8(ERROR_CAPTION), DialogSeam::Icon::Warning);
+    }
+}
+
+PrintedSymbol CTessaraDlg::CurrentPrintedSymbol(const CQrEncoder& encoder) const {
+    PrintedSymbol symbol;
+    symbol.foreground = m_foreColor;
+    symbol.background = Qt::white; // as the preview's symbol
+    if (m_pBackImage && !m_pBackImage->isNull())
+        symbol.backgroundPicture = *m_pBackImage;
+    const int logoIndex = m_comboLogoSize->currentIndex();
+    if (logoIndex > 0 && m_pLogoImage && !m_pLogoImage->isNull()) {
+        symbol.logo = *m_pLogoImage;
+        symbol.logoPercent = previewLogoPercent(logoIndex, encoder.moduleCount);
+    }
+    symbol.sizeMm = printSizeMm();
+    return symbol;
+}
+
+bool CTessaraDlg::SavePrintedSymbol(const CQrEncoder& encoder, SaveFormat format, const QString& path) {
+    const PrintedSymbol symbol = CurrentPrintedSymbol(encoder);
+    QByteArray bytes;
+    QString reason;
+    switch (format) {
+    case SaveFormat::Png: {
+        const QImage picture = printedPicture(encoder, symbol, printDpi(), reason);
+        if (!picture.isNull())
+            bytes = pngBytes(picture);
+        break;
+    }
+    case SaveFormat::Svg:
+        bytes = printedSymbolSvg(encoder, symbol, symbol.sizeMm);
+        break;
+    case SaveFormat::Pdf:
+        bytes = printedSymbolPdf(encoder, symbol);
+        break;
+    case SaveFormat::Bmp:
+        break;
+    }
+    if (bytes.isEmpty() && reason.isEmpty())
+        reason = QStringLiteral("无法生成文件的内容");
+    if (reason.isEmpty())
+        reason = writeWholeFile(path, bytes);
+    if (reason.isEmpty())
+        return true;
+    dialogs().message(this, QStringLiteral("无法保存文件“%1”。\n%2").arg(QDir::toNativeSeparators(path), reason),
+                      QString::fromUtf8(ERROR_CAPTION), DialogSeam::Icon::Warning);
+    return false;
+}
+
+void CTessaraDlg::OnCopySymbol() {
+    // A size being typed counts, even before its field has lost the focus.
+    m_spinPrintSize->interpretText();
+    const std::unique_ptr<CQrEncoder> encoder = EncodeCurrent();
+    if (!encoder) {
+        dialogs().message(this, QString::fromUtf8(ENCODE_FAILED), QString::fromUtf8(ERROR_CAPTION),
+                          DialogSeam::Icon::Information);
+        return;
+    }
+    QString reason;
+    const QImage picture = printedPicture(*encoder, CurrentPrintedSymbol(*encoder), printDpi(), reason);
+    const QByteArray png = picture.isNull() ? QByteArray() : pngBytes(picture);
+    if (png.isEmpty()) {
+        dialogs().message(this, QStringLiteral("无法复制二维码。\n%1").arg(reason), QString::fromUtf8(ERROR_CAPTION),
+                          DialogSeam::Icon::Warning);
+        return;
+    }
+    // The PNG keeps the resolution, so that a program that pastes it can print it at its size.
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("image/png"), png);
+    data->setImageData(picture);
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void CTessaraDlg::OnPrintSymbol() {
+    // A size being typed counts, even before its field has lost the focus.
+    m_spinPrintSize->interpretText();
+    const std::unique_ptr<CQrEncoder> encoder = EncodeCurrent();
+    if (!encoder) {
+        dialogs().message(this, QString::fromUtf8(ENCODE_FAILED), QString::fromUtf8(ERROR_CAPTION),
+                          DialogSeam::Icon::Information);
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true); // coordinates on the whole paper, not its printable area
+    printer.setDocName(QStringLiteral("Tessara"));
+    if (!dialogs().choosePrinter(this, printer))
+        return;
+
+    const PrintedSymbol symbol = CurrentPrintedSymbol(*encoder);
+    const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
+    const double side = symbol.sizeMm / MM_PER_INCH * printer.resolution();
+    if (side > paper.width() + 0.5 || side > paper.height() + 0.5) {
+        const QSizeF paperMm = printer.paperRect(QPrinter::Millimeter).size();
+        const QString text =
+            QStringLiteral("二维码边长 %1 毫米，超出了纸张（%2 × %3 毫米），打印出来不完整。\n仍要打印吗？")
+                .arg(QString::fromStdString(decimalText(symbol.sizeMm)))
+                .arg(std::round(paperMm.width()))
+                .arg(std::round(paperMm.height()));
+        if (!dialogs().question(this, text, QStringLiteral("打印")))
+            return;
+    }
+    QPainter painter;
+    bool printed = painter.begin(&printer);
+    if (printed) {
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.translate(paper.center() - QPointF(side / 2, side / 2));
+        const double unitsPerModule = side / printedSideModules(*encoder, symbol);
+        painter.scale(unitsPerModule, unitsPerModule);
+        paintPrintedSymbol(painter, *encoder, symbol);
+        printed = painter.end() && printer.printerState() != QPrinter::Error;
+    }
+    if (!printed) {
+        const QString file = printer.outputFileName();
+        dialogs().message(this,
+                          file.isEmpty()
+                              ? QStringLiteral("打印失败。")
+                              : QStringLiteral("打印失败：无法写入文件“%1”。").arg(QDir::toNativeSeparators(file)),
                           QString::fromUtf8(ERROR_CAPTION), DialogSeam::Icon::Warning);
     }
 }

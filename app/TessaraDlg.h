@@ -1,5 +1,5 @@
 // The main window: the text, the four lists, the colour and picture buttons, the preview of the
-// symbol and Save.
+// symbol, Save, and the printed symbol's size, resolution, Copy and Print.
 #pragma once
 
 #include <QColor>
@@ -9,11 +9,15 @@
 #include <functional>
 #include <memory>
 
+#include "SaveFormats.h"
+
 class CQrEncoder;
 class QComboBox;
+class QDoubleSpinBox;
 class QPainter;
 class QPlainTextEdit;
 class QRect;
+struct PrintedSymbol;
 
 // The preview area: a black frame over which the dialog draws its symbol.
 class CPreviewArea : public QWidget {
@@ -52,11 +56,28 @@ public:
     // (empty, too long for the symbol, or holding a zero character).
     void DrawSymbol(QPainter& dc, const QRect& area) const;
 
+    // The printed symbol's side in millimetres (MIN_PRINT_SIZE_MM .. MAX_PRINT_SIZE_MM) and the
+    // resolution of its pictures in dots per inch (MIN_PRINT_DPI .. MAX_PRINT_DPI), as chosen in
+    // the window and kept in the section [Tessara] of SetInfo.ini.
+    double printSizeMm() const;
+    int printDpi() const;
+
     // Handlers, named after the events they answer. OnAbout opens the About box (the window's
-    // context menu entry and F1). OnBnClickedOk saves the preview as a BMP file, or says "编码失败"
-    // and asks for no file when the text can't be encoded.
+    // context menu entry and F1).
+    // OnBnClickedOk asks for a file name and writes the format of the name's suffix, else of the
+    // chosen filter: BMP is the preview as the window shows it, scaled by the zoom; PNG, SVG and PDF
+    // are the printed symbol. A name whose suffix names another format gets the format's suffix
+    // appended, after a question when a file of that name exists. It says "编码失败" and asks for
+    // no file when the text can't be encoded, and names the file when it can't be written, which
+    // then keeps its old contents.
+    // OnCopySymbol (the context menu, Ctrl+C outside the text box, the button "复制") puts the
+    // printed symbol on the clipboard as a PNG picture; OnPrintSymbol (the context menu, Ctrl+P,
+    // the button "打印") prints it as vectors at its size in the middle of the paper. Both say
+    // "编码失败" when the text can't be encoded.
     void OnAbout();
     void OnBnClickedOk();
+    void OnCopySymbol();
+    void OnPrintSymbol();
     void OnBnClickedCancel();
     void OnCbnSelchangeVersion();
     void OnCbnSelchangeLevel();
@@ -66,8 +87,14 @@ public:
     void OnCbnSelchangeLogoSize();
     void OnBnClickedBatch();
 
+protected:
+    // Ctrl+C in the edit fields of the lists copies the symbol, not the field's text.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void OnInitDialog();
+    void OnChangePrintSize();
+    void OnCbnSelchangePrintDpi();
     void LoadPngResource();
     void OnDestroy();
     void OnEditChange();
@@ -84,6 +111,11 @@ private:
     // since the encoder's text ends at a zero byte.
     std::unique_ptr<CQrEncoder> EncodeCurrent() const;
     void ReplacePicture(std::unique_ptr<QImage>& member);
+    // The printed symbol of encoder as the preview shows it: the foreground colour, the background
+    // picture when one is loaded, the logo when the logo list asks for one, at the chosen size.
+    PrintedSymbol CurrentPrintedSymbol(const CQrEncoder& encoder) const;
+    // Writes the printed symbol of encoder to path as PNG, SVG or PDF; false after telling why not.
+    bool SavePrintedSymbol(const CQrEncoder& encoder, SaveFormat format, const QString& path);
 
     QIcon m_hIcon;
     QPlainTextEdit* m_editText = nullptr;
@@ -95,5 +127,7 @@ private:
     std::unique_ptr<QImage> m_pBackImage;
     std::unique_ptr<QImage> m_pLogoImage;
     QComboBox* m_comboLogoSize = nullptr;
+    QDoubleSpinBox* m_spinPrintSize = nullptr;
+    QComboBox* m_comboPrintDpi = nullptr;
     bool m_encodeFailed = false; // the last change left a text that can't be encoded
 };

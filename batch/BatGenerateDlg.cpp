@@ -4,14 +4,24 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QGroupBox>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTextDocument>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cmath>
 #include <cstring>
+#include <iterator>
+
+#include <sys/stat.h>
 
 #include "BatchWriter.h"
 #include "BmpFile.h"
@@ -20,6 +30,7 @@
 #include "Dialogs.h"
 #include "DisplayDepth.h"
 #include "ImportMessages.h"
+#include "PagePdf.h"
 #include "ProfileFile.h"
 #include "TessaraDlg.h"
 #include "WorkbookReader.h"
@@ -40,13 +51,44 @@ const char* const HELP_TEXT = "1.导入功能能只能导入EXCEL一列数据,\r
 const char* const WORKBOOK_FILTER = "(*.xlsx;*.xls) (*.xlsx *.xls);;CSV (*.csv);;所有文件 (*)";
 const char* const FOLDER_TITLE = "请选择需要保存的目录：";
 const char* const SAVED_MESSAGE = "保存成功";
+const char* const SAVED_PAGES_MESSAGE = "共 %1 页，已保存到：%2";
+const char* const PDF_FILTER = "PDF 文档(*.pdf)";
 // A failure message lists at most this many file names, then how many more failed.
 constexpr qsizetype LISTED_FAILURES = 10;
 
-// Why a file could not be written, in the window's words.
-QString writeFailureText(int error, const MadeFile& file) {
-    if (!file.error.empty())
-        return QStringLiteral("内存不足");
+// The items of the list "分辨率": the preview's size, then the paper's true size at these
+// resolutions (dots per inch).
+constexpr int PREVIEW_SIZE = 0;
+constexpr int PAGE_DPIS[] = {PREVIEW_SIZE, 150, 200, 300, 600};
+// A printer's paper differing from the chosen paper by more than this, in millimetres, is told.
+constexpr double PAPER_TOLERANCE_MM = 1.0;
+
+QStringList pageDpiItems() {
+    QStringList items;
+    for (const int dpi : PAGE_DPIS)
+        items.append(dpi == PREVIEW_SIZE ? QStringLiteral("预览大小") : QStringLiteral("%1 dpi").arg(dpi));
+    return items;
+}
+
+// Where the font is wider than the layout expects, list grows to show its longest item, by the same
+// amount on either side, up to limit pixels.
+void growToItems(QComboBox* list, int limit) {
+    int widest = 0;
+    for (int i = 0; i < list->count(); ++i)
+        widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->itemText(i)));
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.editable = true;
+    const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    const int needed = list->width() - field.width() + widest + 6; // the edit's own margins
+    if (needed > list->width()) {
+        const int width = std::min(needed, limit);
+        list->setGeometry(list->x() - (width - list->width()) / 2, list->y(), width, list->height());
+    }
+}
+
+// Why a file could not be written (error an errno or NOT_A_REGULAR_FILE), in the window's words.
+QString writeFailureText(int error) {
     switch (error) {
     case NOT_A_REGULAR_FILE:
         return QStringLiteral("同名的设备或管道已存在");
@@ -67,38 +109,93 @@ QString writeFailureText(int error, const MadeFile& file) {
     }
 }
 
-// Keeps the window alive while the batch writer works, shows the progress and gathers the
-// files that could not be written.
-class PageFileSaver : public BatchObserver {
+// The progress of work over the pages, in a progress dialog of the window that shows after half a
+// second, with a button 取消. While it lives the window's lists and buttons are disabled, so the
+// pages' settings can't change under the work; the preview keeps showing the first page.
+class PageProgress {
 public:
-    PageFileSaver(QProgressDialog& progress, std::size_t pages) : m_progress(progress), m_pages(pages) {}
+    // pageLabel holds %1 (the page being done, from 1) and %2 (the number of pages).
+    PageProgress(QWidget& window, const QString& label, const QString& pageLabel, std::size_t pages)
+        : m_progress(label, QStringLiteral("取消"), 0, static_cast<int>(pages), &window), m_pageLabel(pageLabel),
+          m_pages(pages) {
+        for (QWidget* control : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (control->isEnabled() && (qobject_cast<QComboBox*>(control) || qobject_cast<QPushButton*>(control))) {
+                control->setEnabled(false);
+                m_disabled.append(control);
+            }
+        }
+        m_progress.setWindowModality(Qt::WindowModal);
+        m_progress.setMinimumDuration(500);
+    }
+    ~PageProgress() {
+        m_progress.reset();
+        for (QWidget* control : m_disabled)
+            control->setEnabled(true);
+    }
+    PageProgress(const PageProgress&) = delete;
+    PageProgress& operator=(const PageProgress&) = delete;
 
-    const QStringList& failures() const { return m_failures; }
-
-    bool keepGoing() override {
+    // Lets the window live; false once Cancel is pressed.
+    bool keepGoing() {
         // Until the progress dialog shows (and blocks the window), no input reaches the window.
         QCoreApplication::processEvents(m_progress.isVisible() ? QEventLoop::AllEvents
                                                                : QEventLoop::ExcludeUserInputEvents);
         return !m_progress.wasCanceled();
     }
-    void written(std::size_t index, const std::string&, const MadeFile&) override { advance(index); }
-    void failed(std::size_t index, const std::string& path, int error, const MadeFile& file) override {
-        m_failures.append(QFile::decodeName(QByteArray::fromStdString(path)) + QStringLiteral("：") +
-                          writeFailureText(error, file));
-        advance(index);
+    // Page `index` (0-based) is done.
+    void pageDone(std::size_t index) {
+        m_progress.setValue(static_cast<int>(index + 1));
+        if (index + 1 < m_pages)
+            m_progress.setLabelText(m_pageLabel.arg(index + 2).arg(m_pages));
     }
 
 private:
-    void advance(std::size_t index) {
-        m_progress.setValue(static_cast<int>(index + 1));
-        if (index + 1 < m_pages)
-            m_progress.setLabelText(QStringLiteral("正在保存第 %1 页，共 %2 页").arg(index + 2).arg(m_pages));
+    QProgressDialog m_progress;
+    const QString m_pageLabel;
+    const std::size_t m_pages;
+    QList<QWidget*> m_disabled;
+};
+
+// Keeps the window alive while the batch writer works, shows the progress and gathers the
+// files that could not be written.
+class PageFileSaver : public BatchObserver {
+public:
+    explicit PageFileSaver(PageProgress& progress) : m_progress(progress) {}
+
+    const QStringList& failures() const { return m_failures; }
+
+    bool keepGoing() override { return m_progress.keepGoing(); }
+    void written(std::size_t index, const std::string&, const MadeFile&) override { m_progress.pageDone(index); }
+    void failed(std::size_t index, const std::string& path, int error, const MadeFile& file) override {
+        m_failures.append(QFile::decodeName(QByteArray::fromStdString(path)) + QStringLiteral("：") +
+                          (file.error.empty() ? writeFailureText(error) : QStringLiteral("内存不足")));
+        m_progress.pageDone(index);
     }
 
-    QProgressDialog& m_progress;
-    const std::size_t m_pages;
+private:
+    PageProgress& m_progress;
     QStringList m_failures;
 };
+
+// The same for the pages of one PDF.
+class PdfPageProgress : public PdfPageObserver {
+public:
+    explicit PdfPageProgress(PageProgress& progress) : m_progress(progress) {}
+    bool keepGoing() override { return m_progress.keepGoing(); }
+    void pageDrawn(std::size_t index, const std::vector<std::size_t>&) override { m_progress.pageDone(index); }
+
+private:
+    PageProgress& m_progress;
+};
+
+// Why the PDF at path can't be written before it is tried: an errno or NOT_A_REGULAR_FILE for a
+// folder, device or pipe of that name, which would never be replaced; else 0.
+int pdfTargetProblem(const QString& path) {
+    struct stat existing {};
+    if (::stat(QFile::encodeName(path).constData(), &existing) != 0 || S_ISREG(existing.st_mode))
+        return 0;
+    return S_ISDIR(existing.st_mode) ? EISDIR : NOT_A_REGULAR_FILE;
+}
 
 QString failureMessage(const QStringList& failed) {
     QString text = QStringLiteral("以下 %1 个文件未能保存：").arg(failed.size());
@@ -173,12 +270,17 @@ void CBatGenerateDlg::OnInitDialog() {
     m_editHelp->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_editHelp->setTabChangesFocus(true);
     builder.place(m_editHelp, IDC_HELP_TEXT, 63, 59, 92, 195);
+    m_buttonSavePdf = builder.button(IDC_SAVE_PDF, "保存PDF", 7, 153, 50, 14);
+    m_buttonPrint = builder.button(IDC_PRINT_PAGES, "打印", 7, 172, 50, 14);
+    builder.groupBox("分辨率", 7, 191, 53, 27);
+    m_comboPageDpi = builder.comboBox(IDC_PAGE_DPI, 13, 201, 42, 73, pageDpiItems());
+    growToItems(m_comboPageDpi, dialogUnitsToPixels(builder.units(), 0, 0, 47, 0).width()); // the group is 53 wide
     builder.lowerFrames();
 
     // Tab order follows the order of the controls above.
-    const QList<QWidget*> tabOrder{save,        cancel,      importButton,  m_comboLeftMargin, m_comboTopMargin,
-                                   m_comboRows, m_comboCols, m_comboMargin, m_comboPaperWidth, m_comboPaperHeight,
-                                   m_editHelp};
+    const QList<QWidget*> tabOrder{save,        cancel,          importButton,  m_comboLeftMargin, m_comboTopMargin,
+                                   m_comboRows, m_comboCols,     m_comboMargin, m_comboPaperWidth, m_comboPaperHeight,
+                                   m_editHelp,  m_buttonSavePdf, m_buttonPrint, m_comboPageDpi};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
@@ -206,10 +308,16 @@ void CBatGenerateDlg::OnInitDialog() {
     selectStored(m_comboPaperWidth, GetPrivateProfileInt(BatInfo, Width, 0));
     selectStored(m_comboPaperHeight, GetPrivateProfileInt(BatInfo, Hight, 0));
     m_editHelp->setPlainText(QString::fromUtf8(HELP_TEXT));
+    const int storedDpi = GetPrivateProfileInt(Tessara, SettingsKeys::PageDpi, PREVIEW_SIZE);
+    const int* const dpi = std::find(std::begin(PAGE_DPIS), std::end(PAGE_DPIS), storedDpi);
+    m_comboPageDpi->setCurrentIndex(dpi != std::end(PAGE_DPIS) ? static_cast<int>(dpi - std::begin(PAGE_DPIS)) : 0);
 
     connect(save, &QPushButton::clicked, this, &CBatGenerateDlg::OnBnClickedSave);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(importButton, &QPushButton::clicked, this, &CBatGenerateDlg::OnBnClickedImport);
+    connect(m_buttonSavePdf, &QPushButton::clicked, this, &CBatGenerateDlg::OnBnClickedSavePdf);
+    connect(m_buttonPrint, &QPushButton::clicked, this, &CBatGenerateDlg::OnBnClickedPrint);
+    connect(m_comboPageDpi, &QComboBox::currentIndexChanged, this, &CBatGenerateDlg::OnCbnSelchangePageDpi);
     connect(m_comboPaperWidth, &QComboBox::currentIndexChanged, this, &CBatGenerateDlg::OnCbnSelchangePaperWidth);
     connect(m_comboPaperHeight, &QComboBox::currentIndexChanged, this, &CBatGenerateDlg::OnCbnSelchangePaperHeight);
     connect(m_comboRows, &QComboBox::currentIndexChanged, this, &CBatGenerateDlg::OnCbnSelchangeRows);
@@ -233,6 +341,11 @@ PageStyle CBatGenerateDlg::CurrentStyle() const {
     style.symbol.foreColor = m_mainDlg.foreColor();
     style.symbol.margin = choices.margin;
     return style;
+}
+
+int CBatGenerateDlg::PageDpi() const {
+    const int index = m_comboPageDpi->currentIndex();
+    return index >= 0 && index < static_cast<int>(std::size(PAGE_DPIS)) ? PAGE_DPIS[index] : PREVIEW_SIZE;
 }
 
 void CBatGenerateDlg::Repaint() {
@@ -263,6 +376,10 @@ void CBatGenerateDlg::OnCbnSelchangeCols() {
 
 void CBatGenerateDlg::OnCbnSelchangeMargin() {
     Remember(SettingsKeys::Dis, m_comboMargin->currentIndex());
+}
+
+void CBatGenerateDlg::OnCbnSelchangePageDpi() {
+    WritePrivateProfileInt(SettingsKeys::Tessara, SettingsKeys::PageDpi, PageDpi());
 }
 
 void CBatGenerateDlg::DrawPreview(QPainter& dc, int clientWidth, int clientHeight) {
@@ -312,6 +429,31 @@ void CBatGenerateDlg::OnBnClickedImport() {
 }
 
 void CBatGenerateDlg::OnBnClickedSave() {
+    // The page size: the paper's at the chosen resolution, or that of the preview's page.
+    const PageLayout::BatchChoices choices = Choices();
+    const int dpi = PageDpi();
+    PageLayout::PixelRect page;
+    int pixelsPerMetre = 0;
+    if (dpi != PREVIEW_SIZE) {
+        const long long width = PageLayout::pixelsAtDpi(choices.paperWidthMm, dpi);
+        const long long height = PageLayout::pixelsAtDpi(choices.paperHeightMm, dpi);
+        if (width > PageLayout::MAX_PAGE_SIDE || height > PageLayout::MAX_PAGE_SIDE) {
+            dialogs().message(this,
+                              QStringLiteral("%1 × %2 mm 的纸张在 %3 dpi 下为 %4 × %5 像素，超过了每边最多 %6 "
+                                             "像素的限制。请选择较低的分辨率。")
+                                  .arg(choices.paperWidthMm)
+                                  .arg(choices.paperHeightMm)
+                                  .arg(dpi)
+                                  .arg(width)
+                                  .arg(height)
+                                  .arg(PageLayout::MAX_PAGE_SIDE),
+                              QString(), DialogSeam::Icon::Warning);
+            return;
+        }
+        page = {0, 0, static_cast<int>(std::max(1LL, width)), static_cast<int>(std::max(1LL, height))};
+        pixelsPerMetre = PageLayout::pixelsPerMetre(dpi);
+    }
+
     const QString folder = dialogs().existingDirectory(this, QString::fromUtf8(FOLDER_TITLE));
     if (folder.isEmpty())
         return;
@@ -321,57 +463,56 @@ void CBatGenerateDlg::OnBnClickedSave() {
         return;
     }
 
-    // The page size is that of the preview's page, worked out afresh so that a choice made just
-    // before pressing the button counts even if the preview has not been painted since.
-    const PageLayout::BatchChoices choices = Choices();
-    m_pageRect = PageLayout::previewPageRect(m_pagePreview->width(), m_pagePreview->height(), choices.paperWidthMm,
-                                             choices.paperHeightMm);
-    const PageLayout::PixelRect page = PageLayout::savedPageRect(m_pageRect);
-    // The save works on its own copy of the texts and of the page's settings, and the controls
-    // that could change them are disabled while it runs.
+    if (dpi == PREVIEW_SIZE) {
+        // Worked out afresh so that a choice made just before pressing the button counts even if the
+        // preview has not been painted since.
+        m_pageRect = PageLayout::previewPageRect(m_pagePreview->width(), m_pagePreview->height(), choices.paperWidthMm,
+                                                 choices.paperHeightMm);
+        page = PageLayout::savedPageRect(m_pageRect);
+    }
+    // The save works on its own copy of the texts and of the page's settings.
     const std::vector<std::string> texts = m_itemTexts;
     const PageStyle style = CurrentStyle();
     const std::size_t pages = PageLayout::pageCount(texts.size(), choices.rows, choices.cols);
-    const QList<QWidget*> locked = findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    QList<QWidget*> disabled;
-    for (QWidget* control : locked) {
-        if (control->isEnabled() && (qobject_cast<QComboBox*>(control) || qobject_cast<QPushButton*>(control))) {
-            control->setEnabled(false);
-            disabled.append(control);
-        }
-    }
 
-    QProgressDialog progress(QStringLiteral("正在保存……"), QStringLiteral("取消"), 0, static_cast<int>(pages), this);
-    progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(500);
-    PageFileSaver saver(progress, pages);
-    BatchJob job;
-    job.fileCount = pages;
-    job.fileName = [&](std::size_t index) {
-        return QFile::encodeName(folder + QStringLiteral("/") + QString::number(index + 1) + QStringLiteral(".bmp"))
-            .toStdString();
-    };
-    job.makeFile = [&](std::size_t index) {
-        MadeFile file;
-        const QImage image = renderPage(page.width(), page.height(), index, texts, style, &file.itemNotes);
-        const QByteArray bytes = image.isNull() ? QByteArray() : bmpFileBytes(image, bitCount);
-        if (bytes.isEmpty())
-            file.error = "not enough memory for the page";
-        else
-            file.bytes.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-        return file;
-    };
-    job.bytesPerFile = 4ull * static_cast<std::uint64_t>(page.width()) * static_cast<std::uint64_t>(page.height()) +
-                       static_cast<std::uint64_t>(bmpFileSize(page.width(), page.height(), bitCount));
-    const BatchOutcome outcome = writeBatch(job, saver);
-    progress.reset();
-    for (QWidget* control : disabled)
-        control->setEnabled(true);
+    BatchOutcome outcome;
+    QStringList failures;
+    {
+        PageProgress progress(*this, QStringLiteral("正在保存……"), QStringLiteral("正在保存第 %1 页，共 %2 页"), pages);
+        PageFileSaver saver(progress);
+        BatchJob job;
+        job.fileCount = pages;
+        job.fileName = [&](std::size_t index) {
+            return QFile::encodeName(folder + QStringLiteral("/") + QString::number(index + 1) + QStringLiteral(".bmp"))
+                .toStdString();
+        };
+        job.makeFile = [&](std::size_t index) {
+            MadeFile file;
+            QByteArray bytes;
+            {
+                // The page's pixels go before its file is copied: a page at 600 dpi is large.
+                const QImage image = renderPage(page.width(), page.height(), index, texts, style, &file.itemNotes);
+                if (!image.isNull())
+                    bytes = bmpFileBytes(image, bitCount, pixelsPerMetre);
+            }
+            if (bytes.isEmpty())
+                file.error = "not enough memory for the page";
+            else
+                file.bytes.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+            return file;
+        };
+        // The page while it is drawn and its file: the writer holds no more pages at once than
+        // fit in its budget, one at a time for the largest.
+        job.bytesPerFile = 4ull * static_cast<std::uint64_t>(page.width()) * static_cast<std::uint64_t>(page.height()) +
+                           static_cast<std::uint64_t>(bmpFileSize(page.width(), page.height(), bitCount));
+        outcome = writeBatch(job, saver);
+        failures = saver.failures();
+    }
     Repaint();
 
     const QString count = QStringLiteral("已保存 %1 页，共 %2 页。").arg(outcome.written).arg(pages);
-    if (!saver.failures().isEmpty()) {
-        QString text = failureMessage(saver.failures());
+    if (!failures.isEmpty()) {
+        QString text = failureMessage(failures);
         if (outcome.end == BatchOutcome::End::Stopped)
             text += QStringLiteral("\n磁盘已满或无法写入，保存已停止：") + count;
         dialogs().message(this, text, QString(), DialogSeam::Icon::Warning);
@@ -380,4 +521,145 @@ void CBatGenerateDlg::OnBnClickedSave() {
     } else {
         dialogs().message(this, QString::fromUtf8(SAVED_MESSAGE), QString(), DialogSeam::Icon::Information);
     }
+}
+
+void CBatGenerateDlg::OnBnClickedSavePdf() {
+    QString path =
+        dialogs()
+            .saveFile(this, QStringLiteral("保存PDF"), QString(), QString::fromUtf8(PDF_FILTER), QStringLiteral("pdf"))
+            .path;
+    if (path.isEmpty())
+        return;
+    if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
+        path += QStringLiteral(".pdf");
+
+    const PageLayout::BatchChoices choices = Choices();
+    const std::vector<std::string> texts = m_itemTexts;
+    const PageStyle style = CurrentStyle();
+    const std::size_t pages = PageLayout::pageCount(texts.size(), choices.rows, choices.cols);
+    PdfOutcome outcome;
+    if (const int problem = pdfTargetProblem(path); problem != 0) {
+        outcome.end = PdfOutcome::End::Failed;
+        outcome.error = problem;
+    } else {
+        PageProgress progress(*this, QStringLiteral("正在保存……"), QStringLiteral("正在保存第 %1 页，共 %2 页"), pages);
+        PdfPageProgress observer(progress);
+        outcome = writePagesPdf(QFile::encodeName(path).toStdString(), texts, style, choices.paperWidthMm,
+                                choices.paperHeightMm, observer);
+    }
+    Repaint();
+
+    switch (outcome.end) {
+    case PdfOutcome::End::Done:
+        dialogs().message(this,
+                          QString::fromUtf8(SAVED_MESSAGE) + QStringLiteral("\n") +
+                              QString::fromUtf8(SAVED_PAGES_MESSAGE).arg(pages).arg(path),
+                          QString(), DialogSeam::Icon::Information);
+        break;
+    case PdfOutcome::End::Cancelled:
+        dialogs().message(this, QStringLiteral("保存已取消：未写入 PDF 文件。"), QString(),
+                          DialogSeam::Icon::Information);
+        break;
+    case PdfOutcome::End::Failed: {
+        const QString reason = outcome.error != 0
+                                   ? writeFailureText(outcome.error)
+                                   : QStringLiteral("无法生成 PDF（%1）").arg(QString::fromStdString(outcome.message));
+        dialogs().message(this, failureMessage({path + QStringLiteral("：") + reason}), QString(),
+                          DialogSeam::Icon::Warning);
+        break;
+    }
+    }
+}
+
+void CBatGenerateDlg::OnBnClickedPrint() {
+    const PageLayout::BatchChoices choices = Choices();
+    const std::vector<std::string> texts = m_itemTexts;
+    const PageStyle style = CurrentStyle();
+    const std::size_t pages = PageLayout::pageCount(texts.size(), choices.rows, choices.cols);
+
+    // The whole paper is the page, with no printable-area margin moving the drawing, at the size of
+    // the chosen paper.
+    const QPageSize paper(QSizeF(choices.paperWidthMm, choices.paperHeightMm), QPageSize::Millimeter, QString(),
+                          QPageSize::ExactMatch);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setFullPage(true);
+    printer.setPageSize(paper);
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setDocName(QStringLiteral("批量生成"));
+    printer.setFromTo(1, static_cast<int>(std::min<std::size_t>(pages, INT_MAX)));
+    if (!dialogs().choosePrinter(this, printer))
+        return;
+
+    // The pages are drawn at the paper's true size whatever paper the printer has: a different
+    // one would cut them off or misplace the labels. A PDF file has no paper of its own and takes
+    // the chosen one (the print dialog offers a custom size as its default paper).
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        printer.setPageSize(paper);
+        printer.setPageOrientation(QPageLayout::Portrait);
+    }
+    const QRectF paperMm = printer.pageLayout().fullRect(QPageLayout::Millimeter);
+    if (std::abs(paperMm.width() - choices.paperWidthMm) > PAPER_TOLERANCE_MM ||
+        std::abs(paperMm.height() - choices.paperHeightMm) > PAPER_TOLERANCE_MM) {
+        const QString question =
+            QStringLiteral("打印机的纸张为 %1 × %2 mm，与页面的 %3 × %4 mm 不同。页面按实际尺寸打印，"
+                           "标签的位置可能不对，或有部分印不出来。\n仍要打印吗？")
+                .arg(std::lround(paperMm.width()))
+                .arg(std::lround(paperMm.height()))
+                .arg(choices.paperWidthMm)
+                .arg(choices.paperHeightMm);
+        if (!dialogs().question(this, question, QString()))
+            return;
+    }
+
+    // The pages chosen in the print dialog, all of them by default.
+    std::size_t first = 0;
+    std::size_t last = pages - 1;
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = std::min(pages, static_cast<std::size_t>(printer.fromPage())) - 1;
+        last =
+            std::clamp(static_cast<std::size_t>(std::max(printer.toPage(), printer.fromPage())), first + 1, pages) - 1;
+    }
+
+    QPainter painter;
+    if (!painter.begin(&printer)) {
+        QString text = QStringLiteral("无法开始打印。");
+        if (!printer.outputFileName().isEmpty())
+            text = failureMessage({printer.outputFileName() + QStringLiteral("：无法写入")});
+        dialogs().message(this, text, QString(), DialogSeam::Icon::Warning);
+        return;
+    }
+    // Drawing units (1/100 mm) to the printer's device pixels, from the paper in both.
+    const QRectF paperPixels = printer.paperRect(QPrinter::DevicePixel);
+    const double scaleX = paperPixels.width() / (paperMm.width() * PDF_UNITS_PER_MM);
+    const double scaleY = paperPixels.height() / (paperMm.height() * PDF_UNITS_PER_MM);
+    const PageLayout::PixelRect page = pdfPageRect(choices.paperWidthMm, choices.paperHeightMm);
+    bool cancelled = false;
+    bool failed = false;
+    {
+        PageProgress progress(*this, QStringLiteral("正在打印……"), QStringLiteral("正在打印第 %1 页，共 %2 页"),
+                              last - first + 1);
+        for (std::size_t index = first; index <= last; ++index) {
+            if (!progress.keepGoing()) {
+                printer.abort();
+                cancelled = true;
+                break;
+            }
+            if (index > first && !printer.newPage()) {
+                failed = true;
+                break;
+            }
+            painter.resetTransform();
+            painter.scale(scaleX, scaleY);
+            drawVectorPage(painter, page, index, texts, style);
+            progress.pageDone(index - first);
+        }
+        painter.end();
+    }
+    Repaint();
+
+    if (cancelled)
+        dialogs().message(this, QStringLiteral("打印已取消。"), QString(), DialogSeam::Icon::Information);
+    else if (failed || printer.printerState() == QPrinter::Error)
+        dialogs().message(this, QStringLiteral("打印失败：打印机未能接收全部页面。"), QString(),
+                          DialogSeam::Icon::Warning);
 }

@@ -1,6 +1,8 @@
 // The batch window: imports the first column of a workbook, lays its texts out as QR
 // Code symbols on pages of a chosen paper size, shows the first page and writes every page as a
-// numbered BMP file. Opened modally from the main window, whose version, level and colour it uses.
+// numbered BMP file (at the preview's size, or the paper's true size at a chosen resolution), as
+// one PDF of the paper's size, or to a printer. Opened modally from the main window, whose version,
+// level and colour it uses.
 #pragma once
 
 #include <QDialog>
@@ -15,6 +17,7 @@ class CTessaraDlg;
 class QComboBox;
 class QPainter;
 class QPlainTextEdit;
+class QPushButton;
 
 // The black frame in which the first page is drawn.
 class CPagePreview : public QWidget {
@@ -50,6 +53,9 @@ public:
     void OnCbnSelchangeMargin();
     void OnBnClickedImport();
     void OnBnClickedSave();
+    void OnBnClickedSavePdf();
+    void OnBnClickedPrint();
+    void OnCbnSelchangePageDpi();
 
     // Draws the preview into the frame's client area (0, 0, clientWidth, clientHeight) and keeps
     // the page rectangle in m_pageRect.
@@ -66,6 +72,8 @@ private:
     PageLayout::BatchChoices Choices() const;
     // Grid and symbol style from the lists and the main window as they stand.
     PageStyle CurrentStyle() const;
+    // The resolution chosen for the BMP pages in dots per inch, or 0 for the preview's size.
+    int PageDpi() const;
     // Writes index to key of the batch section and repaints.
     void Remember(const char* key, int index);
     void Repaint();
@@ -80,6 +88,9 @@ private:
     QComboBox* m_comboPaperHeight = nullptr;
     CPagePreview* m_pagePreview = nullptr;
     QPlainTextEdit* m_editHelp = nullptr;
+    QPushButton* m_buttonSavePdf = nullptr;
+    QPushButton* m_buttonPrint = nullptr;
+    QComboBox* m_comboPageDpi = nullptr;
 
     std::vector<std::string> m_itemTexts;
     PageLayout::PixelRect m_pageRect;

@@ -4,8 +4,8 @@
 #include <QColor>
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
+#include "BatchCheck.h"
 #include "BatchWriter.h"
 #include "BmpFile.h"
 #include "CommandSupport.h"
@@ -29,13 +30,13 @@
 
 namespace {
 
-enum BatchOptionId { OPT_OUTPUT, OPT_FORMAT, OPT_ROWS, OPT_COLS, OPT_MARGIN, OPT_PAPER, OPT_FRAME, OPT_DPI };
+enum BatchOptionId { OPT_OUTPUT, OPT_FORMAT, OPT_ROWS, OPT_COLS, OPT_MARGIN, OPT_PAPER, OPT_FRAME, OPT_DPI, OPT_CHECK };
 
 // The ranges below are those of PageLayout and of the pictures.
 static_assert(PageLayout::MIN_ROWS == 1 && PageLayout::MAX_ROWS == 99);
 static_assert(PageLayout::MIN_MARGIN == 1 && PageLayout::MAX_MARGIN == 10);
 static_assert(PageLayout::MIN_PAPER_MM == 100 && PageLayout::MAX_PAPER_MM == 499);
-static_assert(MAX_PICTURE_SIDE == 8192);
+static_assert(MAX_PICTURE_SIDE == 8192 && PageLayout::MAX_PAGE_SIDE == MAX_PICTURE_SIDE);
 constexpr int MAX_PAGE_DPI = 10000;
 // PNG pages without --dpi or --frame: the paper at its true size for print.
 constexpr int DEFAULT_PNG_DPI = 300;
@@ -83,6 +84,19 @@ constexpr OptionSpec BATCH_OPTIONS[] = {
     LEVEL_OPTION,
     FOREGROUND_OPTION,
     {OPT_DEPTH, '\0', "depth", "BITS", "bits per pixel of bmp pages", "1, 4, 8, 24 or 32", "24", "bit depth", {}},
+    {OPT_CHECK,
+     '\0',
+     "check",
+     {},
+     "check that every symbol scans, at its output size",
+     {},
+     {},
+     {},
+     "                         bmp and png: on the page's pixels; pdf: each symbol rendered from the\n"
+     "                         page's drawing at --dpi (300). A symbol fails when an independent decoder\n"
+     "                         (zxing-cpp) does not read its text back or its grade (ISO/IEC 15415 manner)\n"
+     "                         is F. At the end: \"checked N symbols, all scan\", or how many fail and the\n"
+     "                         first rows with their reasons. The pages are written all the same\n"},
     HELP_OPTION,
 };
 
@@ -102,12 +116,13 @@ constexpr CommandHelp BATCH_HELP{
     "reason, and a full disk stops the batch there.\n"
     "\n"
     "Exit status: 0 done, 1 a text could not be encoded (the pages are written all the same),\n"
-    "2 usage error, 3 a file could not be read or written.\n",
+    "2 usage error, 3 a file could not be read or written, 4 --check: a symbol does not scan (the\n"
+    "pages are written all the same). When several happen: 2 before anything runs; else 3 before 1\n"
+    "before 4. Ctrl+C stops the batch with 130.\n",
 };
 
 constexpr int DEFAULT_FRAME_WIDTH = 500;
 constexpr int DEFAULT_FRAME_HEIGHT = 478;
-constexpr double MM_PER_INCH = 25.4;
 
 struct Size {
     int width = 0;
@@ -241,9 +256,10 @@ class PageSaver : public BatchObserver {
 public:
     PageSaver(const std::string& input, const std::vector<std::string>& texts, const PageStyle& style,
               const PageLayout::PixelRect& page, PageFormat format, int depth, int pixelsPerMetre, std::string prefix,
-              std::size_t pages)
+              std::size_t pages, BatchChecker* checker = nullptr, double mmPerPixel = 0)
         : m_input(input), m_texts(texts), m_style(style), m_page(page), m_format(format), m_depth(depth),
-          m_pixelsPerMetre(pixelsPerMetre), m_prefix(std::move(prefix)), m_pages(pages) {}
+          m_pixelsPerMetre(pixelsPerMetre), m_prefix(std::move(prefix)), m_pages(pages), m_checker(checker),
+          m_mmPerPixel(mmPerPixel) {}
 
     int run() {
         BatchJob job;
@@ -275,9 +291,13 @@ public:
         case BatchOutcome::End::Done:
             break;
         }
+        if (m_checker != nullptr)
+            std::fputs(m_checker->summary().c_str(), stderr);
         if (outcome.failed > 0)
             return ExitCode::InputOutput;
-        return m_textsFailed ? ExitCode::CannotEncode : ExitCode::Done;
+        if (m_textsFailed)
+            return ExitCode::CannotEncode;
+        return m_checker != nullptr && m_checker->anyFailed() ? ExitCode::CheckFailed : ExitCode::Done;
     }
 
     bool keepGoing() override { return g_interrupted == 0 && m_outputError.empty(); }
@@ -307,6 +327,9 @@ private:
     MadeFile makePage(std::size_t index) const {
         MadeFile file;
         QImage image = renderPage(m_page.width(), m_page.height(), index, m_texts, m_style, &file.itemNotes);
+        if (m_checker != nullptr && !image.isNull())
+            m_checker->checkRasterPage(image, PageLayout::PixelRect{0, 0, m_page.width(), m_page.height()}, index,
+                                       m_mmPerPixel);
         const QByteArray bytes = image.isNull()                ? QByteArray()
                                  : m_format == PageFormat::Png ? pngFileBytes(image, m_pixelsPerMetre)
                                                                : bmpFileBytes(image, m_depth, m_pixelsPerMetre);
@@ -354,6 +377,8 @@ private:
     const int m_pixelsPerMetre;
     const std::string m_prefix;
     const std::size_t m_pages;
+    BatchChecker* const m_checker;
+    const double m_mmPerPixel;
     bool m_textsFailed = false;
     std::string m_stopMessage;
     std::string m_outputError;
@@ -363,8 +388,9 @@ private:
 class PdfSaver : public PdfPageObserver {
 public:
     PdfSaver(const std::string& input, const std::vector<std::string>& texts, const PageStyle& style, Size paper,
-             std::string path)
-        : m_input(input), m_texts(texts), m_style(style), m_paper(paper), m_path(std::move(path)) {}
+             std::string path, BatchChecker* checker = nullptr, int checkDpi = 0)
+        : m_input(input), m_texts(texts), m_style(style), m_paper(paper), m_path(std::move(path)), m_checker(checker),
+          m_checkDpi(checkDpi) {}
 
     int run() {
         const InterruptGuard interrupt;
@@ -380,16 +406,22 @@ public:
         case PdfOutcome::End::Done:
             break;
         }
+        if (m_checker != nullptr)
+            std::fputs(m_checker->summary().c_str(), stderr);
         if (const std::string error = writeStandardOutput(m_path + "\n"); !error.empty()) {
             printError(error);
             return ExitCode::InputOutput;
         }
-        return m_textsFailed ? ExitCode::CannotEncode : ExitCode::Done;
+        if (m_textsFailed)
+            return ExitCode::CannotEncode;
+        return m_checker != nullptr && m_checker->anyFailed() ? ExitCode::CheckFailed : ExitCode::Done;
     }
 
     bool keepGoing() override { return g_interrupted == 0; }
 
     void pageDrawn(std::size_t pageIndex, const std::vector<std::size_t>& failedTexts) override {
+        if (m_checker != nullptr)
+            m_checker->checkVectorPage(pageIndex, m_paper.width, m_paper.height, m_checkDpi);
         for (const std::size_t index : failedTexts) {
             if (const std::string problem = textProblem(m_input, m_texts, index, pageIndex, m_style.symbol.level);
                 !problem.empty()) {
@@ -407,6 +439,8 @@ private:
     const PageStyle& m_style;
     const Size m_paper;
     const std::string m_path;
+    BatchChecker* const m_checker;
+    const int m_checkDpi;
     bool m_textsFailed = false;
 };
 
@@ -468,6 +502,8 @@ int runBatchCommand(std::span<const char* const> args) {
             if (!(dpi = parseNumber(value, 1, MAX_PAGE_DPI)))
                 return usageError("batch", invalidValue(option));
             break;
+        case OPT_CHECK:
+            break;
         }
     }
     style.symbol.requestedVersion = symbol.requestedVersion;
@@ -484,9 +520,12 @@ int runBatchCommand(std::span<const char* const> args) {
         return usageError("batch", "give either --frame or --dpi, not both");
     if (!format)
         format = endsWithPdf(*folder) ? PageFormat::Pdf : PageFormat::Bmp;
-    if (*format == PageFormat::Pdf && (frame || dpi))
+    const bool check = hasOption(parsed, OPT_CHECK);
+    // With --check, --dpi of a PDF is the resolution its symbols are checked at.
+    if (*format == PageFormat::Pdf && (frame || (dpi && !check)))
         return usageError("batch", std::string(frame ? "--frame" : "--dpi") +
                                        " applies to bmp and png pages: a PDF page has the paper's size");
+    const int checkDpi = *format == PageFormat::Pdf ? dpi.value_or(0) : 0;
     if (*format != PageFormat::Bmp && hasOption(parsed, OPT_DEPTH))
         return usageError("batch", "--depth applies to bmp pages only");
     // The page is white: a foreground that is (or, in the file's colours, becomes) white draws
@@ -511,17 +550,14 @@ int runBatchCommand(std::span<const char* const> args) {
     if (*format == PageFormat::Pdf) {
         // Drawn by PagePdf at the paper's size.
     } else if (dpi) {
-        const auto pixels = [&](int millimetres) {
-            return static_cast<long long>(std::lround(millimetres * static_cast<double>(*dpi) / MM_PER_INCH));
-        };
-        const long long width = pixels(paper.width);
-        const long long height = pixels(paper.height);
+        const long long width = PageLayout::pixelsAtDpi(paper.width, *dpi);
+        const long long height = PageLayout::pixelsAtDpi(paper.height, *dpi);
         if (width > MAX_PICTURE_SIDE || height > MAX_PICTURE_SIDE)
             return usageError("batch", "pages of " + std::to_string(width) + " x " + std::to_string(height) +
                                            " pixels at " + std::to_string(*dpi) + " dpi exceed the largest side of " +
                                            std::to_string(MAX_PICTURE_SIDE) + " pixels: choose a lower --dpi");
         page = {0, 0, static_cast<int>(std::max(1LL, width)), static_cast<int>(std::max(1LL, height))};
-        pixelsPerMetre = static_cast<int>(std::lround(*dpi * 1000.0 / MM_PER_INCH));
+        pixelsPerMetre = PageLayout::pixelsPerMetre(*dpi);
     } else {
         const Size client = frame.value_or(Size{DEFAULT_FRAME_WIDTH, DEFAULT_FRAME_HEIGHT});
         page = PageLayout::savedPageRect(
@@ -559,8 +595,11 @@ int runBatchCommand(std::span<const char* const> args) {
     for (const std::string& note : importNotes(input, imported))
         printError(note);
 
+    std::optional<BatchChecker> checker;
+    if (check)
+        checker.emplace(texts, style);
     if (*format == PageFormat::Pdf) {
-        PdfSaver saver(input, texts, style, paper, *folder);
+        PdfSaver saver(input, texts, style, paper, *folder, checker ? &*checker : nullptr, checkDpi);
         return saver.run();
     }
 
@@ -579,6 +618,9 @@ int runBatchCommand(std::span<const char* const> args) {
         }
     }
 
-    PageSaver saver(input, texts, style, page, *format, depth, pixelsPerMetre, prefix, pages);
+    // A pixel's printed size: at --dpi the resolution's, else the paper's width over the page's.
+    const double mmPerPixel = dpi ? 25.4 / *dpi : static_cast<double>(paper.width) / page.width();
+    PageSaver saver(input, texts, style, page, *format, depth, pixelsPerMetre, prefix, pages,
+                    checker ? &*checker : nullptr, mmPerPixel);
     return saver.run();
 }

@@ -20,9 +20,9 @@
 namespace {
 
 constexpr std::string_view SUMMARIES[] = {
-    "encode a text into one QR Code symbol: text, JSON, BMP, PNG or SVG",
+    "encode a text into one QR Code symbol: text, JSON, BMP, PNG, SVG or PDF",
     "print the texts of a workbook's first column, as lines or JSON",
-    "write the texts of a workbook as numbered pages of symbols (BMP)",
+    "write the texts of a workbook as pages of symbols: BMP or PNG pages, or one PDF",
 };
 static_assert(std::size(SUMMARIES) == std::size(COMMAND_NAMES));
 
@@ -57,7 +57,8 @@ std::string mainHelp() {
             "  -V, --version  show the version and exit\n"
             "\n"
             "Run 'tessara COMMAND --help' for the options of a command.\n"
-            "Exit status: 0 done, 1 the text cannot be encoded, 2 usage error, 3 input/output error.\n";
+            "Exit status: 0 done, 1 the text cannot be encoded, 2 usage error, 3 input/output error,\n"
+            "4 written, but --check found a symbol that does not scan.\n";
     return help;
 }
 

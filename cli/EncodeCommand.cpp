@@ -1,6 +1,7 @@
 #include "EncodeCommand.h"
 
 #include <charconv>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <unistd.h>
@@ -25,6 +26,7 @@ enum EncodeOptionId {
     OPT_LOGO,
     OPT_LOGO_SIZE,
     OPT_BACKGROUND_PICTURE,
+    OPT_CHECK,
 };
 
 constexpr std::string_view FORMAT_DETAILS =
@@ -164,6 +166,22 @@ constexpr OptionSpec ENCODE_OPTIONS[] = {
      "                         FILE is replaced only once the whole output has been written, and left\n"
      "                         alone on failure. bmp, png and pdf go to standard output only when it\n"
      "                         is not a terminal (a pipe or a file): on a terminal, give -o FILE\n"},
+    {OPT_CHECK,
+     '\0',
+     "check",
+     {},
+     "check that the symbol as written scans, and how well: a report on standard error",
+     {},
+     {},
+     {},
+     "                         The symbol is read back by an independent decoder (zxing-cpp) and graded\n"
+     "                         in the manner of ISO/IEC 15415 from its pixels: symbol contrast,\n"
+     "                         modulation, fixed pattern damage, unused error correction per block,\n"
+     "                         A to F, the lowest of them the grade; with quiet zone, module size and\n"
+     "                         advice. bmp and png are checked as written; svg and pdf rendered at --dpi\n"
+     "                         (300) at --size (30 mm); txt and json as -f png would draw them. With\n"
+     "                         -f json the output gets a \"check\" object. Exit status 4 when the symbol\n"
+     "                         does not decode; the output is written all the same\n"},
     HELP_OPTION,
 };
 
@@ -174,7 +192,8 @@ constexpr CommandHelp ENCODE_HELP{
     "                         standard input. Bytes are taken as they are: a trailing newline\n"
     "                         that a file or a pipe brings is encoded too (printf '%s' or\n"
     "                         echo -n leave it out). Write \"--\" before a TEXT that starts with \"-\".\n",
-    "Exit status: 0 done, 1 the text cannot be encoded, 2 usage error, 3 input/output error.\n",
+    "Exit status: 0 done, 1 the text cannot be encoded, 2 usage error, 3 input/output error,\n"
+    "4 --check: the symbol was written but does not decode.\n",
 };
 
 std::string lowerCase(std::string_view text) {
@@ -296,7 +315,39 @@ std::string tooLongMessage(const CQrEncoder* encoder, std::size_t textLength, in
 
 } // namespace
 
-EncodeOutcome encodeText(std::string_view input, const EncodeSettings& settings, PictureFileMaker makePicture) {
+namespace {
+
+// The check of an outcome's output, when asked for: on failure the outcome's error.
+void addCheck(EncodeOutcome& outcome, const CQrEncoder& encoder, std::string_view text, const EncodeSettings& settings,
+              SymbolChecker checkSymbol, const std::string& outputName) {
+    if (!settings.check || !outcome.error.empty())
+        return;
+    if (checkSymbol == nullptr) {
+        outcome.error = "this program does not check symbols";
+        outcome.exitCode = ExitCode::InputOutput;
+        return;
+    }
+    SymbolCheckOutcome check = checkSymbol(encoder, text, settings, outcome.output, outputName);
+    if (!check.error.empty()) {
+        outcome.error = std::move(check.error);
+        outcome.exitCode = ExitCode::InputOutput;
+        outcome.namesItsFile = true;
+        outcome.output.clear();
+        return;
+    }
+    // The JSON symbol is one object on one line: the check becomes its last member.
+    if (settings.format == SymbolFormat::Json && outcome.output.size() >= 2 &&
+        outcome.output.compare(outcome.output.size() - 2, 2, "}\n") == 0)
+        outcome.output.insert(outcome.output.size() - 2, ",\"check\":" + check.json);
+    outcome.check = std::move(check);
+}
+
+EncodeOutcome formatSymbol(const CQrEncoder& encoder, const EncodeSettings& settings, PictureFileMaker makePicture);
+
+} // namespace
+
+EncodeOutcome encodeText(std::string_view input, const EncodeSettings& settings, PictureFileMaker makePicture,
+                         SymbolChecker checkSymbol, const std::string& outputName) {
     EncodeOutcome outcome;
     if (const std::size_t zero = input.find('\0'); zero != std::string_view::npos) {
         outcome.error = "the text contains a zero byte at byte offset " + std::to_string(zero) +
@@ -326,17 +377,26 @@ EncodeOutcome encodeText(std::string_view input, const EncodeSettings& settings,
         outcome.error = tooLongMessage(encoder.get(), text.size(), settings.level, kanji);
         return outcome;
     }
+    outcome = formatSymbol(*encoder, settings, makePicture);
+    addCheck(outcome, *encoder, text, settings, checkSymbol, outputName);
+    return outcome;
+}
+
+namespace {
+
+EncodeOutcome formatSymbol(const CQrEncoder& encoder, const EncodeSettings& settings, PictureFileMaker makePicture) {
+    EncodeOutcome outcome;
     switch (settings.format) {
     case SymbolFormat::Txt:
-        outcome.output = formatTxt(*encoder);
+        outcome.output = formatTxt(encoder);
         return outcome;
     case SymbolFormat::Json:
-        outcome.output = formatJson(*encoder);
+        outcome.output = formatJson(encoder);
         return outcome;
     case SymbolFormat::Svg:
         if (settings.style.needsPictures())
             break;
-        outcome.output = formatSvg(*encoder, settings.style);
+        outcome.output = formatSvg(encoder, settings.style);
         return outcome;
     case SymbolFormat::Bmp:
     case SymbolFormat::Png:
@@ -348,10 +408,10 @@ EncodeOutcome encodeText(std::string_view input, const EncodeSettings& settings,
     const long long side =
         !isPicture(settings.format) || settings.style.printSized()
             ? 0
-            : static_cast<long long>(symbolSideModules(*encoder, settings.style)) * settings.style.modulePixels;
+            : static_cast<long long>(symbolSideModules(encoder, settings.style)) * settings.style.modulePixels;
     if (side > MAX_PICTURE_SIDE) {
         outcome.error = "the picture would be " + std::to_string(side) + " x " + std::to_string(side) + " pixels (" +
-                        std::to_string(symbolSideModules(*encoder, settings.style)) + " modules with the border, " +
+                        std::to_string(symbolSideModules(encoder, settings.style)) + " modules with the border, " +
                         std::to_string(settings.style.modulePixels) + " pixels each), more than the largest side of " +
                         std::to_string(MAX_PICTURE_SIDE) + " pixels: choose a smaller --module or --border";
         outcome.exitCode = ExitCode::Usage;
@@ -362,7 +422,7 @@ EncodeOutcome encodeText(std::string_view input, const EncodeSettings& settings,
         outcome.exitCode = ExitCode::InputOutput;
         return outcome;
     }
-    PictureFile file = makePicture(*encoder, settings.format, settings.style, settings.bmpBitsPerPixel);
+    PictureFile file = makePicture(encoder, settings.format, settings.style, settings.bmpBitsPerPixel);
     if (!file.error.empty()) {
         outcome.error = std::move(file.error);
         outcome.exitCode = file.badOptions ? ExitCode::Usage : ExitCode::InputOutput;
@@ -372,6 +432,8 @@ EncodeOutcome encodeText(std::string_view input, const EncodeSettings& settings,
     outcome.output = std::move(file.bytes);
     return outcome;
 }
+
+} // namespace
 
 std::optional<SymbolFormat> parseSymbolFormat(std::string_view name) {
     const std::string lower = lowerCase(name);
@@ -402,7 +464,7 @@ std::string encodeHelp() {
     return help;
 }
 
-int runEncodeCommand(std::span<const char* const> args, PictureFileMaker makePicture) {
+int runEncodeCommand(std::span<const char* const> args, PictureFileMaker makePicture, SymbolChecker checkSymbol) {
     const ParsedArguments parsed = parseArguments(args, ENCODE_OPTIONS);
     if (!parsed.error.empty())
         return usageError("encode", parsed.error);
@@ -485,6 +547,9 @@ int runEncodeCommand(std::span<const char* const> args, PictureFileMaker makePic
             else
                 return usageError("encode", invalidValue(option));
             break;
+        case OPT_CHECK:
+            settings.check = true;
+            break;
         }
         if (option.id == OPT_MODULE)
             moduleGiven = true;
@@ -514,7 +579,8 @@ int runEncodeCommand(std::span<const char* const> args, PictureFileMaker makePic
                                         " picture is not written to a terminal: name a file with -o FILE, or redirect "
                                         "standard output");
     // Decided before any input is read, so that the program that makes pictures gets all of it.
-    if (needsPictureMaker(settings.format, settings.style) && makePicture == nullptr)
+    if ((needsPictureMaker(settings.format, settings.style) && makePicture == nullptr) ||
+        (settings.check && checkSymbol == nullptr))
         return ExitCode::NeedsPictures;
     std::string input;
     if (!parsed.operands.empty()) {
@@ -537,7 +603,8 @@ int runEncodeCommand(std::span<const char* const> args, PictureFileMaker makePic
         input = std::move(read.bytes);
     }
 
-    const EncodeOutcome outcome = encodeText(input, settings, makePicture);
+    const EncodeOutcome outcome = encodeText(input, settings, makePicture, checkSymbol,
+                                             outputPath == "-" ? "the symbol" : "'" + outputPath + "'");
     if (!outcome.error.empty()) {
         if (outcome.namesItsFile) {
             printError(outcome.error);
@@ -556,6 +623,11 @@ int runEncodeCommand(std::span<const char* const> args, PictureFileMaker makePic
     if (const std::string error = writeOutputFile(outputPath, outcome.output); !error.empty()) {
         printError(error);
         return ExitCode::InputOutput;
+    }
+    if (outcome.check) {
+        std::fputs(outcome.check->report.c_str(), stderr);
+        if (!outcome.check->decodes)
+            return ExitCode::CheckFailed;
     }
     return ExitCode::Done;
 }

@@ -17,7 +17,7 @@
 namespace {
 
 int runEncode(std::span<const char* const> args) {
-    return runEncodeCommand(args, makeSymbolPicture);
+    return runEncodeCommand(args, makeSymbolPicture, checkSymbolOutput);
 }
 
 constexpr Command COMMANDS[] = {

@@ -4,11 +4,14 @@
 #include <QByteArray>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QPainter>
 #include <cstring>
 #include <vector>
 
 #include "BmpFile.h"
+#include "CheckReport.h"
 #include "PrintedSymbol.h"
+#include "VectorCheck.h"
 
 namespace {
 
@@ -128,6 +131,26 @@ PictureFile fromBytes(const QByteArray& bytes, const char* what) {
 
 } // namespace
 
+namespace {
+
+// The printed symbol of style, its pictures read; false with file's error when one can't be read.
+bool printedSymbolOf(const PictureStyle& style, PrintedSymbol& symbol, PictureFile& file) {
+    symbol.foreground = QColor(toQRgb(style.foreground));
+    symbol.background = QColor(toQRgb(style.background));
+    symbol.quietZone = style.border;
+    symbol.sizeMm = style.sizeMm > 0 ? style.sizeMm : DEFAULT_PRINT_SIZE_MM;
+    symbol.logoPercent = style.logoPercent;
+    return readPicture(style.logoFile, "logo", symbol.logo, file) &&
+           readPicture(style.backgroundFile, "background", symbol.backgroundPicture, file);
+}
+
+// The resolution of a raster at a printed size, or 0 for one drawn at --module pixels.
+int rasterDpi(const PictureStyle& style) {
+    return style.printSized() ? (style.dpi > 0 ? style.dpi : DEFAULT_PRINT_DPI) : 0;
+}
+
+} // namespace
+
 PictureFile makeSymbolPicture(const CQrEncoder& encoder, SymbolFormat format, const PictureStyle& style,
                               int bitsPerPixel) {
     const bool raster = format == SymbolFormat::Bmp || format == SymbolFormat::Png;
@@ -145,13 +168,7 @@ PictureFile makeSymbolPicture(const CQrEncoder& encoder, SymbolFormat format, co
 
     PictureFile file;
     PrintedSymbol symbol;
-    symbol.foreground = QColor(toQRgb(style.foreground));
-    symbol.background = QColor(toQRgb(style.background));
-    symbol.quietZone = style.border;
-    symbol.sizeMm = style.sizeMm > 0 ? style.sizeMm : DEFAULT_PRINT_SIZE_MM;
-    symbol.logoPercent = style.logoPercent;
-    if (!readPicture(style.logoFile, "logo", symbol.logo, file) ||
-        !readPicture(style.backgroundFile, "background", symbol.backgroundPicture, file))
+    if (!printedSymbolOf(style, symbol, file))
         return file;
 
     switch (format) {
@@ -168,7 +185,7 @@ PictureFile makeSymbolPicture(const CQrEncoder& encoder, SymbolFormat format, co
         return file;
     }
 
-    const int dpi = style.printSized() ? (style.dpi > 0 ? style.dpi : DEFAULT_PRINT_DPI) : 0;
+    const int dpi = rasterDpi(style);
     const int modulePixels = dpi > 0 ? printedModulePixels(encoder, symbol, dpi) : style.modulePixels;
     const long long side = static_cast<long long>(printedSideModules(encoder, symbol)) * modulePixels;
     if (side > MAX_PICTURE_SIDE) {
@@ -188,4 +205,63 @@ PictureFile makeSymbolPicture(const CQrEncoder& encoder, SymbolFormat format, co
     if (format == SymbolFormat::Png)
         return encodePng(picture);
     return encodeBmp(picture, bitsPerPixel, dpi > 0 ? picture.dotsPerMeterX() : 0);
+}
+
+SymbolCheckOutcome checkSymbolOutput(const CQrEncoder& encoder, std::string_view text, const EncodeSettings& settings,
+                                     const std::string& output, const std::string& outputName) {
+    SymbolCheckOutcome outcome;
+    const PictureStyle& style = settings.style;
+    PictureFile file;
+    PrintedSymbol symbol;
+    if (!printedSymbolOf(style, symbol, file)) {
+        outcome.error = file.error;
+        return outcome;
+    }
+    CheckContext context;
+    context.logo = !symbol.logo.isNull() && symbol.logoPercent > 0;
+    context.backgroundPicture = !symbol.backgroundPicture.isNull();
+
+    SymbolCheck check;
+    if (settings.format == SymbolFormat::Svg || settings.format == SymbolFormat::Pdf) {
+        const double side = printedSideModules(encoder, symbol);
+        VectorSymbol drawing;
+        drawing.paint = [&](QPainter& painter) { paintPrintedSymbol(painter, encoder, symbol); };
+        drawing.area = QRectF(0, 0, side, side);
+        drawing.unitsPerMm = side / symbol.sizeMm;
+        drawing.origin = QPointF(symbol.quietZone, symbol.quietZone);
+        drawing.moduleUnits = 1;
+        drawing.quietZone = symbol.quietZone;
+        check = checkVectorSymbol(drawing, style.dpi > 0 ? style.dpi : DEFAULT_PRINT_DPI, encoder, text, context);
+    } else {
+        // The picture as written; txt and json get the one -f png would write.
+        std::string pngBytes;
+        const std::string* bytes = &output;
+        if (settings.format != SymbolFormat::Bmp && settings.format != SymbolFormat::Png) {
+            PictureFile png = makeSymbolPicture(encoder, SymbolFormat::Png, style, settings.bmpBitsPerPixel);
+            if (!png.error.empty()) {
+                outcome.error = "cannot check the symbol: " + png.error;
+                return outcome;
+            }
+            pngBytes = std::move(png.bytes);
+            bytes = &pngBytes;
+        }
+        const QImage picture =
+            QImage::fromData(QByteArray::fromRawData(bytes->data(), static_cast<qsizetype>(bytes->size())));
+        if (picture.isNull()) {
+            outcome.error = "cannot check the symbol: its picture cannot be read back";
+            return outcome;
+        }
+        const int dpi = rasterDpi(style);
+        const int modulePixels = dpi > 0 ? printedModulePixels(encoder, symbol, dpi) : style.modulePixels;
+        SymbolGeometry geometry;
+        geometry.originX = geometry.originY = static_cast<double>(style.border) * modulePixels;
+        geometry.modulePixels = modulePixels;
+        geometry.quietZone = style.border;
+        geometry.moduleMm = dpi > 0 ? modulePixels * 25.4 / dpi : 0;
+        check = checkSymbol(picture, encoder, text, geometry, context);
+    }
+    outcome.decodes = check.decodes;
+    outcome.report = checkReportText(check, outputName);
+    outcome.json = checkReportJson(check);
+    return outcome;
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "EncodeCommand.h"
 #include "PictureStyle.h"
 
 // The symbol as a picture of symbolSideModules * modulePixels pixels square, every module
@@ -38,3 +39,10 @@ PictureFile makeSymbolPicture(const CQrEncoder& encoder, SymbolFormat format, co
 // that is an error (badOptions).
 // pixelsPerMetre (0: unknown) is the resolution recorded in the header.
 PictureFile encodeBmp(const QImage& picture, int bitsPerPixel, int pixelsPerMetre = 0);
+
+// The check of `tessara encode --check` (a SymbolChecker): BMP and PNG files are checked as
+// written, at the module size and quiet zone they were drawn with; SVG and PDF are drawn again
+// through the printed symbol's painting at settings.style.dpi (300 when not chosen) and their size
+// (30 mm when not chosen); txt and json as the PNG picture that -f png would make.
+SymbolCheckOutcome checkSymbolOutput(const CQrEncoder& encoder, std::string_view text, const EncodeSettings& settings,
+                                     const std::string& output, const std::string& outputName);

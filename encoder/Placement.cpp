@@ -2,6 +2,7 @@
 // The mask itself is chosen in MaskScorer.cpp.
 #include <cstring>
 
+#include "CodewordPlacement.h"
 #include "MaskAndFormat.h"
 #include "MaskScorer.h"
 #include "QrEncoder.h"
@@ -44,29 +45,11 @@ void CQrEncoder::BuildMatrix() {
 }
 
 void CQrEncoder::PlaceCodewords() {
-    // Two-module strips from the right edge, upwards first and turning at each edge, the right
-    // module of a row before the left one, the timing column 6 left out (ISO/IEC 18004, 7.7.3).
-    const int n = moduleCount;
-    const int totalBits = 8 * codewordCount;
-    int placed = 0;
-    bool upwards = true;
-    for (int right = n - 1; right >= 1 && placed < totalBits; right -= 2) {
-        if (right == 6)
-            right = 5;
-        for (int i = 0; i < n; ++i) {
-            const int y = upwards ? n - 1 - i : i;
-            for (int x = right; x >= right - 1; --x) {
-                if (modules[x][y] & MODULE_FUNCTION)
-                    continue;
-                if (placed == totalBits)
-                    return;
-                const int bit = (codewords[placed >> 3] >> (7 - (placed & 7))) & 1;
-                modules[x][y] = bit ? MODULE_DATA_DARK : 0;
-                ++placed;
-            }
-        }
-        upwards = !upwards;
-    }
+    forEachCodewordModule(
+        moduleCount, 8 * codewordCount, [this](int x, int y) { return (modules[x][y] & MODULE_FUNCTION) != 0; },
+        [this](int x, int y, int bit) {
+            modules[x][y] = ((codewords[bit >> 3] >> (7 - (bit & 7))) & 1) ? MODULE_DATA_DARK : 0;
+        });
 }
 
 void CQrEncoder::ApplyMask(int mask) {

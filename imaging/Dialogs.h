@@ -27,8 +27,9 @@ public:
         QString path;
         QString filter;
     };
-    // File name chosen to save; defaultSuffix is added when the name has none. The first filter is
-    // selected when the dialog opens.
+    // File name chosen to save; defaultSuffix is added when the name has none (once the user selects
+    // a filter of one suffix, "PNG 图片(*.png)", that suffix instead). The first filter is selected
+    // when the dialog opens.
     virtual SaveChoice saveFile(QWidget* parent, const QString& caption, const QString& proposedName,
                                 const QString& filter, const QString& defaultSuffix) = 0;
     // The file name alone, empty when cancelled.

@@ -284,6 +284,19 @@ int GetPrivateProfileInt(std::string_view section, std::string_view key, int def
     return parseLenientInt(unquote(value));
 }
 
+std::string GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                                    const std::string& path) {
+    section = trim(section);
+    key = trim(key);
+    std::string bytes;
+    if (readFile(path, bytes) != ReadStatus::Ok)
+        return std::string(defaultValue);
+    const Location where = locate(bytes, splitLines(bytes), section, key);
+    if (!where.keyFound)
+        return std::string(defaultValue);
+    return std::string(unquote(std::string_view(bytes.data() + where.valueBegin, where.valueEnd - where.valueBegin)));
+}
+
 bool WritePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,
                                const std::string& path) {
     section = trim(section);

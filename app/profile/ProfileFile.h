@@ -21,6 +21,11 @@ inline constexpr char Col[] = "Col";
 inline constexpr char Dis[] = "Dis";
 inline constexpr char Width[] = "Width";
 inline constexpr char Hight[] = "Hight"; // sic: the key has always been spelt so
+// The program's own choices beyond those of MainInfo and BatInfo.
+inline constexpr char Tessara[] = "Tessara";
+inline constexpr char PrintSize[] = "PrintSize"; // printed side of the main window's symbol, mm, "30" or "32.5"
+inline constexpr char PrintDpi[] = "PrintDpi";   // resolution of its PNG pictures and copies, dots per inch
+inline constexpr char PageDpi[] = "PageDpi";     // dpi of the batch window's BMP pages; 0: the preview's size
 } // namespace SettingsKeys
 
 // The value of key in section as an integer: optional spaces, an optional sign and decimal digits
@@ -28,6 +33,11 @@ inline constexpr char Hight[] = "Hight"; // sic: the key has always been spelt s
 // defaultValue; a value that doesn't begin with a number gives 0.
 int GetPrivateProfileInt(std::string_view section, std::string_view key, int defaultValue,
                          const std::string& path = SETTINGS_FILE);
+
+// The value of key in section as text: blanks around it removed, and a pair of matching quotes
+// around it too. A missing or unreadable file, section or key gives defaultValue.
+std::string GetPrivateProfileString(std::string_view section, std::string_view key, std::string_view defaultValue,
+                                    const std::string& path = SETTINGS_FILE);
 
 // Writes key=value into section: replaces the value in place, or adds the key at the end of its
 // section, or the section at the end of the file, creating the file if needed. The file is

@@ -1,6 +1,7 @@
 #include "PageLayout.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace PageLayout {
 
@@ -131,6 +132,14 @@ std::size_t pageCount(std::size_t textCount, int rows, int cols) {
 
 int symbolBitmapSide(int moduleCount, int margin) {
     return moduleCount + 2 * margin;
+}
+
+long long pixelsAtDpi(int millimetres, int dpi) {
+    return std::llround(millimetres * static_cast<double>(dpi) / MM_PER_INCH);
+}
+
+int pixelsPerMetre(int dpi) {
+    return static_cast<int>(std::lround(dpi * 1000.0 / MM_PER_INCH));
 }
 
 } // namespace PageLayout

@@ -134,4 +134,17 @@ std::size_t pageCount(std::size_t textCount, int rows, int cols);
 // (margin + x, margin + y).
 int symbolBitmapSide(int moduleCount, int margin);
 
+// Pages at the paper's true size, for print: the paper's millimetres at a resolution.
+inline constexpr double MM_PER_INCH = 25.4;
+// Largest side of a page picture, in pixels: a 32-bit page of this side takes 256 MiB.
+inline constexpr int MAX_PAGE_SIDE = 8192;
+
+// Pixels across `millimetres` at `dpi` dots per inch: lround(millimetres * dpi / 25.4). May pass
+// MAX_PAGE_SIDE; the caller checks.
+long long pixelsAtDpi(int millimetres, int dpi);
+
+// The resolution `dpi` in pixels per metre, as BMP headers and PNG files record it:
+// lround(dpi * 1000 / 25.4) (300 dpi gives 11811).
+int pixelsPerMetre(int dpi);
+
 } // namespace PageLayout

@@ -63,18 +63,6 @@ QTransform symbolToCell(const CQrEncoder& encoder, const PixelRect& cell, int ma
     return toCell;
 }
 
-bool fillSymbol(QPainter& dc, const std::string& text, const PixelRect& cell, const SymbolStyle& style) {
-    const std::unique_ptr<CQrEncoder> encoder = encodePageSymbol(text, style);
-    if (!encoder)
-        return false;
-    if (cell.width() <= 0 || cell.height() <= 0)
-        return true;
-    QPainterPath path = symbolToCell(*encoder, cell, std::max(0, style.margin)).map(darkModulesPath(*encoder));
-    path.setFillRule(Qt::WindingFill);
-    dc.fillPath(path, style.foreColor);
-    return true;
-}
-
 // ---- The PDF file (ISO 32000-1), written here rather than through QPdfWriter: the pages are
 // mostly symbol outlines, which this writes in whole module units under one transform per symbol,
 // about a fifth of the bytes that a general writer spends on them, and compresses page by page on
@@ -314,7 +302,7 @@ std::size_t drawVectorPage(QPainter& dc, const PixelRect& page, std::size_t page
         dc.fillRect(line, PAGE_LINE_COLOR);
     std::size_t failed = 0;
     for (const PageLayout::SymbolPlacement& symbol : grid.symbols(pageIndex, texts.size())) {
-        if (!fillSymbol(dc, texts[symbol.textIndex], symbol.rect, style.symbol)) {
+        if (!fillVectorSymbol(dc, texts[symbol.textIndex], symbol.rect, style.symbol)) {
             ++failed;
             if (failedTexts != nullptr)
                 failedTexts->push_back(symbol.textIndex);
@@ -439,4 +427,16 @@ PdfOutcome writePagesPdf(const std::string& path, const std::vector<std::string>
         return failure(drawn, error);
     temporary.keep();
     return {PdfOutcome::End::Done, drawn, 0, {}};
+}
+
+bool fillVectorSymbol(QPainter& dc, const std::string& text, const PixelRect& cell, const SymbolStyle& style) {
+    const std::unique_ptr<CQrEncoder> encoder = encodePageSymbol(text, style);
+    if (!encoder)
+        return false;
+    if (cell.width() <= 0 || cell.height() <= 0)
+        return true;
+    QPainterPath path = symbolToCell(*encoder, cell, std::max(0, style.margin)).map(darkModulesPath(*encoder));
+    path.setFillRule(Qt::WindingFill);
+    dc.fillPath(path, style.foreColor);
+    return true;
 }

@@ -34,6 +34,13 @@ std::size_t drawVectorPage(QPainter& dc, const PageLayout::PixelRect& page, std:
                            const std::vector<std::string>& texts, const PageStyle& style,
                            std::vector<std::size_t>* failedTexts = nullptr);
 
+// Draws one symbol of a vector page as drawVectorPage draws it: text's symbol as one path in
+// style.foreColor, its modules and margin stretched onto the square cell (drawing units of dc).
+// Nothing else (no page, no lines). Returns false, drawing nothing, when the text can't be encoded.
+// The symbol check renders the symbols of PDF pages through it.
+bool fillVectorSymbol(QPainter& dc, const std::string& text, const PageLayout::PixelRect& cell,
+                      const SymbolStyle& style);
+
 // What writePagesPdf tells while it works; called on the thread that runs it.
 class PdfPageObserver {
 public:

@@ -336,6 +336,19 @@ TEST_F(ProfileFileTest, BinaryGarbageAndLongLinesAreSurvived) {
     EXPECT_TRUE(after.ends_with("\n[BatInfo]\nDis=9\n"));
 }
 
+TEST_F(ProfileFileTest, StringsAreReadTrimmedAndUnquotedAndBackAsWritten) {
+    EXPECT_EQ(GetPrivateProfileString("Tessara", "PrintSize", "30"), "30") << "no file";
+    setFile("[tessara]\nPrintSize =  32.5 \t\nQuoted=\" a b \"\nHalf='x\nEmpty=\n[Other]\nMissing=1\n");
+    EXPECT_EQ(GetPrivateProfileString("Tessara", "printsize", "30"), "32.5");
+    EXPECT_EQ(GetPrivateProfileString("Tessara", "Quoted", ""), " a b ") << "quotes keep the blanks inside";
+    EXPECT_EQ(GetPrivateProfileString("Tessara", "Half", ""), "'x");
+    EXPECT_EQ(GetPrivateProfileString("Tessara", "Empty", "d"), "") << "a key without a value is empty";
+    EXPECT_EQ(GetPrivateProfileString("Tessara", "Missing", "d"), "d");
+
+    ASSERT_TRUE(WritePrivateProfileString("Tessara", "PrintSize", "1000"));
+    EXPECT_EQ(GetPrivateProfileString("Tessara", "PrintSize", "30"), "1000");
+}
+
 TEST_F(ProfileFileTest, IntegersAreWrittenAsPlainDecimal) {
     ASSERT_TRUE(WritePrivateProfileInt("S", "Min", INT_MIN));
     ASSERT_TRUE(WritePrivateProfileInt("S", "Zero", 0));

@@ -1,5 +1,6 @@
 // The layout of the main window and the About box: every control where its dialog units put it at
-// the test's font, with its text and its items, and no control over a group box's title.
+// the test's font, with its text and its items, no control over a group box's title, and the tab
+// order.
 #include <QApplication>
 #include <QTimer>
 
@@ -40,6 +41,12 @@ TEST_F(WindowTest, MainWindowLayoutTextsAndLists) {
         {Kind::List, IDC_LOGOSIZE, {}, {173, 44, 33, 75}, QStringList{"无"} + numbers(5, 40), 35},
         {Kind::Group, 0, "LoGo大小", {167, 35, 44, 27}},
         {Kind::Control, IDC_BATCH, "批量生成", {323, 17, 50, 14}},
+        {Kind::Control, IDC_PRINT_SIZE, {}, {328, 45, 40, 12}},
+        {Kind::Group, 0, "打印尺寸(mm)", {323, 35, 50, 27}},
+        {Kind::List, IDC_PRINT_DPI, {}, {328, 72, 40, 103}, {"72", "96", "150", "200", "300", "600", "1200", "2400"}},
+        {Kind::Group, 0, "分辨率(dpi)", {323, 62, 50, 27}},
+        {Kind::Control, IDC_COPY_SYMBOL, "复制", {323, 95, 50, 14}},
+        {Kind::Control, IDC_PRINT_SYMBOL, "打印", {323, 113, 50, 14}},
     };
     const auto dialog = openDialog();
     EXPECT_EQ(dialog->windowTitle(), "Tessara");
@@ -57,6 +64,20 @@ TEST_F(WindowTest, MainWindowLayoutTextsAndLists) {
     EXPECT_EQ(unnamed.front()->geometry(), expectedRect(units, 162, 7, 1, 186));
 
     expectGroupsClear(*dialog);
+
+    // Tab goes through the controls in the order of the layout, the new ones after the old.
+    QList<int> tabOrder;
+    QWidget* first = control(*dialog, IDOK);
+    QWidget* widget = first;
+    do {
+        if (widget->parentWidget() == dialog.get() && !widget->objectName().isEmpty() &&
+            (widget->focusPolicy() & Qt::TabFocus) != 0)
+            tabOrder.append(widget->objectName().toInt());
+        widget = widget->nextInFocusChain();
+    } while (widget != first);
+    EXPECT_EQ(tabOrder, (QList<int>{IDOK, IDCANCEL, IDC_VERSION, IDC_LEVEL, IDC_ZOOM, IDC_TEXT, IDC_FORECOLOR,
+                                    IDC_BACKIMAGE, IDC_LOGO, IDC_LOGOSIZE, IDC_BATCH, IDC_PRINT_SIZE, IDC_PRINT_DPI,
+                                    IDC_COPY_SYMBOL, IDC_PRINT_SYMBOL}));
 }
 
 TEST_F(WindowTest, AboutBoxLayoutAndTexts) {

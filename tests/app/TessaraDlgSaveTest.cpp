@@ -38,7 +38,7 @@ TEST_F(WindowTest, SaveWritesThePreviewScaledByTheZoom) {
         clickSave(*dialog);
         ASSERT_FALSE(m_seam.saves.empty());
         EXPECT_EQ(m_seam.saves.back().proposedName, "hello,Orvelle!.bmp");
-        EXPECT_EQ(m_seam.saves.back().filter, "位图格式(*.bmp)");
+        EXPECT_EQ(m_seam.saves.back().filter.section(";;", 0, 0), "位图格式(*.bmp)"); // offered first
         EXPECT_EQ(m_seam.saves.back().defaultSuffix, "bmp");
         const int width = static_cast<int>(area.width() * c.zoom + 0.5f);
         const int height = static_cast<int>(area.height() * c.zoom + 0.5f);

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <regex>
 
 #include "BatchTestSupport.h"
 #include "ImportCommand.h"
@@ -73,44 +72,12 @@ QRect toQRect(const PageLayout::PixelRect& rect) {
     return QRect(rect.left, rect.top, rect.width(), rect.height());
 }
 
-// Standard output of a shell command (poppler's pdfinfo, pdfimages, pdftoppm), standard error with it.
-std::string commandOutput(const std::string& command) {
-    std::string out;
-    if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            out.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return out;
-}
-
-std::string quoted(const std::string& path) {
-    return "'" + path + "'";
-}
-
 std::vector<std::string> folderEntries(const std::string& dir) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir))
         names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
-}
-
-// Every symbol of page pageIndex in a picture of the whole page (any resolution) decodes to its text.
-void expectPageSymbols(const QImage& page, std::size_t pageIndex, const std::vector<std::string>& texts, int rows,
-                       int cols) {
-    ASSERT_FALSE(page.isNull());
-    const PageLayout::PageGrid grid =
-        PageLayout::pageGrid(PageLayout::PixelRect{0, 0, page.width(), page.height()}, rows, cols);
-    const std::vector<PageLayout::SymbolPlacement> symbols = grid.symbols(pageIndex, texts.size());
-    ASSERT_FALSE(symbols.empty());
-    for (const PageLayout::SymbolPlacement& symbol : symbols) {
-        SCOPED_TRACE(symbol.textIndex);
-        const auto decoded = decodeArea(page, toQRect(symbol.rect));
-        ASSERT_TRUE(decoded);
-        EXPECT_EQ(decoded->text, texts[symbol.textIndex]);
-    }
 }
 
 // The worked example: a 500 x 478 frame with paper 210 x 297 mm gives pages of 354 x 478 pixels;
@@ -394,30 +361,24 @@ TEST_F(BatchCommandTest, PdfHasOneVectorPageOfThePapersSizePerSixTexts) {
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(folderEntries(m_dir.path().toStdString()), (std::vector<std::string>{"labels.pdf", "texts.csv"}));
 
-    const std::string info = commandOutput("pdfinfo -f 1 -l 9 " + quoted(pdf));
-    EXPECT_EQ(info.find("Error"), std::string::npos) << info; // the cross-reference table holds
-    EXPECT_NE(info.find("Pages:           3\n"), std::string::npos) << info;
-    const std::regex pageSize("Page +(\\d+) size: +([\\d.]+) x ([\\d.]+) pts");
-    int pages = 0;
-    for (auto it = std::sregex_iterator(info.begin(), info.end(), pageSize); it != std::sregex_iterator(); ++it) {
-        ++pages;
-        EXPECT_NEAR(std::stod((*it)[2]) * 25.4 / 72, 210.0, 0.01) << info;
-        EXPECT_NEAR(std::stod((*it)[3]) * 25.4 / 72, 297.0, 0.01) << info;
+    const PdfFacts facts = pdfFacts(pdf);
+    EXPECT_TRUE(facts.readable) << facts.info; // the cross-reference table holds
+    EXPECT_NE(facts.info.find("Pages:           3\n"), std::string::npos) << facts.info;
+    ASSERT_EQ(facts.pageSizesMm.size(), 3u) << facts.info;
+    for (const QSizeF& size : facts.pageSizesMm) {
+        EXPECT_NEAR(size.width(), 210.0, 0.01) << facts.info;
+        EXPECT_NEAR(size.height(), 297.0, 0.01) << facts.info;
     }
-    EXPECT_EQ(pages, 3);
-    const std::string images = commandOutput("pdfimages -list " + quoted(pdf));
-    EXPECT_EQ(std::count(images.begin(), images.end(), '\n'), 2) << images; // the table's heading only
+    EXPECT_EQ(facts.pictures, 0);
     EXPECT_NE(readFile(pdf).find("/ViewerPreferences << /PrintScaling /None >>"), std::string::npos);
 
     for (const int dpi : {300, 150}) {
         SCOPED_TRACE(dpi);
-        const std::string prefix = path("page" + std::to_string(dpi));
-        ASSERT_EQ(
-            std::system(("pdftoppm -png -r " + std::to_string(dpi) + " " + quoted(pdf) + " " + quoted(prefix)).c_str()),
-            0);
+        const std::vector<QImage> pictures = renderPdfPages(pdf, dpi);
+        ASSERT_EQ(pictures.size(), 3u);
         for (std::size_t page = 0; page < 3; ++page) {
             SCOPED_TRACE(page);
-            const QImage picture(QString::fromStdString(prefix + "-" + std::to_string(page + 1) + ".png"));
+            const QImage& picture = pictures[page];
             EXPECT_NEAR(picture.width(), 210 * dpi / 25.4, 1.0);
             EXPECT_NEAR(picture.height(), 297 * dpi / 25.4, 1.0);
             expectPageSymbols(picture, page, texts, 3, 2);

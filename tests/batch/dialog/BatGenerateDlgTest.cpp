@@ -1,20 +1,29 @@
 // The batch window under the offscreen platform, every dialog answered by the test kit's scripted
-// seam: its controls and lists, the settings each list writes, the preview, import and Save.
+// seam: its controls and lists, the settings each list writes, the preview, import, Save (BMP pages
+// at the preview's size or at a resolution), Save PDF and Print.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMarginsF>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <map>
+#include <optional>
 
 #include "BatGenerateDlg.h"
 #include "BatchTestSupport.h"
@@ -22,6 +31,7 @@
 #include "DialogLayout.h"
 #include "Dialogs.h"
 #include "DisplayDepth.h"
+#include "FileSizeLimit.h"
 #include "PageLayout.h"
 #include "PageRenderer.h"
 #include "ProfileFile.h"
@@ -108,6 +118,9 @@ QStringList items(const QComboBox& combo) {
     return list;
 }
 
+const QStringList DPI_ITEMS{QStringLiteral("预览大小"), QStringLiteral("150 dpi"), QStringLiteral("200 dpi"),
+                            QStringLiteral("300 dpi"), QStringLiteral("600 dpi")};
+
 std::vector<std::string> numberedTexts(int count) {
     std::vector<std::string> texts;
     for (int i = 0; i < count; ++i)
@@ -163,7 +176,8 @@ TEST_F(BatchWindowTest, OpensWithItsControlsListsAndHelpText) {
     const QList<QWidget*> expected{
         button(*dialog, IDOK),           button(*dialog, IDCANCEL),        button(*dialog, IDC_IMPORT),
         combo(*dialog, IDC_ROWS),        combo(*dialog, IDC_COLS),         combo(*dialog, IDC_MARGIN),
-        combo(*dialog, IDC_PAPER_WIDTH), combo(*dialog, IDC_PAPER_HEIGHT), help};
+        combo(*dialog, IDC_PAPER_WIDTH), combo(*dialog, IDC_PAPER_HEIGHT), help,
+        button(*dialog, IDC_SAVE_PDF),   button(*dialog, IDC_PRINT_PAGES), combo(*dialog, IDC_PAGE_DPI)};
     QList<QWidget*> chain;
     QWidget* widget = expected.front();
     for (int step = 0; step < 200 && chain.size() < expected.size(); ++step, widget = widget->nextInFocusChain()) {
@@ -240,6 +254,10 @@ TEST_F(BatchWindowTest, LayoutTextsAndLists) {
         {LaidOut::Kind::List, IDC_PAPER_WIDTH, {}, {112, 18, 37, 117}, paperSizes},
         {LaidOut::Kind::List, IDC_PAPER_HEIGHT, {}, {112, 32, 37, 125}, paperSizes},
         {LaidOut::Kind::Control, IDC_HELP_TEXT, {}, {63, 59, 92, 195}},
+        {LaidOut::Kind::Control, IDC_SAVE_PDF, "保存PDF", {7, 153, 50, 14}},
+        {LaidOut::Kind::Control, IDC_PRINT_PAGES, "打印", {7, 172, 50, 14}},
+        {LaidOut::Kind::Group, 0, "分辨率", {7, 191, 53, 27}},
+        {LaidOut::Kind::List, IDC_PAGE_DPI, {}, {13, 201, 42, 73}, DPI_ITEMS, 47},
     };
     const auto dialog = open();
     expectLaidOut(*dialog, layout);
@@ -574,6 +592,322 @@ TEST_F(BatchWindowTest, CancelledSaveKeepsWholePagesAndSaysHowMany) {
     }
     EXPECT_EQ(m_seam.messageTexts(),
               QStringList{QStringLiteral("保存已取消：已保存 %1 页，共 300 页。").arg(files.size())});
+}
+
+// The labels' sheet: 13 texts at 3 x 2 on A4.
+class PrintReadyTest : public BatchWindowTest {
+protected:
+    // Files named with a leading dot in the working folder, as temporary files are.
+    QStringList hiddenFiles() const {
+        return QDir(QString::fromStdString(path(""))).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+    }
+    // No texts: nothing imported.
+    std::unique_ptr<CBatGenerateDlg> openWithLabels(const std::vector<std::string>& texts) {
+        auto dialog = open();
+        if (!texts.empty())
+            import(*dialog, csv(texts));
+        combo(*dialog, IDC_ROWS)->setCurrentIndex(2);           // 3 rows
+        combo(*dialog, IDC_COLS)->setCurrentIndex(1);           // 2 columns
+        combo(*dialog, IDC_PAPER_WIDTH)->setCurrentIndex(110);  // 210 mm
+        combo(*dialog, IDC_PAPER_HEIGHT)->setCurrentIndex(197); // 297 mm
+        return dialog;
+    }
+    // The pages of pdf: each of the paper's size within toleranceMm, without any raster picture,
+    // and every symbol read back from the page rendered at 150 dpi.
+    void expectLabelPages(const std::string& pdf, const std::vector<std::string>& texts, std::size_t pages,
+                          double toleranceMm) {
+        const PdfFacts facts = pdfFacts(pdf);
+        ASSERT_TRUE(facts.readable) << facts.info;
+        ASSERT_EQ(facts.pageSizesMm.size(), pages) << facts.info;
+        for (const QSizeF& size : facts.pageSizesMm) {
+            EXPECT_NEAR(size.width(), 210.0, toleranceMm) << facts.info;
+            EXPECT_NEAR(size.height(), 297.0, toleranceMm) << facts.info;
+        }
+        EXPECT_EQ(facts.pictures, 0);
+        const std::vector<QImage> rendered = renderPdfPages(pdf, 150);
+        ASSERT_EQ(rendered.size(), pages);
+        for (std::size_t page = 0; page < pages; ++page) {
+            SCOPED_TRACE(page);
+            EXPECT_NEAR(rendered[page].width(), 210 * 150 / 25.4, 1.0);
+            // The outline's left edge and the line between the columns lie where they belong on
+            // the paper, within a few tenths of a millimetre.
+            const int y = rendered[page].height() / 2;
+            const auto lineNear = [&](double mm) {
+                const int x = static_cast<int>(std::lround(mm * 150 / 25.4));
+                for (int dx = std::max(0, x - 2); dx <= x + 2; ++dx) {
+                    const QRgb pixel = rendered[page].pixel(dx, y);
+                    if (qBlue(pixel) > 200 && qRed(pixel) < 200)
+                        return true;
+                }
+                return false;
+            };
+            EXPECT_TRUE(lineNear(0));
+            EXPECT_TRUE(lineNear(105));
+            EXPECT_FALSE(lineNear(10));
+            if (!texts.empty())
+                expectPageSymbols(rendered[page], page, texts, 3, 2);
+        }
+    }
+};
+
+TEST_F(PrintReadyTest, SavePdfWritesEveryPageAtThePapersSizeAsVectors) {
+    const std::vector<std::string> texts = numberedTexts(13);
+    const auto dialog = openWithLabels(texts);
+    m_seam.saveNames.push_back(QString::fromStdString(path("labels"))); // no suffix: .pdf is added
+    button(*dialog, IDC_SAVE_PDF)->click();
+
+    ASSERT_EQ(m_seam.saves.size(), 1u);
+    EXPECT_EQ(m_seam.saves.front().filter, QStringLiteral("PDF 文档(*.pdf)"));
+    EXPECT_EQ(m_seam.saves.front().defaultSuffix, QStringLiteral("pdf"));
+    const QString pdf = QString::fromStdString(path("labels.pdf"));
+    EXPECT_EQ(m_seam.messageTexts(), QStringList{QStringLiteral("保存成功\n共 3 页，已保存到：") + pdf});
+    EXPECT_EQ(hiddenFiles(), QStringList{}); // no temporary file is left
+    expectLabelPages(pdf.toStdString(), texts, 3, 0.01);
+
+    // Cancelled: nothing written, nothing said.
+    ASSERT_TRUE(QFile::remove(pdf));
+    button(*dialog, IDC_SAVE_PDF)->click();
+    EXPECT_EQ(m_seam.saves.size(), 2u);
+    EXPECT_FALSE(QFile::exists(pdf));
+    EXPECT_EQ(m_seam.messages.size(), 1u);
+
+    // No texts: one empty page, as Save writes.
+    const auto empty = openWithLabels({});
+    m_seam.saveNames.push_back(pdf);
+    button(*empty, IDC_SAVE_PDF)->click();
+    EXPECT_EQ(m_seam.messages.back().text, QStringLiteral("保存成功\n共 1 页，已保存到：") + pdf);
+    expectLabelPages(pdf.toStdString(), {}, 1, 0.01);
+}
+
+// A PDF that can't be written leaves the file of that name as it was and says why.
+TEST_F(PrintReadyTest, AFailedPdfLeavesTheOldFileAndSaysWhy) {
+    const auto dialog = openWithLabels(numberedTexts(40));
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(path("folder.pdf"))));
+    std::ofstream(path("old.pdf")) << "earlier PDF";
+    struct Case {
+        std::string name;
+        QString reason;
+        std::uint64_t fileSizeLimit; // 0: none
+    };
+    const Case cases[] = {
+        {"old.pdf", QStringLiteral("文件太大"), 4096}, // a full disk, as the file size limit makes it
+        {"folder.pdf", QStringLiteral("同名的文件夹已存在"), 0},
+        {"missing/labels.pdf", QString::fromLocal8Bit(std::strerror(ENOENT)), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_seam.messages.clear();
+        m_seam.saveNames.push_back(QString::fromStdString(path(c.name)));
+        {
+            std::optional<FileSizeLimit> limit;
+            if (c.fileSizeLimit != 0) {
+                limit.emplace(c.fileSizeLimit);
+                ASSERT_TRUE(limit->active());
+            }
+            button(*dialog, IDC_SAVE_PDF)->click();
+        }
+        ASSERT_EQ(m_seam.messages.size(), 1u);
+        EXPECT_EQ(m_seam.messages.front().text, QStringLiteral("以下 1 个文件未能保存：\n") +
+                                                    QString::fromStdString(path(c.name)) + QStringLiteral("：") +
+                                                    c.reason);
+        EXPECT_EQ(m_seam.messages.front().icon, DialogSeam::Icon::Warning);
+    }
+    std::ifstream old(path("old.pdf"));
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), std::istreambuf_iterator<char>()), "earlier PDF");
+    EXPECT_EQ(hiddenFiles(), QStringList{});
+    EXPECT_TRUE(button(*dialog, IDC_SAVE_PDF)->isEnabled());
+}
+
+// The printer of the scripted seam writes what it gets as a PDF. Here it is set up as a real
+// printer is, with the margins of its printable area, and with other paper when asked to.
+class PrinterSeam : public testkit::ScriptedSeam {
+public:
+    bool choosePrinter(QWidget* parent, QPrinter& printer) override {
+        const bool chosen = ScriptedSeam::choosePrinter(parent, printer);
+        offered = printer.pageLayout();
+        if (paper)
+            printer.setPageSize(*paper);
+        if (range) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(range->first, range->second);
+        }
+        printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+        return chosen;
+    }
+    std::optional<QPageSize> paper;
+    std::optional<std::pair<int, int>> range; // pages chosen, from 1
+    QPageLayout offered;                      // the page the window asked for
+};
+
+// One page of the paper's size per page of the window, the symbols drawn as vectors at their true
+// size from the paper's corner, whatever margins the printer has.
+TEST_F(PrintReadyTest, PrintSendsEveryPageAtThePapersSize) {
+    struct Case {
+        int texts;
+        std::size_t pages;
+    };
+    PrinterSeam printer;
+    for (const Case c : {Case{13, 3}, Case{12, 2}, Case{0, 1}}) {
+        SCOPED_TRACE(c.texts);
+        const std::vector<std::string> texts = numberedTexts(c.texts);
+        const auto dialog = openWithLabels(texts);
+        const std::string printed = path("printed-" + std::to_string(c.texts) + ".pdf");
+        printer.printerFiles.push_back(QString::fromStdString(printed));
+        setDialogs(&printer);
+        button(*dialog, IDC_PRINT_PAGES)->click();
+        setDialogs(&m_seam);
+        EXPECT_EQ(printer.offered.fullRect(QPageLayout::Millimeter), QRectF(0, 0, 210, 297));
+        EXPECT_EQ(printer.offered.orientation(), QPageLayout::Portrait);
+        EXPECT_TRUE(printer.messages.empty()) << printer.messageTexts().join(QStringLiteral("; ")).toStdString();
+        EXPECT_TRUE(printer.questions.empty()); // the printer has the chosen paper
+        // Qt's printer states the page in whole points: A4 is 595 x 842 pt.
+        expectLabelPages(printed, texts, c.pages, 0.4);
+        EXPECT_TRUE(button(*dialog, IDC_PRINT_PAGES)->isEnabled());
+    }
+
+    // Cancelling the print dialog prints nothing.
+    const auto dialog = openWithLabels(numberedTexts(2));
+    button(*dialog, IDC_PRINT_PAGES)->click();
+    EXPECT_EQ(m_seam.printDialogs, 1);
+    EXPECT_TRUE(m_seam.messages.empty());
+    EXPECT_EQ(QDir(QString::fromStdString(path(""))).entryList({QStringLiteral("*.pdf")}).size(), 3);
+}
+
+// A PDF file has no paper of its own: it takes the page's, whatever paper the print dialog left
+// (it offers its default paper in place of a custom size). (A printer with other paper is asked
+// about first; the scripted printer is always a PDF file, so that is seen on screen only.)
+TEST_F(PrintReadyTest, PrintToAFileKeepsThePagesPaper) {
+    const std::vector<std::string> texts = numberedTexts(3);
+    const auto dialog = openWithLabels(texts);
+    PrinterSeam printer;
+    printer.paper = QPageSize(QPageSize::Letter);
+    printer.printerFiles.push_back(QString::fromStdString(path("letter.pdf")));
+    setDialogs(&printer);
+    button(*dialog, IDC_PRINT_PAGES)->click();
+    setDialogs(&m_seam);
+    EXPECT_TRUE(printer.questions.empty());
+    EXPECT_TRUE(printer.messages.empty());
+    expectLabelPages(path("letter.pdf"), texts, 1, 0.4);
+}
+
+// The pages chosen in the print dialog are printed; a printer that can't start says so.
+TEST_F(PrintReadyTest, PrintOfChosenPagesAndAPrinterThatCannotStart) {
+    const std::vector<std::string> texts = numberedTexts(13);
+    const auto dialog = openWithLabels(texts);
+    PrinterSeam printer;
+    printer.range = {2, 3};
+    printer.printerFiles.push_back(QString::fromStdString(path("pages-2-3.pdf")));
+    const QString unwritable = QString::fromStdString(path("missing/printed.pdf"));
+    printer.printerFiles.push_back(unwritable);
+    setDialogs(&printer);
+    button(*dialog, IDC_PRINT_PAGES)->click();
+    EXPECT_TRUE(printer.messages.empty());
+    button(*dialog, IDC_PRINT_PAGES)->click();
+    setDialogs(&m_seam);
+    EXPECT_EQ(printer.messageTexts(),
+              QStringList{QStringLiteral("以下 1 个文件未能保存：\n") + unwritable + QStringLiteral("：无法写入")});
+
+    const std::vector<QImage> printed = renderPdfPages(path("pages-2-3.pdf"), 150);
+    ASSERT_EQ(printed.size(), 2u);
+    expectPageSymbols(printed[0], 1, texts, 3, 2);
+    expectPageSymbols(printed[1], 2, texts, 3, 2);
+    EXPECT_TRUE(button(*dialog, IDC_PRINT_PAGES)->isEnabled());
+}
+
+// Cancel in the progress dialog stops the PDF, leaving no file, and the print job; the window's
+// controls come back.
+TEST_F(PrintReadyTest, CancelStopsThePdfAndThePrint) {
+    const auto dialog = open();
+    import(*dialog, csv(numberedTexts(300))); // 1 x 1: 300 pages
+    const std::string pdf = path("cancelled.pdf");
+    struct Case {
+        int button;
+        QString message;
+    };
+    for (const Case& c : {Case{IDC_SAVE_PDF, QStringLiteral("保存已取消：未写入 PDF 文件。")},
+                          Case{IDC_PRINT_PAGES, QStringLiteral("打印已取消。")}}) {
+        SCOPED_TRACE(c.button);
+        m_seam.messages.clear();
+        m_seam.saveNames.push_back(QString::fromStdString(pdf));
+        m_seam.printerFiles.push_back(QString::fromStdString(path("printed.pdf")));
+        bool controlsLocked = true;
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&] {
+            auto* progress = dialog->findChild<QProgressDialog*>();
+            if (progress == nullptr || progress->value() < 2)
+                return;
+            for (const int id : {IDOK, IDC_IMPORT, IDC_SAVE_PDF, IDC_PRINT_PAGES, IDC_PAGE_DPI, IDC_ROWS})
+                controlsLocked = controlsLocked && !dialog->findChild<QWidget*>(QString::number(id))->isEnabled();
+            progress->cancel();
+            watcher.stop();
+        });
+        watcher.start(5);
+        button(*dialog, c.button)->click();
+        EXPECT_TRUE(controlsLocked);
+        EXPECT_EQ(m_seam.messageTexts(), QStringList{c.message});
+        for (const int id : {IDOK, IDC_IMPORT, IDC_SAVE_PDF, IDC_PRINT_PAGES, IDC_PAGE_DPI, IDC_ROWS})
+            EXPECT_TRUE(dialog->findChild<QWidget*>(QString::number(id))->isEnabled()) << id;
+    }
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf)));
+    EXPECT_EQ(hiddenFiles(), QStringList{});
+}
+
+// With a resolution chosen, every BMP page is the paper at its true size with the resolution in
+// its header; the choice is kept in [Tessara] and comes back with the next window.
+TEST_F(PrintReadyTest, BmpPagesAtAResolutionHaveThePapersTrueSize) {
+    const std::vector<std::string> texts = numberedTexts(7);
+    {
+        const auto dialog = openWithLabels(texts);
+        ASSERT_EQ(items(*combo(*dialog, IDC_PAGE_DPI)), DPI_ITEMS);
+        EXPECT_EQ(combo(*dialog, IDC_PAGE_DPI)->currentIndex(), 0); // the preview's size
+        combo(*dialog, IDC_PAGE_DPI)->setCurrentIndex(3);
+        EXPECT_EQ(GetPrivateProfileInt(SettingsKeys::Tessara, SettingsKeys::PageDpi, -1), 300);
+    }
+    const auto dialog = openWithLabels(texts);
+    ASSERT_EQ(combo(*dialog, IDC_PAGE_DPI)->currentText(), QStringLiteral("300 dpi"));
+    const QString folder = QString::fromStdString(path("out"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    m_seam.folders.push_back(folder);
+    button(*dialog, IDOK)->click();
+    EXPECT_EQ(m_seam.messageTexts(), QStringList{QStringLiteral("保存成功")});
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("1.bmp"), QStringLiteral("2.bmp")}));
+    for (std::size_t page = 0; page < 2; ++page) {
+        SCOPED_TRACE(page);
+        const std::string file = path("out/" + std::to_string(page + 1) + ".bmp");
+        EXPECT_EQ(bmpBitCount(file), 24);
+        EXPECT_EQ(bmpPixelsPerMetre(file), 11811);
+        const QImage saved = readPicture(file);
+        ASSERT_EQ(saved.size(), QSize(2480, 3508));
+        // Wiring: the page renderer's page at that size (its own tests check its drawing).
+        EXPECT_EQ(saved, renderPage(2480, 3508, page, texts, style(3, 2)));
+        expectPageSymbols(saved, page, texts, 3, 2);
+    }
+}
+
+TEST_F(PrintReadyTest, StoredResolutionsAndPagesTooLargeForOne) {
+    struct Stored {
+        const char* value; // PageDpi in the settings file
+        int index;
+    };
+    for (const Stored stored : {Stored{"0", 0}, Stored{"150", 1}, Stored{"600", 4}, Stored{"301", 0}, Stored{"x", 0}}) {
+        SCOPED_TRACE(stored.value);
+        std::ofstream("SetInfo.ini") << "[Tessara]\r\nPageDpi=" << stored.value << "\r\n";
+        EXPECT_EQ(combo(*open(), IDC_PAGE_DPI)->currentIndex(), stored.index);
+    }
+
+    // At 600 dpi, 499 mm are 11787 pixels: more than a page may have. Refused before the folder is
+    // asked for.
+    const auto dialog = open();
+    combo(*dialog, IDC_PAGE_DPI)->setCurrentIndex(4);
+    combo(*dialog, IDC_PAPER_WIDTH)->setCurrentIndex(399);
+    m_seam.folders.push_back(QString::fromStdString(path("")));
+    button(*dialog, IDOK)->click();
+    EXPECT_TRUE(m_seam.folderTitles.isEmpty());
+    EXPECT_EQ(m_seam.messageTexts(),
+              QStringList{QStringLiteral("499 × 100 mm 的纸张在 600 dpi 下为 11787 × 2362 像素，超过了每边最多 8192 "
+                                         "像素的限制。请选择较低的分辨率。")});
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path("1.bmp"))));
 }
 
 TEST_F(BatchWindowTest, OpensModallyFromTheMainWindowsButton) {

@@ -1,10 +1,16 @@
 #include "BatchTestSupport.h"
 
+#include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
+#include <regex>
 #include <unistd.h>
 
+#include "PageLayout.h"
 #include "QtSymbolReader.h"
 
 void writeCsv(const std::string& path, const std::vector<std::string>& texts) {
@@ -110,4 +116,70 @@ int inkPixels(const QImage& picture, const QRect& area) {
         }
     }
     return count;
+}
+
+void expectPageSymbols(const QImage& page, std::size_t pageIndex, const std::vector<std::string>& texts, int rows,
+                       int cols) {
+    ASSERT_FALSE(page.isNull());
+    const PageLayout::PageGrid grid =
+        PageLayout::pageGrid(PageLayout::PixelRect{0, 0, page.width(), page.height()}, rows, cols);
+    const std::vector<PageLayout::SymbolPlacement> symbols = grid.symbols(pageIndex, texts.size());
+    ASSERT_FALSE(symbols.empty());
+    for (const PageLayout::SymbolPlacement& symbol : symbols) {
+        SCOPED_TRACE(symbol.textIndex);
+        const QRect area(symbol.rect.left, symbol.rect.top, symbol.rect.width(), symbol.rect.height());
+        const auto decoded = decodeArea(page, area);
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->text, texts[symbol.textIndex]);
+    }
+}
+
+std::string commandOutput(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            out.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+std::string quoted(const std::string& path) {
+    return "'" + path + "'";
+}
+
+PdfFacts pdfFacts(const std::string& pdf) {
+    PdfFacts facts;
+    facts.info = commandOutput("pdfinfo -f 1 -l 999 " + quoted(pdf));
+    facts.readable = facts.info.find("Error") == std::string::npos && facts.info.find("Pages:") != std::string::npos;
+    const std::regex pageSize("Page +(\\d+) size: +([\\d.]+) x ([\\d.]+) pts");
+    for (auto it = std::sregex_iterator(facts.info.begin(), facts.info.end(), pageSize); it != std::sregex_iterator();
+         ++it)
+        facts.pageSizesMm.emplace_back(std::stod((*it)[2]) * 25.4 / 72, std::stod((*it)[3]) * 25.4 / 72);
+    const std::string images = commandOutput("pdfimages -list " + quoted(pdf));
+    // The list starts with two lines of heading.
+    facts.pictures = static_cast<int>(std::count(images.begin(), images.end(), '\n')) - 2;
+    return facts;
+}
+
+std::vector<QImage> renderPdfPages(const std::string& pdf, int dpi) {
+    std::vector<QImage> pages;
+    const QTemporaryDir folder;
+    if (!folder.isValid())
+        return pages;
+    const std::string prefix = folder.filePath(QStringLiteral("page")).toStdString();
+    const std::string command = "pdftoppm -png -r " + std::to_string(dpi) + " " + quoted(pdf) + " " + quoted(prefix);
+    if (std::system(command.c_str()) != 0)
+        return pages;
+    // pdftoppm pads the page numbers to the width of the last one.
+    for (int page = 1;; ++page) {
+        QImage picture;
+        for (std::string number = std::to_string(page); picture.isNull() && number.size() <= 6; number.insert(0, "0"))
+            picture.load(QString::fromStdString(prefix + "-" + number + ".png"));
+        if (picture.isNull())
+            break;
+        pages.push_back(picture);
+    }
+    return pages;
 }

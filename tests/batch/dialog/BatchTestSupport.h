@@ -1,9 +1,11 @@
 // Shared pieces of the batch tests: CSV fixtures, running a command in-process with its output
-// captured, reading page files, and decoding the symbols of a page with the test kit's reader.
+// captured, reading page files and PDFs, and decoding the symbols of a page with the test kit's
+// reader.
 #pragma once
 
 #include <QImage>
 #include <QRect>
+#include <QSizeF>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -40,3 +42,27 @@ std::optional<DecodedSymbol> decodeArea(const QImage& picture, const QRect& area
 
 // Counts the pixels of `area` that are neither white nor pure blue.
 int inkPixels(const QImage& picture, const QRect& area);
+
+// Every symbol of page pageIndex (0-based) of texts laid out rows x cols, in a picture of the
+// whole page at any resolution, decodes to its text (GoogleTest failures otherwise); the page must
+// hold at least one symbol.
+void expectPageSymbols(const QImage& page, std::size_t pageIndex, const std::vector<std::string>& texts, int rows,
+                       int cols);
+
+// Standard output of a shell command (poppler's pdfinfo, pdfimages, pdftoppm), standard error with it.
+std::string commandOutput(const std::string& command);
+// path in single quotes, for a shell command.
+std::string quoted(const std::string& path);
+
+// What poppler's tools tell of a PDF.
+struct PdfFacts {
+    std::string info;                // pdfinfo's report, for messages
+    bool readable = false;           // pdfinfo read it without an error
+    std::vector<QSizeF> pageSizesMm; // every page's size in millimetres, in order
+    int pictures = -1;               // raster pictures that pdfimages lists
+};
+PdfFacts pdfFacts(const std::string& pdf);
+
+// The pages of pdf rendered by pdftoppm at dpi (through PNG files in a temporary folder), in
+// order; empty when pdftoppm fails.
+std::vector<QImage> renderPdfPages(const std::string& pdf, int dpi);

@@ -1,0 +1,87 @@
+#include "PrintedOutput.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageWriter>
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#include "AtomicFile.h"
+#include "QrEncoder.h"
+
+namespace {
+
+// The border that the preview draws around the symbol, in modules on every side.
+constexpr int PREVIEW_BORDER = 2;
+
+} // namespace
+
+int previewLogoPercent(int logoIndex, int moduleCount) {
+    if (logoIndex <= 0 || moduleCount <= 0)
+        return 0;
+    const double logoPixels = 2.0 * (logoIndex + 5);
+    // The preview stretches the symbol to its own sides, which differ, while the logo stays square.
+    // The symbol's side is taken as the geometric mean of the two, the side of a square of the same
+    // area: the logo then covers the same share of the symbol's area as it does in the preview.
+    const double previewSide = std::sqrt(static_cast<double>(NOMINAL_PREVIEW_WIDTH) * NOMINAL_PREVIEW_HEIGHT);
+    const double symbolPixels = previewSide * moduleCount / (moduleCount + 2 * PREVIEW_BORDER);
+    const int percent = static_cast<int>(std::lround(100.0 * logoPixels / symbolPixels));
+    return std::clamp(percent, 1, MAX_LOGO_PERCENT);
+}
+
+QImage printedPicture(const CQrEncoder& encoder, const PrintedSymbol& symbol, int dpi, QString& error) {
+    const int modulePixels = printedModulePixels(encoder, symbol, dpi);
+    const long long side = static_cast<long long>(printedSideModules(encoder, symbol)) * modulePixels;
+    if (side > MAX_PRINT_PICTURE_SIDE) {
+        error = QStringLiteral("图片将有 %1 × %1 像素，超过了 %2 像素的上限：请选择较小的打印尺寸或分辨率。")
+                    .arg(side)
+                    .arg(MAX_PRINT_PICTURE_SIDE);
+        return {};
+    }
+    QImage picture = printedSymbolImage(encoder, symbol, modulePixels, dpi);
+    if (picture.isNull())
+        error = QStringLiteral("内存不足，无法生成 %1 × %1 像素的图片。").arg(side);
+    return picture;
+}
+
+QByteArray pngBytes(const QImage& picture) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(picture))
+        return {};
+    return bytes;
+}
+
+QString writeWholeFile(const QString& path, const QByteArray& data) {
+    const int error = replaceFile(QFile::encodeName(path).toStdString(),
+                                  std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
+    return error == 0 ? QString() : writeFailureReason(error);
+}
+
+QString writeFailureReason(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("文件夹不存在");
+    case EISDIR:
+        return QStringLiteral("已有同名的文件夹");
+    case ENAMETOOLONG:
+        return QStringLiteral("文件名太长");
+    case ENOSPC:
+    case EDQUOT:
+        return QStringLiteral("磁盘空间不足");
+    case EFBIG:
+        return QStringLiteral("文件太大");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("没有写入权限");
+    case EROFS:
+        return QStringLiteral("只读的文件系统");
+    default:
+        return QString::fromLocal8Bit(std::strerror(error));
+    }
+}
