@@ -1,0 +1,19 @@
+// The symbol check in the windows' words: what was found, what would help, and the verdict of
+// one symbol in a line.
+#pragma once
+
+#include <QString>
+
+#include "SymbolCheck.h"
+
+QString findingWords(CheckFinding finding);
+QString fixWords(CheckFix fix);
+
+// The main reason a symbol fails or is at risk, for a verdict: the most serious finding, said as
+// the logo's fault ("商标遮挡过多") when a logo covers the symbol and the misread modules are what
+// is wrong. Empty when nothing was found.
+QString mainReason(const SymbolCheck& check, const CheckContext& context);
+
+// The verdict at a glance: "可扫描，等级 A", "可扫描，等级 C（对比度不足）" or
+// "无法扫描：商标遮挡过多".
+QString verdictLine(const SymbolCheck& check, const CheckContext& context);
