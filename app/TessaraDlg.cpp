@@ -340,6 +340,10 @@ int CTessaraDlg::printDpi() const {
     return index >= 0 ? PRINT_DPI_ITEMS[index] : DEFAULT_PRINT_DPI;
 }
 
+bool CTessaraDlg::eciEnabled() const {
+    return GetPrivateProfileInt(SettingsKeys::Tessara, SettingsKeys::Eci, 0) == 1;
+}
+
 bool CTessaraDlg::eventFilter(QObject* watched, QEvent* event) {
     // Left unaccepted, the key goes on to the window's shortcut.
     if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy))

@@ -61,6 +61,9 @@ public:
     // the window and kept in the section [Tessara] of SetInfo.ini.
     double printSizeMm() const;
     int printDpi() const;
+    // Whether texts beyond ASCII carry an ECI designator naming UTF-8 (ECI_UTF8), for the
+    // symbols of both windows.
+    bool eciEnabled() const;
 
     // Handlers, named after the events they answer. OnAbout opens the About box (the window's
     // context menu entry and F1).

@@ -26,6 +26,7 @@ inline constexpr char Tessara[] = "Tessara";
 inline constexpr char PrintSize[] = "PrintSize"; // printed side of the main window's symbol, mm, "30" or "32.5"
 inline constexpr char PrintDpi[] = "PrintDpi";   // resolution of its PNG pictures and copies, dots per inch
 inline constexpr char PageDpi[] = "PageDpi";     // dpi of the batch window's BMP pages; 0: the preview's size
+inline constexpr char Eci[] = "Eci";             // 1: texts beyond ASCII carry ECI 26 (UTF-8); 0 or missing: none
 } // namespace SettingsKeys
 
 // The value of key in section as an integer: optional spaces, an optional sign and decimal digits
