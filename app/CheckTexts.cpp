@@ -1,5 +1,7 @@
 #include "CheckTexts.h"
 
+#include <QStringList>
+
 QString findingWords(CheckFinding finding) {
     switch (finding) {
     case CheckFinding::NotDecoded:
@@ -57,6 +59,9 @@ QString mainReason(const SymbolCheck& check, const CheckContext& context) {
     for (const CheckFinding finding : check.findings) {
         if (finding == CheckFinding::NotDecoded && check.findings.size() > 1)
             continue;
+        // The cells of a page keep a narrow margin by design: that is never the reason.
+        if (finding == CheckFinding::NarrowQuietZone && context.pageCell)
+            continue;
         const bool misread = finding == CheckFinding::LittleCorrectionLeft || finding == CheckFinding::DamagedPatterns;
         if (misread && context.logo)
             return QStringLiteral("商标遮挡过多");
@@ -73,4 +78,15 @@ QString verdictLine(const SymbolCheck& check, const CheckContext& context) {
         return QStringLiteral("无法扫描：") + (reason.isEmpty() ? findingWords(CheckFinding::NotDecoded) : reason);
     const QString grade = QStringLiteral("可扫描，等级 %1").arg(QChar::fromLatin1(gradeLetter(check.overall)));
     return reason.isEmpty() ? grade : grade + QStringLiteral("（%1）").arg(reason);
+}
+
+bool verdictWarns(const SymbolCheck& check) {
+    return check.fails() || check.overall <= Grade::D;
+}
+
+QString adviceLines(const SymbolCheck& check) {
+    QStringList lines;
+    for (const CheckFix fix : check.fixes)
+        lines.append(fixWords(fix));
+    return lines.join(u'\n');
 }

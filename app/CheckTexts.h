@@ -11,9 +11,17 @@ QString fixWords(CheckFix fix);
 
 // The main reason a symbol fails or is at risk, for a verdict: the most serious finding, said as
 // the logo's fault ("商标遮挡过多") when a logo covers the symbol and the misread modules are what
-// is wrong. Empty when nothing was found.
+// is wrong; a page cell's narrow margin (context.pageCell) is not named. Empty when nothing else was
+// found.
 QString mainReason(const SymbolCheck& check, const CheckContext& context);
 
 // The verdict at a glance: "可扫描，等级 A", "可扫描，等级 C（对比度不足）" or
 // "无法扫描：商标遮挡过多".
 QString verdictLine(const SymbolCheck& check, const CheckContext& context);
+
+// Whether a verdict is a warning: the symbol does not decode, or it grades D or F.
+bool verdictWarns(const SymbolCheck& check);
+
+// The changes that would help (check.fixes in fixWords), one a line, the most useful first; empty
+// when there are none.
+QString adviceLines(const SymbolCheck& check);

@@ -27,6 +27,9 @@ inline constexpr int IDC_PRINT_SIZE = 1030;
 inline constexpr int IDC_PRINT_DPI = 1031;
 inline constexpr int IDC_COPY_SYMBOL = 1032;
 inline constexpr int IDC_PRINT_SYMBOL = 1033;
+// ECI 26 (UTF-8) before texts beyond ASCII, and the scan check's verdict on the printed symbol.
+inline constexpr int IDC_ECI = 1034;
+inline constexpr int IDC_SCAN_VERDICT = 1035;
 
 // The batch window. Its help text has the number of the main window's text box.
 inline constexpr int IDC_HELP_TEXT = 1005;

@@ -11,13 +11,6 @@
 #include "AtomicFile.h"
 #include "QrEncoder.h"
 
-namespace {
-
-// The border that the preview draws around the symbol, in modules on every side.
-constexpr int PREVIEW_BORDER = 2;
-
-} // namespace
-
 int previewLogoPercent(int logoIndex, int moduleCount) {
     if (logoIndex <= 0 || moduleCount <= 0)
         return 0;

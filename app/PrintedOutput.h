@@ -15,6 +15,8 @@ class CQrEncoder;
 // against the preview on the screen, so that no file depends on the screen, its scale or its font.
 inline constexpr int NOMINAL_PREVIEW_WIDTH = 227;
 inline constexpr int NOMINAL_PREVIEW_HEIGHT = 206;
+// The light border that the preview draws around the symbol, in modules on every side.
+inline constexpr int PREVIEW_BORDER = 2;
 
 // The logo's side, in per cent of the symbol's side without its quiet zone, that the preview shows
 // for the logo list's item logoIndex (1 = "5" .. 36 = "40") over a symbol of moduleCount modules:

@@ -1,6 +1,7 @@
 #include "TessaraDlg.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPainter>
@@ -17,19 +19,23 @@
 #include <QPushButton>
 #include <QStyleOptionComboBox>
 #include <QTextDocument>
+#include <QTimer>
 #include <charconv>
 #include <string>
 
 #include "AboutDlg.h"
 #include "BitmapEx.h"
+#include "CheckTexts.h"
 #include "ControlIds.h"
 #include "DialogUnits.h"
 #include "Dialogs.h"
+#include "OutputCheck.h"
 #include "PrintedOutput.h"
 #include "PrintedSymbol.h"
 #include "ProfileFile.h"
 #include "ProposedFileName.h"
 #include "QrEncoder.h"
+#include "VectorCheck.h"
 
 using namespace ControlIds;
 
@@ -44,6 +50,15 @@ const char* const SAVE_CAPTION = "另存为";
 
 const char* const ENCODE_FAILED = "编码失败";
 const char* const ERROR_CAPTION = "错误";
+const char* const SCAN_CHECK_CAPTION = "扫描检查";
+// The verdict while the text can't be encoded.
+const char* const NO_VERDICT = "—";
+
+// The pause after the last change before the verdict follows, in milliseconds: long enough that
+// typing never waits for a check.
+constexpr int VERDICT_DELAY_MS = 150;
+// The verdict's colour when the symbol won't scan or scans badly.
+constexpr QRgb WARNING_COLOUR = qRgb(0xA0, 0x00, 0x00);
 
 // The resolutions offered for pictures of the printed symbol, dots per inch.
 constexpr int PRINT_DPI_ITEMS[] = {72, 96, 150, 200, 300, 600, 1200, 2400};
@@ -243,13 +258,24 @@ void CTessaraDlg::OnInitDialog() {
     builder.groupBox("分辨率(dpi)", 323, 62, 50, 27);
     QPushButton* copy = builder.button(IDC_COPY_SYMBOL, "复制", 323, 95, 50, 14);
     QPushButton* print = builder.button(IDC_PRINT_SYMBOL, "打印", 323, 113, 50, 14);
+    m_checkEci = new QCheckBox(QStringLiteral("ECI(UTF-8)"), this);
+    m_checkEci->setToolTip(QStringLiteral("在含有中文等非 ASCII 字符的文本前加上 ECI 标识（UTF-8），\n"
+                                          "帮助 zbar 等扫码器正确识别中文，不再显示为乱码。"));
+    builder.place(m_checkEci, IDC_ECI, 323, 131, 50, 10);
+    m_labelVerdict = new QLabel(this);
+    m_labelVerdict->setWordWrap(true);
+    m_labelVerdict->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_labelVerdict->setFocusPolicy(Qt::TabFocus); // reached by Tab, so that a screen reader reads it
+    builder.place(m_labelVerdict, IDC_SCAN_VERDICT, 327, 152, 43, 36);
+    builder.groupBox("扫描检查", 323, 142, 50, 49);
     builder.lowerFrames();
     comboStyle->setParent(this);
 
     // Tab order follows the order of the controls above.
     const QList<QWidget*> tabOrder{save,       cancel,          m_comboVersion,  m_comboLevel, m_comboZoom,
                                    m_editText, foreColor,       backImage,       logo,         m_comboLogoSize,
-                                   batch,      m_spinPrintSize, m_comboPrintDpi, copy,         print};
+                                   batch,      m_spinPrintSize, m_comboPrintDpi, copy,         print,
+                                   m_checkEci, m_labelVerdict};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
@@ -289,6 +315,7 @@ void CTessaraDlg::OnInitDialog() {
     const int storedDpi = m_comboPrintDpi->findText(QString::number(GetPrivateProfileInt(Tessara, PrintDpi, 0)));
     m_comboPrintDpi->setCurrentIndex(storedDpi >= 0 ? storedDpi
                                                     : m_comboPrintDpi->findText(QString::number(DEFAULT_PRINT_DPI)));
+    m_checkEci->setChecked(GetPrivateProfileInt(Tessara, Eci, 0) == 1);
 
     m_pBackImage = std::make_unique<QImage>(QString::fromUtf8(BACKGROUND_FILE));
     LoadPngResource();
@@ -307,6 +334,13 @@ void CTessaraDlg::OnInitDialog() {
     connect(copy, &QPushButton::clicked, this, &CTessaraDlg::OnCopySymbol);
     connect(print, &QPushButton::clicked, this, &CTessaraDlg::OnPrintSymbol);
     connect(m_editText, &QPlainTextEdit::textChanged, this, &CTessaraDlg::OnEditChange);
+    connect(m_checkEci, &QCheckBox::clicked, this, &CTessaraDlg::OnBnClickedEci);
+
+    m_verdictTimer = new QTimer(this);
+    m_verdictTimer->setSingleShot(true);
+    m_verdictTimer->setInterval(VERDICT_DELAY_MS);
+    connect(m_verdictTimer, &QTimer::timeout, this, &CTessaraDlg::UpdateVerdict);
+    UpdateVerdict();
 
     // Focus starts on the first control, Save.
     save->setFocus();
@@ -341,7 +375,7 @@ int CTessaraDlg::printDpi() const {
 }
 
 bool CTessaraDlg::eciEnabled() const {
-    return GetPrivateProfileInt(SettingsKeys::Tessara, SettingsKeys::Eci, 0) == 1;
+    return m_checkEci->isChecked();
 }
 
 bool CTessaraDlg::eventFilter(QObject* watched, QEvent* event) {
@@ -359,6 +393,49 @@ void CTessaraDlg::OnAbout() {
 void CTessaraDlg::Repaint() {
     update();
     m_preview->update();
+    m_verdictTimer->start();
+}
+
+void CTessaraDlg::UpdateVerdict() {
+    m_verdictTimer->stop();
+    QString text = QString::fromUtf8(NO_VERDICT);
+    QString advice;
+    bool warns = false;
+    if (const std::unique_ptr<CQrEncoder> encoder = EncodeCurrent()) {
+        const PrintedSymbol symbol = CurrentPrintedSymbol(*encoder);
+        const QByteArray bytes = EncodedText();
+        const SymbolCheck check =
+            checkPrintedSymbol(*encoder, std::string_view(bytes.constData(), bytes.size()), symbol, printDpi());
+        text = verdictLine(check, printedCheckContext(symbol));
+        advice = adviceLines(check);
+        warns = verdictWarns(check);
+    }
+    // Whether it scans on the first line, the grade or the reason below, rather than a break
+    // wherever the narrow column ends.
+    QString shown = text;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        if (shown[i] == u'，' || shown[i] == u'：') {
+            shown.insert(i + 1, u'\n');
+            break;
+        }
+    }
+    m_labelVerdict->setText(shown);
+    // The whole verdict again, for a line too long for the label, and what would help.
+    m_labelVerdict->setToolTip(advice.isEmpty() ? QString() : text + QStringLiteral("\n建议：\n") + advice);
+    QPalette colours = palette();
+    if (warns)
+        colours.setColor(QPalette::WindowText, QColor(WARNING_COLOUR));
+    m_labelVerdict->setPalette(colours);
+}
+
+bool CTessaraDlg::AcceptScanCheck(const SymbolCheck& check, const CheckContext& context, const QString& action) {
+    if (!check.fails())
+        return true;
+    QString reason = mainReason(check, context);
+    if (reason.isEmpty())
+        reason = findingWords(CheckFinding::NotDecoded);
+    return dialogs().question(this, QStringLiteral("二维码可能无法扫描，仍然%1？\n%2").arg(action, reason),
+                              QString::fromUtf8(SCAN_CHECK_CAPTION));
 }
 
 void CTessaraDlg::OnCbnSelchangeVersion() {
@@ -378,11 +455,18 @@ void CTessaraDlg::OnCbnSelchangeLogoSize() {
 
 void CTessaraDlg::OnChangePrintSize() {
     WritePrivateProfileString(SettingsKeys::Tessara, SettingsKeys::PrintSize, decimalText(printSizeMm()));
+    m_verdictTimer->start();
 }
 
 void CTessaraDlg::OnCbnSelchangePrintDpi() {
     if (m_comboPrintDpi->currentIndex() >= 0)
         WritePrivateProfileInt(SettingsKeys::Tessara, SettingsKeys::PrintDpi, printDpi());
+    m_verdictTimer->start();
+}
+
+void CTessaraDlg::OnBnClickedEci() {
+    WritePrivateProfileInt(SettingsKeys::Tessara, SettingsKeys::Eci, m_checkEci->isChecked() ? 1 : 0);
+    CheckEncoding(); // the designator's bits may need a larger version, or more than the largest
 }
 
 void CTessaraDlg::OnEditChange() {
@@ -407,15 +491,21 @@ QString CTessaraDlg::EditText() const {
     return m_editText->document()->toRawText();
 }
 
+QByteArray CTessaraDlg::EncodedText() const {
+    return encoderText(EditText());
+}
+
 std::unique_ptr<CQrEncoder> CTessaraDlg::EncodeCurrent() const {
     // A list without a selection counts as its first item: automatic version, level L.
-    const QByteArray text = encoderText(EditText());
+    const QByteArray text = EncodedText();
     if (text.contains('\0'))
         return nullptr;
     const int version = std::max(0, m_comboVersion->currentIndex());
     const int level = std::max(0, m_comboLevel->currentIndex());
+    // Without the ECI choice, or for an ASCII text, the symbol of the four-argument form.
+    const int eci = eciEnabled() ? ECI_UTF8 : 0;
     auto encoder = std::make_unique<CQrEncoder>();
-    if (!encoder->EncodeText(text.constData(), version, level, KanjiMode::Off))
+    if (!encoder->EncodeText(text.constData(), version, level, KanjiMode::Off, eci))
         return nullptr;
     return encoder;
 }
@@ -530,6 +620,17 @@ void CTessaraDlg::OnBnClickedOk() {
     bool saved = bitmap.CaptureWindow(this, m_preview->geometry());
     if (saved) {
         bitmap.Scale(zoom, zoom);
+        if (!bitmap.isEmpty()) {
+            // The logo and the background picture as DrawSymbol draws them.
+            CheckContext context;
+            context.logo = m_comboLogoSize->currentIndex() > 0 && m_pLogoImage && !m_pLogoImage->isNull();
+            context.backgroundPicture = m_pBackImage && !m_pBackImage->isNull();
+            const QByteArray text = EncodedText();
+            const SymbolCheck check =
+                checkPreviewPicture(bitmap.image(), *encoder, std::string_view(text.constData(), text.size()), context);
+            if (!AcceptScanCheck(check, context, QStringLiteral("保存")))
+                return;
+        }
         saved = bitmap.SaveBmp(path);
     }
     if (!saved) {
@@ -557,13 +658,13 @@ bool CTessaraDlg::SavePrintedSymbol(const CQrEncoder& encoder, SaveFormat format
     const PrintedSymbol symbol = CurrentPrintedSymbol(encoder);
     QByteArray bytes;
     QString reason;
+    QImage picture;
     switch (format) {
-    case SaveFormat::Png: {
-        const QImage picture = printedPicture(encoder, symbol, printDpi(), reason);
+    case SaveFormat::Png:
+        picture = printedPicture(encoder, symbol, printDpi(), reason);
         if (!picture.isNull())
             bytes = pngBytes(picture);
         break;
-    }
     case SaveFormat::Svg:
         bytes = printedSymbolSvg(encoder, symbol, symbol.sizeMm);
         break;
@@ -575,8 +676,17 @@ bool CTessaraDlg::SavePrintedSymbol(const CQrEncoder& encoder, SaveFormat format
     }
     if (bytes.isEmpty() && reason.isEmpty())
         reason = QStringLiteral("无法生成文件的内容");
-    if (reason.isEmpty())
+    if (reason.isEmpty()) {
+        // The picture as written; the vectors as a viewer renders them at the chosen resolution.
+        const QByteArray text = EncodedText();
+        const std::string_view textBytes(text.constData(), text.size());
+        const SymbolCheck check = format == SaveFormat::Png
+                                      ? checkPrintedPicture(picture, encoder, textBytes, symbol)
+                                      : checkPrintedVector(encoder, textBytes, symbol, printDpi());
+        if (!AcceptScanCheck(check, printedCheckContext(symbol), QStringLiteral("保存")))
+            return false;
         reason = writeWholeFile(path, bytes);
+    }
     if (reason.isEmpty())
         return true;
     dialogs().message(this, QStringLiteral("无法保存文件“%1”。\n%2").arg(QDir::toNativeSeparators(path), reason),
@@ -594,13 +704,19 @@ void CTessaraDlg::OnCopySymbol() {
         return;
     }
     QString reason;
-    const QImage picture = printedPicture(*encoder, CurrentPrintedSymbol(*encoder), printDpi(), reason);
+    const PrintedSymbol symbol = CurrentPrintedSymbol(*encoder);
+    const QImage picture = printedPicture(*encoder, symbol, printDpi(), reason);
     const QByteArray png = picture.isNull() ? QByteArray() : pngBytes(picture);
     if (png.isEmpty()) {
         dialogs().message(this, QStringLiteral("无法复制二维码。\n%1").arg(reason), QString::fromUtf8(ERROR_CAPTION),
                           DialogSeam::Icon::Warning);
         return;
     }
+    const QByteArray text = EncodedText();
+    const SymbolCheck check =
+        checkPrintedPicture(picture, *encoder, std::string_view(text.constData(), text.size()), symbol);
+    if (!AcceptScanCheck(check, printedCheckContext(symbol), QStringLiteral("复制")))
+        return;
     // The PNG keeps the resolution, so that a program that pastes it can print it at its size.
     auto* data = new QMimeData;
     data->setData(QStringLiteral("image/png"), png);
@@ -636,6 +752,12 @@ void CTessaraDlg::OnPrintSymbol() {
         if (!dialogs().question(this, text, QStringLiteral("打印")))
             return;
     }
+    // The vectors as the printer's resolution renders them.
+    const QByteArray text = EncodedText();
+    const SymbolCheck check = checkPrintedVector(*encoder, std::string_view(text.constData(), text.size()), symbol,
+                                                 printer.resolution() > 0 ? printer.resolution() : DEFAULT_CHECK_DPI);
+    if (!AcceptScanCheck(check, printedCheckContext(symbol), QStringLiteral("打印")))
+        return;
     QPainter painter;
     bool printed = painter.begin(&printer);
     if (printed) {

@@ -12,12 +12,17 @@
 #include "SaveFormats.h"
 
 class CQrEncoder;
+class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QLabel;
 class QPainter;
 class QPlainTextEdit;
 class QRect;
+class QTimer;
 struct PrintedSymbol;
+struct SymbolCheck;
+struct CheckContext;
 
 // The preview area: a black frame over which the dialog draws its symbol.
 class CPreviewArea : public QWidget {
@@ -62,7 +67,7 @@ public:
     double printSizeMm() const;
     int printDpi() const;
     // Whether texts beyond ASCII carry an ECI designator naming UTF-8 (ECI_UTF8), for the
-    // symbols of both windows.
+    // symbols of both windows: the check box "ECI(UTF-8)", kept in [Tessara] of SetInfo.ini.
     bool eciEnabled() const;
 
     // Handlers, named after the events they answer. OnAbout opens the About box (the window's
@@ -77,6 +82,9 @@ public:
     // printed symbol on the clipboard as a PNG picture; OnPrintSymbol (the context menu, Ctrl+P,
     // the button "打印") prints it as vectors at its size in the middle of the paper. Both say
     // "编码失败" when the text can't be encoded.
+    // Save, Copy and Print check the very output they are about to make; one that does not decode
+    // is made only after Yes to "二维码可能无法扫描，仍然保存？" (复制, 打印) with the main reason
+    // in a second line, and then exactly as without the check.
     void OnAbout();
     void OnBnClickedOk();
     void OnCopySymbol();
@@ -89,6 +97,7 @@ public:
     void OnBnClickedLogo();
     void OnCbnSelchangeLogoSize();
     void OnBnClickedBatch();
+    void OnBnClickedEci();
 
 protected:
     // Ctrl+C in the edit fields of the lists copies the symbol, not the field's text.
@@ -101,8 +110,15 @@ private:
     void LoadPngResource();
     void OnDestroy();
     void OnEditChange();
-    // Asks for a fresh paint of the window and its preview.
+    // Asks for a fresh paint of the window and its preview, and a fresh verdict once the changes
+    // have paused.
     void Repaint();
+    // Checks the printed symbol as Save as PNG would write it now and shows the verdict ("—" when
+    // the text can't be encoded); the fixes go to its tooltip.
+    void UpdateVerdict();
+    // true when check decodes, else the answer to the question "二维码可能无法扫描，仍然<action>？"
+    // (保存, 复制, 打印) with the main reason.
+    bool AcceptScanCheck(const SymbolCheck& check, const CheckContext& context, const QString& action);
     // Re-encodes after a change of the text or of a list that the encoding depends on, and tells
     // the user once when the symbol can no longer be made.
     void CheckEncoding();
@@ -113,6 +129,8 @@ private:
     // line break reaches the encoder as CR LF; a text holding a zero character can't be encoded,
     // since the encoder's text ends at a zero byte.
     std::unique_ptr<CQrEncoder> EncodeCurrent() const;
+    // The bytes that EncodeCurrent hands the encoder.
+    QByteArray EncodedText() const;
     void ReplacePicture(std::unique_ptr<QImage>& member);
     // The printed symbol of encoder as the preview shows it: the foreground colour, the background
     // picture when one is loaded, the logo when the logo list asks for one, at the chosen size.
@@ -132,5 +150,8 @@ private:
     QComboBox* m_comboLogoSize = nullptr;
     QDoubleSpinBox* m_spinPrintSize = nullptr;
     QComboBox* m_comboPrintDpi = nullptr;
-    bool m_encodeFailed = false; // the last change left a text that can't be encoded
+    QCheckBox* m_checkEci = nullptr;
+    QLabel* m_labelVerdict = nullptr;
+    QTimer* m_verdictTimer = nullptr; // single shot: the verdict follows once the changes pause
+    bool m_encodeFailed = false;      // the last change left a text that can't be encoded
 };

@@ -25,14 +25,18 @@
 
 #include "BatchWriter.h"
 #include "BmpFile.h"
+#include "CheckTexts.h"
 #include "ControlIds.h"
 #include "DialogUnits.h"
 #include "Dialogs.h"
 #include "DisplayDepth.h"
 #include "ImportMessages.h"
+#include "PageCheck.h"
 #include "PagePdf.h"
 #include "ProfileFile.h"
+#include "QrEncoder.h"
 #include "TessaraDlg.h"
+#include "VectorCheck.h"
 #include "WorkbookReader.h"
 
 using namespace ControlIds;
@@ -177,15 +181,22 @@ private:
     QStringList m_failures;
 };
 
-// The same for the pages of one PDF.
+// The same for the pages of one PDF, whose symbols are checked as each page is made.
 class PdfPageProgress : public PdfPageObserver {
 public:
-    explicit PdfPageProgress(PageProgress& progress) : m_progress(progress) {}
+    PdfPageProgress(PageProgress& progress, PageChecker& checker, int paperWidthMm, int paperHeightMm)
+        : m_progress(progress), m_checker(checker), m_paperWidthMm(paperWidthMm), m_paperHeightMm(paperHeightMm) {}
     bool keepGoing() override { return m_progress.keepGoing(); }
+    void pageMade(std::size_t index) override {
+        m_checker.checkVectorPage(index, m_paperWidthMm, m_paperHeightMm, DEFAULT_CHECK_DPI);
+    }
     void pageDrawn(std::size_t index, const std::vector<std::size_t>&) override { m_progress.pageDone(index); }
 
 private:
     PageProgress& m_progress;
+    PageChecker& m_checker;
+    const int m_paperWidthMm;
+    const int m_paperHeightMm;
 };
 
 // Why the PDF at path can't be written before it is tried: an errno or NOT_A_REGULAR_FILE for a
@@ -195,6 +206,35 @@ int pdfTargetProblem(const QString& path) {
     if (::stat(QFile::encodeName(path).constData(), &existing) != 0 || S_ISREG(existing.st_mode))
         return 0;
     return S_ISDIR(existing.st_mode) ? EISDIR : NOT_A_REGULAR_FILE;
+}
+
+// The check of the saved symbols, for the message after 保存成功: "已检查 N 个二维码，全部可扫描", or
+// how many may not scan with their first rows and the first one's reason, and on a line of its own
+// the change that would help most. Empty when no symbol was checked.
+QString checkSummary(const PageChecker& checker) {
+    const std::size_t checked = checker.checked();
+    if (checked == 0)
+        return {};
+    const std::size_t failed = checker.failureCount();
+    QString text = QStringLiteral("已检查 %1 个二维码，").arg(checked);
+    if (failed == 0)
+        return text + QStringLiteral("全部可扫描");
+    const std::vector<PageSymbolFailure> first = checker.firstFailures();
+    QStringList rows;
+    for (const PageSymbolFailure& failure : first)
+        rows.append(QString::number(failure.textIndex + 1));
+    text += QStringLiteral("其中 %1 个可能无法扫描：第 %2 行").arg(failed).arg(rows.join(QStringLiteral("、")));
+    if (failed > first.size())
+        text += QStringLiteral("……");
+    if (!first.empty()) {
+        QString reason = mainReason(first.front().check, PageChecker::context());
+        if (reason.isEmpty())
+            reason = findingWords(CheckFinding::NotDecoded);
+        text += QStringLiteral("（第 %1 行：%2）").arg(first.front().textIndex + 1).arg(reason);
+    }
+    if (const std::vector<CheckFix> fixes = checker.fixes(); !fixes.empty())
+        text += QStringLiteral("\n建议：") + fixWords(fixes.front());
+    return text;
 }
 
 QString failureMessage(const QStringList& failed) {
@@ -340,6 +380,7 @@ PageStyle CBatGenerateDlg::CurrentStyle() const {
     style.symbol.level = std::max(0, m_mainDlg.levelIndex());
     style.symbol.foreColor = m_mainDlg.foreColor();
     style.symbol.margin = choices.margin;
+    style.symbol.eci = m_mainDlg.eciEnabled() ? ECI_UTF8 : 0;
     return style;
 }
 
@@ -474,6 +515,11 @@ void CBatGenerateDlg::OnBnClickedSave() {
     const std::vector<std::string> texts = m_itemTexts;
     const PageStyle style = CurrentStyle();
     const std::size_t pages = PageLayout::pageCount(texts.size(), choices.rows, choices.cols);
+    // Every symbol is checked on the page's pixels as the page is made; a pixel's printed size is the
+    // resolution's, or the paper's width over the page's.
+    PageChecker checker(texts, style);
+    const double mmPerPixel =
+        dpi != PREVIEW_SIZE ? 25.4 / dpi : static_cast<double>(choices.paperWidthMm) / std::max(1, page.width());
 
     BatchOutcome outcome;
     QStringList failures;
@@ -491,7 +537,8 @@ void CBatGenerateDlg::OnBnClickedSave() {
             QByteArray bytes;
             {
                 // The page's pixels go before its file is copied: a page at 600 dpi is large.
-                const QImage image = renderPage(page.width(), page.height(), index, texts, style, &file.itemNotes);
+                const QImage image =
+                    checker.renderCheckedPage(page.width(), page.height(), index, mmPerPixel, &file.itemNotes);
                 if (!image.isNull())
                     bytes = bmpFileBytes(image, bitCount, pixelsPerMetre);
             }
@@ -519,8 +566,14 @@ void CBatGenerateDlg::OnBnClickedSave() {
     } else if (outcome.end == BatchOutcome::End::Cancelled) {
         dialogs().message(this, QStringLiteral("保存已取消：") + count, QString(), DialogSeam::Icon::Information);
     } else {
-        dialogs().message(this, QString::fromUtf8(SAVED_MESSAGE), QString(), DialogSeam::Icon::Information);
+        savedMessage(QString::fromUtf8(SAVED_MESSAGE), checker);
     }
+}
+
+void CBatGenerateDlg::savedMessage(const QString& saved, const PageChecker& checker) {
+    const QString check = checkSummary(checker);
+    dialogs().message(this, check.isEmpty() ? saved : saved + QStringLiteral("\n") + check, QString(),
+                      checker.anyFailed() ? DialogSeam::Icon::Warning : DialogSeam::Icon::Information);
 }
 
 void CBatGenerateDlg::OnBnClickedSavePdf() {
@@ -537,13 +590,15 @@ void CBatGenerateDlg::OnBnClickedSavePdf() {
     const std::vector<std::string> texts = m_itemTexts;
     const PageStyle style = CurrentStyle();
     const std::size_t pages = PageLayout::pageCount(texts.size(), choices.rows, choices.cols);
+    // Every symbol is checked as the PDF draws it, rendered at the resolution a printer gives it.
+    PageChecker checker(texts, style);
     PdfOutcome outcome;
     if (const int problem = pdfTargetProblem(path); problem != 0) {
         outcome.end = PdfOutcome::End::Failed;
         outcome.error = problem;
     } else {
         PageProgress progress(*this, QStringLiteral("正在保存……"), QStringLiteral("正在保存第 %1 页，共 %2 页"), pages);
-        PdfPageProgress observer(progress);
+        PdfPageProgress observer(progress, checker, choices.paperWidthMm, choices.paperHeightMm);
         outcome = writePagesPdf(QFile::encodeName(path).toStdString(), texts, style, choices.paperWidthMm,
                                 choices.paperHeightMm, observer);
     }
@@ -551,10 +606,9 @@ void CBatGenerateDlg::OnBnClickedSavePdf() {
 
     switch (outcome.end) {
     case PdfOutcome::End::Done:
-        dialogs().message(this,
-                          QString::fromUtf8(SAVED_MESSAGE) + QStringLiteral("\n") +
-                              QString::fromUtf8(SAVED_PAGES_MESSAGE).arg(pages).arg(path),
-                          QString(), DialogSeam::Icon::Information);
+        savedMessage(QString::fromUtf8(SAVED_MESSAGE) + QStringLiteral("\n") +
+                         QString::fromUtf8(SAVED_PAGES_MESSAGE).arg(pages).arg(path),
+                     checker);
         break;
     case PdfOutcome::End::Cancelled:
         dialogs().message(this, QStringLiteral("保存已取消：未写入 PDF 文件。"), QString(),

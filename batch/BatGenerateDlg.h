@@ -14,6 +14,7 @@
 #include "PageRenderer.h"
 
 class CTessaraDlg;
+class PageChecker;
 class QComboBox;
 class QPainter;
 class QPlainTextEdit;
@@ -74,6 +75,9 @@ private:
     PageStyle CurrentStyle() const;
     // The resolution chosen for the BMP pages in dots per inch, or 0 for the preview's size.
     int PageDpi() const;
+    // Tells that the pages are saved: `saved`, then what the check found, as a warning when a symbol
+    // may not scan.
+    void savedMessage(const QString& saved, const PageChecker& checker);
     // Writes index to key of the batch section and repaints.
     void Remember(const char* key, int index);
     void Repaint();

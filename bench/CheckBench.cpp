@@ -1,6 +1,9 @@
 // The symbol check: the time to check one symbol at preview size (4 pixels a module, the zxing-cpp
-// read-back included) at versions 1, 10 and 40, and `tessara batch` of a label run with and
-// without --check (10 x 10 on A4 at 300 dpi, 500 texts: 5 pages of BMP and of PNG).
+// read-back included) at versions 1, 10 and 40; one page of a label run (10 x 10 on A4 at 300 dpi)
+// drawn, checked, and made a PNG file in-process; and `tessara batch` of that label run with and
+// without --check (500 texts: 5 pages of BMP and of PNG), in real time and in the processor time of
+// the program (cpu_ms), which a busy machine does not stretch.
+#include <QBuffer>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -11,8 +14,12 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include "PageCheck.h"
+#include "PageLayout.h"
+#include "PageRenderer.h"
 #include "QrEncoder.h"
 #include "SymbolCheck.h"
 
@@ -65,6 +72,57 @@ void BM_CheckSymbol(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckSymbol)->Arg(1)->Arg(10)->Arg(40)->Unit(benchmark::kMillisecond);
 
+// Page 0 of the label run as `tessara batch -f png --dpi 300` makes it: 100 symbols on A4.
+struct LabelPage {
+    static constexpr int WIDTH = 2480; // 210 mm at 300 dpi
+    static constexpr int HEIGHT = 3508;
+    std::vector<std::string> texts;
+    PageStyle style;
+    LabelPage() {
+        for (int i = 1; i <= 100; ++i)
+            texts.push_back("https://example.com/item/" + std::to_string(10000 + i));
+        style.rows = 10;
+        style.cols = 10;
+    }
+    QImage render() const { return renderPage(WIDTH, HEIGHT, 0, texts, style); }
+};
+
+// The PNG file of a page as the batch writes it: three colours in a palette.
+qsizetype pngFileSize(const QImage& page, const PageStyle& style) {
+    const QImage indexed = page.convertToFormat(
+        QImage::Format_Indexed8, {qRgb(255, 255, 255), PAGE_LINE_COLOR.rgb(), style.symbol.foreColor.rgb()},
+        Qt::ThresholdDither | Qt::AvoidDither);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    indexed.save(&buffer, "PNG");
+    return bytes.size();
+}
+
+// The page drawn and made a PNG file, with every symbol checked (1) or without (0): the work of
+// one page of the batch but for writing it.
+void BM_LabelPage(benchmark::State& state) {
+    const LabelPage labels;
+    const bool check = state.range(0) != 0;
+    for (auto _ : state) {
+        PageChecker checker(labels.texts, labels.style);
+        const QImage page =
+            check ? checker.renderCheckedPage(LabelPage::WIDTH, LabelPage::HEIGHT, 0, 25.4 / 300) : labels.render();
+        benchmark::DoNotOptimize(pngFileSize(page, labels.style));
+        if (check && (checker.checked() != 100 || checker.anyFailed()))
+            state.SkipWithError("not every symbol of the page was checked and scans");
+    }
+    state.SetLabel(check ? "drawn, checked, png" : "drawn, png");
+}
+BENCHMARK(BM_LabelPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+double childCpuSeconds() {
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 // The whole command, started as a user starts it; output files go to a scratch folder.
 class BatchRun {
 public:
@@ -92,10 +150,13 @@ void BM_Batch(benchmark::State& state) {
     static const BatchRun batch;
     const std::string format = state.range(0) == 0 ? "bmp" : "png";
     const bool check = state.range(1) != 0;
+    const double cpuBefore = childCpuSeconds();
     for (auto _ : state) {
         if (batch.run(format, check) != 0)
             state.SkipWithError("tessara batch failed");
     }
+    state.counters["cpu_ms"] =
+        benchmark::Counter(1000 * (childCpuSeconds() - cpuBefore), benchmark::Counter::kAvgIterations);
     state.SetLabel(format + (check ? " --check" : ""));
 }
 BENCHMARK(BM_Batch)

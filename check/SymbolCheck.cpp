@@ -215,8 +215,12 @@ struct GreyRegion {
     std::vector<std::uint8_t> red;
 };
 
-GreyRegion greyRegion(const QImage& picture, const QRect& rect) {
-    GreyRegion region;
+// The memory a thread keeps for the next symbol's region, per channel: the cells of a batch page
+// fit, a large printed symbol gives it back.
+constexpr std::size_t REGION_BYTES_KEPT = std::size_t{1} << 20;
+
+// Fills region (whose arrays keep their memory from one symbol to the next).
+void greyRegion(const QImage& picture, const QRect& rect, GreyRegion& region) {
     const QRect clipped = rect.intersected(picture.rect());
     region.left = clipped.left();
     region.top = clipped.top();
@@ -226,7 +230,7 @@ GreyRegion greyRegion(const QImage& picture, const QRect& rect) {
     region.luminance.resize(size);
     region.red.resize(size);
     if (size == 0)
-        return region;
+        return;
     const bool direct = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32;
     const bool indexed = picture.format() == QImage::Format_Indexed8;
     QImage converted;
@@ -259,14 +263,27 @@ GreyRegion greyRegion(const QImage& picture, const QRect& rect) {
                 red[x] = tableRed[line[x]];
             }
         } else {
+            // Output draws long runs of one colour: each new colour is converted once.
             const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(y + dy)) + dx;
+            QRgb colour = line[0];
+            std::uint8_t colourGrey = grey(colour);
+            auto colourRed = static_cast<std::uint8_t>(qRed(colour));
             for (int x = 0; x < region.width; ++x) {
-                lum[x] = grey(line[x]);
-                red[x] = static_cast<std::uint8_t>(qRed(line[x]));
+                if (line[x] != colour) {
+                    colour = line[x];
+                    colourGrey = grey(colour);
+                    colourRed = static_cast<std::uint8_t>(qRed(colour));
+                }
+                lum[x] = colourGrey;
+                red[x] = colourRed;
             }
         }
     }
-    return region;
+}
+
+// The height of a module in pixels: modulePixelsY, or modulePixels where that is 0.
+double moduleHeight(const SymbolGeometry& geometry) {
+    return geometry.modulePixelsY > 0 ? geometry.modulePixelsY : geometry.modulePixels;
 }
 
 struct Sample {
@@ -282,32 +299,55 @@ struct Sample {
 // a grid of at most about 8 x 8 points inside the circle. Outside the picture: white.
 class ModuleSampler {
 public:
-    ModuleSampler(const GreyRegion& region, const SymbolGeometry& geometry) : m_region(region), m_geometry(geometry) {
-        m_radius = 0.4 * geometry.modulePixels;
-        m_innerRadius = 0.25 * geometry.modulePixels;
-        m_step = std::max(1, static_cast<int>(std::floor(2 * m_radius / 8)));
+    // Samples modules first .. first + count - 1 along each axis.
+    ModuleSampler(const GreyRegion& region, const SymbolGeometry& geometry, int first, int count)
+        : m_region(region), m_first(first) {
+        const double height = moduleHeight(geometry);
+        // A module stretched into a rectangle is sampled by the circle of its shorter side.
+        const double side = std::min(geometry.modulePixels, height);
+        const double radius = 0.4 * side;
+        const double innerRadius = 0.25 * side;
+        m_r2 = radius * radius;
+        m_inner2 = innerRadius * innerRadius;
+        const int step = std::max(1, static_cast<int>(std::floor(2 * radius / 8)));
+        // The circle's pixels are those whose offsets from the centre along both axes add up within
+        // the radius: each module column and row keeps its pixels and their squared offsets.
+        const auto axis = [&](double origin, double pitch, int start, int size, int stride, std::vector<Axis>& axes) {
+            axes.resize(static_cast<std::size_t>(count));
+            for (int m = 0; m < count; ++m) {
+                Axis& a = axes[static_cast<std::size_t>(m)];
+                const double c = origin + (first + m + 0.5) * pitch - start;
+                const int from = static_cast<int>(std::floor(c - radius));
+                const int to = static_cast<int>(std::ceil(c + radius));
+                a.begin = m_offsets.size();
+                for (int p = from; p <= to; p += step) {
+                    const double d = p + 0.5 - c;
+                    m_offsets.push_back({p >= 0 && p < size ? p * stride : -1, d * d});
+                }
+                a.end = m_offsets.size();
+                const int centre = static_cast<int>(std::floor(c));
+                a.centre = centre >= 0 && centre < size ? centre * stride : -1;
+            }
+        };
+        axis(geometry.originX, geometry.modulePixels, region.left, region.width, 1, m_columns);
+        axis(geometry.originY, height, region.top, region.height, region.width, m_rows);
     }
 
+    // Module (x, y), x and y from first to first + count - 1.
     Sample at(int x, int y) const {
-        const double cx = m_geometry.originX + (x + 0.5) * m_geometry.modulePixels - m_region.left;
-        const double cy = m_geometry.originY + (y + 0.5) * m_geometry.modulePixels - m_region.top;
+        const Axis& column = m_columns[static_cast<std::size_t>(x - m_first)];
+        const Axis& row = m_rows[static_cast<std::size_t>(y - m_first)];
         Sums sums;
-        const int x0 = static_cast<int>(std::floor(cx - m_radius));
-        const int x1 = static_cast<int>(std::ceil(cx + m_radius));
-        const int y0 = static_cast<int>(std::floor(cy - m_radius));
-        const int y1 = static_cast<int>(std::ceil(cy + m_radius));
-        const double r2 = m_radius * m_radius;
-        const double inner2 = m_innerRadius * m_innerRadius;
-        for (int j = y0; j <= y1; j += m_step) {
-            const double ddy = j + 0.5 - cy;
-            for (int i = x0; i <= x1; i += m_step) {
-                const double ddx = i + 0.5 - cx;
-                const double d2 = ddx * ddx + ddy * ddy;
-                if (d2 <= r2)
-                    sums.add(pixel(i, j), d2 <= inner2);
+        for (std::size_t l = row.begin; l < row.end; ++l) {
+            const Offset& dy = m_offsets[l];
+            for (std::size_t k = column.begin; k < column.end; ++k) {
+                const Offset& dx = m_offsets[k];
+                const double d2 = dx.squared + dy.squared;
+                if (d2 <= m_r2)
+                    sums.add(pixel(dx.pixel, dy.pixel), d2 <= m_inner2);
             }
         }
-        const Pixel centre = pixel(static_cast<int>(std::floor(cx)), static_cast<int>(std::floor(cy)));
+        const Pixel centre = pixel(column.centre, row.centre);
         if (sums.count == 0)
             sums.add(centre, true);
         if (sums.low > sums.high)
@@ -338,19 +378,33 @@ private:
             }
         }
     };
+    // A pixel along one axis: its offset in the region's arrays (-1 outside the region) and its
+    // centre's squared distance from the module's centre along that axis.
+    struct Offset {
+        int pixel;
+        double squared;
+    };
+    struct Axis {
+        std::size_t begin = 0; // its pixels in m_offsets
+        std::size_t end = 0;
+        int centre = -1; // the pixel under the module's centre
+    };
 
-    Pixel pixel(int i, int j) const {
-        if (i < 0 || j < 0 || i >= m_region.width || j >= m_region.height)
+    // Outside the picture: white.
+    Pixel pixel(int column, int row) const {
+        if (column < 0 || row < 0)
             return {};
-        const std::size_t k = static_cast<std::size_t>(j) * m_region.width + i;
+        const std::size_t k = static_cast<std::size_t>(row) + static_cast<std::size_t>(column);
         return {m_region.luminance[k], m_region.red[k]};
     }
 
     const GreyRegion& m_region;
-    const SymbolGeometry& m_geometry;
-    double m_radius = 0;
-    double m_innerRadius = 0;
-    int m_step = 1;
+    const int m_first;
+    double m_r2 = 0;
+    double m_inner2 = 0;
+    std::vector<Offset> m_offsets;
+    std::vector<Axis> m_columns;
+    std::vector<Axis> m_rows;
 };
 
 // ----------------------------------------------------------------------------------------------------
@@ -504,7 +558,7 @@ SymbolCheck checkSymbol(const QImage& picture, const CQrEncoder& encoder, std::s
     check.version = encoder.version;
     check.level = encoder.level;
     check.quietZone = geometry.quietZone;
-    check.modulePixels = geometry.modulePixels;
+    check.modulePixels = std::min(geometry.modulePixels, moduleHeight(geometry));
     check.moduleMm = geometry.moduleMm;
     const int n = encoder.moduleCount;
     const VersionMap& map = versionMap(encoder.version);
@@ -512,15 +566,18 @@ SymbolCheck checkSymbol(const QImage& picture, const CQrEncoder& encoder, std::s
     // The symbol and the quiet zone it has (up to the 4 modules a reader looks at).
     const int ring = std::clamp(static_cast<int>(std::floor(geometry.quietZone)), 0, 4);
     const double mp = geometry.modulePixels;
+    const double mpY = moduleHeight(geometry);
     // Only pixels wholly inside the symbol and its quiet zone: a neighbour's edge (a page's grid line)
     // stays out of what the decoder sees.
     const int left = static_cast<int>(std::ceil(geometry.originX - ring * mp - 1e-9));
-    const int top = static_cast<int>(std::ceil(geometry.originY - ring * mp - 1e-9));
+    const int top = static_cast<int>(std::ceil(geometry.originY - ring * mpY - 1e-9));
     const int right = static_cast<int>(std::floor(geometry.originX + (n + ring) * mp + 1e-9));
-    const int bottom = static_cast<int>(std::floor(geometry.originY + (n + ring) * mp + 1e-9));
+    const int bottom = static_cast<int>(std::floor(geometry.originY + (n + ring) * mpY + 1e-9));
     const QRect area(left, top, std::max(1, right - left), std::max(1, bottom - top));
-    const GreyRegion region = greyRegion(picture, area);
-    const ModuleSampler sampler(region, geometry);
+    // One region a thread, its memory kept from symbol to symbol: a batch checks thousands.
+    thread_local GreyRegion region;
+    greyRegion(picture, area, region);
+    const ModuleSampler sampler(region, geometry, -ring, n + 2 * ring);
 
     const int side = n + 2 * ring;
     std::vector<Sample> samples(static_cast<std::size_t>(side) * side);
@@ -645,6 +702,10 @@ SymbolCheck checkSymbol(const QImage& picture, const CQrEncoder& encoder, std::s
     check.predictedDecodes = correctable && check.contrast >= Grade::D && !check.inverted;
 
     check.decodes = readsBack(region, text);
+    if (region.luminance.capacity() > REGION_BYTES_KEPT) {
+        region.luminance = {};
+        region.red = {};
+    }
     check.decode = check.decodes ? Grade::A : Grade::F;
     check.overall =
         std::min({check.decode, check.contrast, check.modulation, check.fixedPatterns, check.unusedCorrection});

@@ -27,10 +27,13 @@ char gradeLetter(Grade grade);
 struct SymbolGeometry {
     double originX = 0; // picture coordinates of the top-left corner of module (0, 0)
     double originY = 0;
-    double modulePixels = 1; // side of one module in pixels, above 0, fractional where the output is scaled
-    double quietZone = 4;    // light modules the output leaves around the symbol (what the picture shows of
-                             // them is sampled, up to 4)
-    double moduleMm = 0;     // printed side of one module in millimetres; 0 when not known
+    double modulePixels = 1;  // side (width) of one module in pixels, above 0, fractional where the output is
+                              // scaled
+    double modulePixelsY = 0; // height of one module where the output stretches the symbol unevenly (the
+                              // preview over its area), above 0; 0: modulePixels, the modules are square
+    double quietZone = 4;     // light modules the output leaves around the symbol (what the picture shows of
+                              // them is sampled, up to 4)
+    double moduleMm = 0;      // printed side of one module in millimetres; 0 when not known
 };
 
 // How the output was made, for the advice: which changes can fix what is found.
@@ -90,7 +93,7 @@ struct SymbolCheck {
     bool inverted = false;               // the dark modules read lighter than the light ones
 
     double quietZone = 0;    // modules, as given
-    double modulePixels = 0; // as given
+    double modulePixels = 0; // as given; the smaller of the two sides where the modules are not square
     double moduleMm = 0;     // as given; 0 when not known
     int version = 0;
     int level = 0;

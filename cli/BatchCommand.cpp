@@ -30,7 +30,18 @@
 
 namespace {
 
-enum BatchOptionId { OPT_OUTPUT, OPT_FORMAT, OPT_ROWS, OPT_COLS, OPT_MARGIN, OPT_PAPER, OPT_FRAME, OPT_DPI, OPT_CHECK };
+enum BatchOptionId {
+    OPT_OUTPUT,
+    OPT_FORMAT,
+    OPT_ROWS,
+    OPT_COLS,
+    OPT_MARGIN,
+    OPT_PAPER,
+    OPT_FRAME,
+    OPT_DPI,
+    OPT_CHECK,
+    OPT_ECI,
+};
 
 // The ranges below are those of PageLayout and of the pictures.
 static_assert(PageLayout::MIN_ROWS == 1 && PageLayout::MAX_ROWS == 99);
@@ -84,6 +95,16 @@ constexpr OptionSpec BATCH_OPTIONS[] = {
     LEVEL_OPTION,
     FOREGROUND_OPTION,
     {OPT_DEPTH, '\0', "depth", "BITS", "bits per pixel of bmp pages", "1, 4, 8, 24 or 32", "24", "bit depth", {}},
+    {OPT_ECI,
+     '\0',
+     "eci",
+     {},
+     "name UTF-8 in every symbol of a text beyond ASCII with ECI designator 26",
+     {},
+     {},
+     {},
+     "                         The workbook's texts are UTF-8; with the designator before the data\n"
+     "                         (ISO/IEC 18004, 7.4.2) readers need not guess. ASCII texts get none\n"},
     {OPT_CHECK,
      '\0',
      "check",
@@ -256,7 +277,7 @@ class PageSaver : public BatchObserver {
 public:
     PageSaver(const std::string& input, const std::vector<std::string>& texts, const PageStyle& style,
               const PageLayout::PixelRect& page, PageFormat format, int depth, int pixelsPerMetre, std::string prefix,
-              std::size_t pages, BatchChecker* checker = nullptr, double mmPerPixel = 0)
+              std::size_t pages, PageChecker* checker = nullptr, double mmPerPixel = 0)
         : m_input(input), m_texts(texts), m_style(style), m_page(page), m_format(format), m_depth(depth),
           m_pixelsPerMetre(pixelsPerMetre), m_prefix(std::move(prefix)), m_pages(pages), m_checker(checker),
           m_mmPerPixel(mmPerPixel) {}
@@ -292,7 +313,7 @@ public:
             break;
         }
         if (m_checker != nullptr)
-            std::fputs(m_checker->summary().c_str(), stderr);
+            std::fputs(batchCheckSummary(*m_checker).c_str(), stderr);
         if (outcome.failed > 0)
             return ExitCode::InputOutput;
         if (m_textsFailed)
@@ -326,10 +347,10 @@ private:
 
     MadeFile makePage(std::size_t index) const {
         MadeFile file;
-        QImage image = renderPage(m_page.width(), m_page.height(), index, m_texts, m_style, &file.itemNotes);
-        if (m_checker != nullptr && !image.isNull())
-            m_checker->checkRasterPage(image, PageLayout::PixelRect{0, 0, m_page.width(), m_page.height()}, index,
-                                       m_mmPerPixel);
+        QImage image =
+            m_checker != nullptr
+                ? m_checker->renderCheckedPage(m_page.width(), m_page.height(), index, m_mmPerPixel, &file.itemNotes)
+                : renderPage(m_page.width(), m_page.height(), index, m_texts, m_style, &file.itemNotes);
         const QByteArray bytes = image.isNull()                ? QByteArray()
                                  : m_format == PageFormat::Png ? pngFileBytes(image, m_pixelsPerMetre)
                                                                : bmpFileBytes(image, m_depth, m_pixelsPerMetre);
@@ -377,7 +398,7 @@ private:
     const int m_pixelsPerMetre;
     const std::string m_prefix;
     const std::size_t m_pages;
-    BatchChecker* const m_checker;
+    PageChecker* const m_checker;
     const double m_mmPerPixel;
     bool m_textsFailed = false;
     std::string m_stopMessage;
@@ -388,7 +409,7 @@ private:
 class PdfSaver : public PdfPageObserver {
 public:
     PdfSaver(const std::string& input, const std::vector<std::string>& texts, const PageStyle& style, Size paper,
-             std::string path, BatchChecker* checker = nullptr, int checkDpi = 0)
+             std::string path, PageChecker* checker = nullptr, int checkDpi = 0)
         : m_input(input), m_texts(texts), m_style(style), m_paper(paper), m_path(std::move(path)), m_checker(checker),
           m_checkDpi(checkDpi) {}
 
@@ -407,7 +428,7 @@ public:
             break;
         }
         if (m_checker != nullptr)
-            std::fputs(m_checker->summary().c_str(), stderr);
+            std::fputs(batchCheckSummary(*m_checker).c_str(), stderr);
         if (const std::string error = writeStandardOutput(m_path + "\n"); !error.empty()) {
             printError(error);
             return ExitCode::InputOutput;
@@ -419,9 +440,12 @@ public:
 
     bool keepGoing() override { return g_interrupted == 0; }
 
-    void pageDrawn(std::size_t pageIndex, const std::vector<std::size_t>& failedTexts) override {
+    void pageMade(std::size_t pageIndex) override {
         if (m_checker != nullptr)
             m_checker->checkVectorPage(pageIndex, m_paper.width, m_paper.height, m_checkDpi);
+    }
+
+    void pageDrawn(std::size_t pageIndex, const std::vector<std::size_t>& failedTexts) override {
         for (const std::size_t index : failedTexts) {
             if (const std::string problem = textProblem(m_input, m_texts, index, pageIndex, m_style.symbol.level);
                 !problem.empty()) {
@@ -439,7 +463,7 @@ private:
     const PageStyle& m_style;
     const Size m_paper;
     const std::string m_path;
-    BatchChecker* const m_checker;
+    PageChecker* const m_checker;
     const int m_checkDpi;
     bool m_textsFailed = false;
 };
@@ -503,6 +527,9 @@ int runBatchCommand(std::span<const char* const> args) {
                 return usageError("batch", invalidValue(option));
             break;
         case OPT_CHECK:
+            break;
+        case OPT_ECI:
+            style.symbol.eci = ECI_UTF8;
             break;
         }
     }
@@ -595,7 +622,7 @@ int runBatchCommand(std::span<const char* const> args) {
     for (const std::string& note : importNotes(input, imported))
         printError(note);
 
-    std::optional<BatchChecker> checker;
+    std::optional<PageChecker> checker;
     if (check)
         checker.emplace(texts, style);
     if (*format == PageFormat::Pdf) {

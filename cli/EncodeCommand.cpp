@@ -27,6 +27,7 @@ enum EncodeOptionId {
     OPT_LOGO_SIZE,
     OPT_BACKGROUND_PICTURE,
     OPT_CHECK,
+    OPT_ECI,
 };
 
 constexpr std::string_view FORMAT_DETAILS =
@@ -37,7 +38,8 @@ constexpr std::string_view FORMAT_DETAILS =
     "                                 terminal it shows inverted colours).\n"
     "                           json  one line: {\"version\":V,\"level\":\"L\",\"mask\":M,\"moduleCount\":N,\n"
     "                                 \"segments\":[{\"mode\":\"byte\",\"length\":B},...],\"modules\":[ROW,...]}\n"
-    "                                 where ROW y is a string of N characters, '1' dark, '0' light\n"
+    "                                 where ROW y is a string of N characters, '1' dark, '0' light; with\n"
+    "                                 an ECI designator written (--eci), \"eci\":E before \"segments\"\n"
     "                           bmp   an uncompressed BMP picture of --depth bits per pixel\n"
     "                           png   a PNG picture\n"
     "                           svg   an SVG drawing with one user unit per module: width, height and\n"
@@ -69,6 +71,20 @@ constexpr OptionSpec ENCODE_OPTIONS[] = {
      "                           raw        the bytes as they are, unchecked, Kanji mode on: byte pairs\n"
      "                                      that pass the Shift-JIS test are written as Kanji\n"
      "                         utf-8, gbk and shift-jis reject input that is not valid UTF-8.\n"},
+    {OPT_ECI,
+     '\0',
+     "eci",
+     {},
+     "name the character set in the symbol with an ECI designator",
+     {},
+     {},
+     {},
+     "                         26 (UTF-8) for --charset utf-8, 20 (Shift JIS) for shift-jis, before the\n"
+     "                         data (ISO/IEC 18004, 7.4.2): readers then need not guess the character\n"
+     "                         set. Only a text with a byte beyond ASCII gets it, and under it no Kanji\n"
+     "                         mode is used (Shift JIS goes in byte mode). Not with gbk (readers agree on\n"
+     "                         no designator for GBK) nor raw (raw bytes have no character set). Without\n"
+     "                         --eci no designator is written\n"},
     {OPT_FORMAT,
      'f',
      "format",
@@ -276,12 +292,18 @@ std::string capacityNote(int level, KanjiMode kanji) {
     return note;
 }
 
+// The Kanji classification of the encoding: none under an ECI, where every byte beyond ASCII goes
+// to byte mode (an ASCII text holds no Kanji either way).
+KanjiMode effectiveKanjiMode(const EncodeSettings& settings) {
+    return settings.eci && eciDesignatorFor(settings.charset) != 0 ? KanjiMode::Off : kanjiModeFor(settings.charset);
+}
+
 // Bits of the stream that the encoder's last analysis (versions 27-40) built, or nothing when its
 // segment table does not cover the text.
 std::optional<int> analysedBits(const CQrEncoder& encoder, std::size_t textLength) {
     if (encoder.segmentCount <= 0 || encoder.segmentCount > MAX_SEGMENTS)
         return std::nullopt;
-    long long bits = 0;
+    long long bits = CQrEncoder::EciHeaderBitLength(encoder.eci);
     std::size_t covered = 0;
     for (int k = 0; k < encoder.segmentCount; ++k) {
         bits += CQrEncoder::SegmentBitLength(encoder.segmentModes[k], encoder.segmentLengths[k],
@@ -364,7 +386,8 @@ EncodeOutcome encodeText(std::string_view input, const EncodeSettings& settings,
         return outcome;
     }
 
-    const KanjiMode kanji = kanjiModeFor(settings.charset);
+    const int eci = settings.eci ? eciDesignatorFor(settings.charset) : 0;
+    const KanjiMode kanji = effectiveKanjiMode(settings);
     const std::string& text = converted.bytes;
     // No symbol holds more bytes than this, and the encoder's segment table has no room for them.
     if (text.size() > static_cast<std::size_t>(MAX_TEXT_LENGTH)) {
@@ -373,7 +396,7 @@ EncodeOutcome encodeText(std::string_view input, const EncodeSettings& settings,
     }
     // About 75 KB: on the heap.
     const auto encoder = std::make_unique<CQrEncoder>();
-    if (!encoder->EncodeText(text.c_str(), settings.requestedVersion, settings.level, kanji)) {
+    if (!encoder->EncodeText(text.c_str(), settings.requestedVersion, settings.level, kanji, eci)) {
         outcome.error = tooLongMessage(encoder.get(), text.size(), settings.level, kanji);
         return outcome;
     }
@@ -550,6 +573,9 @@ int runEncodeCommand(std::span<const char* const> args, PictureFileMaker makePic
         case OPT_CHECK:
             settings.check = true;
             break;
+        case OPT_ECI:
+            settings.eci = true;
+            break;
         }
         if (option.id == OPT_MODULE)
             moduleGiven = true;
@@ -562,6 +588,11 @@ int runEncodeCommand(std::span<const char* const> args, PictureFileMaker makePic
         return usageError("encode", "too many arguments: give the text as one argument (quote it)");
     if (!parsed.operands.empty() && inputPath)
         return usageError("encode", "give the text either as an argument or with --input, not both");
+    if (settings.eci && settings.charset == TextCharset::Gbk)
+        return usageError("encode", "--eci does not go with --charset gbk: readers do not agree on an ECI designator "
+                                    "for GBK (use utf-8, or gbk without --eci)");
+    if (settings.eci && settings.charset == TextCharset::Raw)
+        return usageError("encode", "--eci does not go with --charset raw: raw bytes have no character set to name");
     if (outputPath.empty())
         return usageError("encode", "the output file name is empty");
     if (moduleGiven && settings.style.printSized())
@@ -597,7 +628,7 @@ int runEncodeCommand(std::span<const char* const> args, PictureFileMaker makePic
             printError("text too long for version 40-" + std::string(1, LevelLetters[settings.level]) +
                        ": the input holds more than " + std::to_string(MAX_TEXT_LENGTH) +
                        " bytes, more than any symbol holds (" +
-                       capacityNote(settings.level, kanjiModeFor(settings.charset)) + ")");
+                       capacityNote(settings.level, effectiveKanjiMode(settings)) + ")");
             return ExitCode::CannotEncode;
         }
         input = std::move(read.bytes);

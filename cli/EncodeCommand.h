@@ -19,6 +19,8 @@ struct EncodeSettings {
     int requestedVersion = 0; // 0 = automatic, 1 to 40 = smallest acceptable version
     int level = 0;            // 0 to 3 = L, M, Q, H
     TextCharset charset = TextCharset::Utf8;
+    bool eci = false; // name the charset with its ECI designator (eciDesignatorFor) before the data of
+                      // a text beyond ASCII; gbk and raw have none (the command refuses them)
     SymbolFormat format = SymbolFormat::Txt;
     PictureStyle style;       // bmp, png and svg
     int bmpBitsPerPixel = 24; // 1, 4, 8, 24 or 32
@@ -56,7 +58,8 @@ using SymbolChecker = SymbolCheckOutcome (*)(const CQrEncoder& encoder, std::str
                                              const EncodeSettings& settings, const std::string& output,
                                              const std::string& outputName);
 
-// Converts input by the charset, encodes it and formats the symbol. Fails on a zero byte in
+// Converts input by the charset, encodes it (with settings.eci, the charset's ECI designator before
+// the data of a text beyond ASCII, and no Kanji mode) and formats the symbol. Fails on a zero byte in
 // the input, on an empty text, on text that the charset refuses, and on text that no symbol
 // of the level holds (the message names version 40 and the level with its capacity). For bmp
 // and png also on a picture wider than MAX_PICTURE_SIDE pixels, on an input picture that can't be

@@ -67,6 +67,10 @@ std::string formatJson(const CQrEncoder& encoder) {
     json += std::to_string(encoder.maskPattern);
     json += ",\"moduleCount\":";
     json += std::to_string(count);
+    if (encoder.eci != 0) {
+        json += ",\"eci\":";
+        json += std::to_string(encoder.eci);
+    }
     json += ",\"segments\":[";
     for (int k = 0; k < encoder.segmentCount; ++k) {
         if (k > 0)

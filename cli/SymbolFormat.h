@@ -23,6 +23,7 @@ std::string formatTxt(const CQrEncoder& encoder);
 // One line of JSON and '\n', without spaces:
 // {"version":1,"level":"M","mask":0,"moduleCount":21,"segments":[{"mode":"alphanumeric","length":11}],
 //  "modules":["1111111...",...]}
+// with "eci":E after "moduleCount" when the encoder wrote an ECI designator E before the data;
 // segments is the encoder's final segment table (lengths in text bytes); modules[y] is row y from
 // the top, its character x is modules[x][y], '1' dark and '0' light.
 // encoder must hold a successful EncodeText.

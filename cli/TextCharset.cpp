@@ -74,6 +74,19 @@ KanjiMode kanjiModeFor(TextCharset charset) {
     return (charset == TextCharset::ShiftJis || charset == TextCharset::Raw) ? KanjiMode::ShiftJis : KanjiMode::Off;
 }
 
+int eciDesignatorFor(TextCharset charset) {
+    switch (charset) {
+    case TextCharset::Utf8:
+        return ECI_UTF8;
+    case TextCharset::ShiftJis:
+        return ECI_SHIFT_JIS;
+    case TextCharset::Gbk:
+    case TextCharset::Raw:
+        return 0;
+    }
+    return 0;
+}
+
 std::optional<Utf8Error> findUtf8Error(std::string_view text) {
     const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     std::size_t i = 0;

@@ -23,6 +23,11 @@ std::optional<TextCharset> parseTextCharset(std::string_view name);
 // The Kanji classification that the encoder applies to text of this charset.
 KanjiMode kanjiModeFor(TextCharset charset);
 
+// The ECI designator that names this charset to readers (ISO/IEC 18004, 7.4.2): ECI_UTF8 for utf-8,
+// ECI_SHIFT_JIS for shift-jis; 0 for gbk, on whose designator readers do not agree, and for raw,
+// whose bytes have no character set.
+int eciDesignatorFor(TextCharset charset);
+
 struct Utf8Error {
     std::size_t offset; // byte offset of the first byte of the bad sequence
     std::string reason; // e.g. "unexpected continuation byte 0x80"

@@ -355,6 +355,8 @@ PdfOutcome writePagesPdf(const std::string& path, const std::vector<std::string>
                 try {
                     makePageContent(first + i, texts, style, page, lines, paperHeightMm * POINTS_PER_MM,
                                     scratch[worker], content);
+                    if (content.madeIt)
+                        observer.pageMade(first + i);
                 } catch (const std::bad_alloc&) {
                     content.madeIt = false;
                 }

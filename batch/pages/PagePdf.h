@@ -49,6 +49,10 @@ public:
     virtual bool keepGoing() { return true; }
     // Page `index` is drawn; failedTexts holds the indexes of its texts that could not be encoded.
     virtual void pageDrawn(std::size_t /*index*/, const std::vector<std::size_t>& /*failedTexts*/) {}
+    // Page `index` is made, before it is written: called on the worker thread that made it, at the
+    // same time as for other pages, for work on the page beside its drawing (the symbol check). A
+    // std::bad_alloc it throws fails the PDF as a page without memory does.
+    virtual void pageMade(std::size_t /*index*/) {}
 };
 
 struct PdfOutcome {
@@ -68,6 +72,7 @@ struct PdfOutcome {
 // time on every core and streamed to a hidden temporary file beside path, so memory does not grow
 // with the number of texts; the file is made durable (fsync) and renamed onto path. On any failure
 // or cancel the temporary file is removed and path is left as it was. An existing file at path
-// keeps its permissions; a symbolic link is followed. The observer is called on the calling thread.
+// keeps its permissions; a symbolic link is followed. The observer is called on the calling thread,
+// but for pageMade.
 PdfOutcome writePagesPdf(const std::string& path, const std::vector<std::string>& texts, const PageStyle& style,
                          int paperWidthMm, int paperHeightMm, PdfPageObserver& observer);

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QImage>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@ struct SymbolStyle {
     int level = 0;            // 0 to 3 = L, M, Q, H
     QColor foreColor = Qt::black;
     int margin = PageLayout::MIN_MARGIN; // light modules around the symbol, 0 or more
+    int eci = 0; // ECI designator before the data of a text beyond ASCII (ECI_UTF8 for the UTF-8 texts); 0 = none
 };
 
 // Everything a page needs besides its rectangle: the grid and the symbols.
@@ -35,9 +37,9 @@ struct PageStyle {
 };
 
 // The encoder holding the finished symbol of text as every page draws it (UTF-8, byte mode for
-// non-ASCII; the Kanji classification off), or null when the text can't be encoded: empty, holding
-// a zero byte (the encoder's text would end there), too long for the level, or a version or level
-// outside its range.
+// non-ASCII; the Kanji classification off; style.eci before the data of a text beyond ASCII), or
+// null when the text can't be encoded: empty, holding a zero byte (the encoder's text would end
+// there), too long for the level, or a version, level or designator outside its range.
 std::unique_ptr<CQrEncoder> encodePageSymbol(const std::string& text, const SymbolStyle& style);
 
 // The symbol of text (UTF-8, byte mode for non-ASCII; the Kanji classification is off) as a
@@ -50,13 +52,18 @@ QImage symbolBitmap(const std::string& text, const SymbolStyle& style);
 // colour of the nearest module). Returns false, drawing nothing, when the text can't be encoded.
 bool drawItemSymbol(QPainter& dc, const std::string& text, const PageLayout::PixelRect& cell, const SymbolStyle& style);
 
+// Told of each symbol of a page as soon as it is drawn: its cell, and the encoder that holds it.
+using SymbolDrawn = std::function<void(const PageLayout::SymbolPlacement& symbol, const CQrEncoder& encoder)>;
+
 // Draws page pageIndex (0-based) of texts into the rectangle page: fills it white, draws the
 // outline and grid lines 1 pixel wide in PAGE_LINE_COLOR without their end points, then one symbol
 // per text of the page, column by column. Returns the number of texts of the page that could not
 // be encoded (their cells stay white); failedTexts, when given, receives their indexes in texts.
+// symbolDrawn, when given, is called after each symbol is drawn (the lines are drawn before the
+// symbols, so its cell is then final).
 std::size_t drawPage(QPainter& dc, const PageLayout::PixelRect& page, std::size_t pageIndex,
                      const std::vector<std::string>& texts, const PageStyle& style,
-                     std::vector<std::size_t>* failedTexts = nullptr);
+                     std::vector<std::size_t>* failedTexts = nullptr, const SymbolDrawn& symbolDrawn = {});
 
 // The preview: computes the page rectangle inside a frame whose client area is clientWidth x
 // clientHeight for paper of paperWidthMm x paperHeightMm, draws page 0 there and returns the
@@ -64,9 +71,16 @@ std::size_t drawPage(QPainter& dc, const PageLayout::PixelRect& page, std::size_
 PageLayout::PixelRect drawPreview(QPainter& dc, int clientWidth, int clientHeight, int paperWidthMm, int paperHeightMm,
                                   const std::vector<std::string>& texts, const PageStyle& style);
 
+// Told of each symbol of a saved page as soon as it is drawn, with the page's pixels so far: the
+// symbol's cell is final, while its pixels are still fresh in the processor's cache.
+using SymbolRendered =
+    std::function<void(const QImage& page, const PageLayout::SymbolPlacement& symbol, const CQrEncoder& encoder)>;
+
 // A saved page: width x height pixels (QImage::Format_RGB32) with page pageIndex drawn at its
 // origin, exactly as DrawPage draws it into (0, 0, width, height). A null image when width or
 // height is below 1 or the memory can't be had. failedTexts, when given, receives the indexes of
-// the page's texts that could not be encoded.
+// the page's texts that could not be encoded; symbolRendered, when given, is called after each
+// symbol is drawn.
 QImage renderPage(int width, int height, std::size_t pageIndex, const std::vector<std::string>& texts,
-                  const PageStyle& style, std::vector<std::size_t>* failedTexts = nullptr);
+                  const PageStyle& style, std::vector<std::size_t>* failedTexts = nullptr,
+                  const SymbolRendered& symbolRendered = {});

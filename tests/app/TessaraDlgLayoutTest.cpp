@@ -47,6 +47,9 @@ TEST_F(WindowTest, MainWindowLayoutTextsAndLists) {
         {Kind::Group, 0, "分辨率(dpi)", {323, 62, 50, 27}},
         {Kind::Control, IDC_COPY_SYMBOL, "复制", {323, 95, 50, 14}},
         {Kind::Control, IDC_PRINT_SYMBOL, "打印", {323, 113, 50, 14}},
+        {Kind::Control, IDC_ECI, "ECI(UTF-8)", {323, 131, 50, 10}},
+        {Kind::Control, IDC_SCAN_VERDICT, {}, {327, 152, 43, 36}},
+        {Kind::Group, 0, "扫描检查", {323, 142, 50, 49}},
     };
     const auto dialog = openDialog();
     EXPECT_EQ(dialog->windowTitle(), "Tessara");
@@ -77,7 +80,7 @@ TEST_F(WindowTest, MainWindowLayoutTextsAndLists) {
     } while (widget != first);
     EXPECT_EQ(tabOrder, (QList<int>{IDOK, IDCANCEL, IDC_VERSION, IDC_LEVEL, IDC_ZOOM, IDC_TEXT, IDC_FORECOLOR,
                                     IDC_BACKIMAGE, IDC_LOGO, IDC_LOGOSIZE, IDC_BATCH, IDC_PRINT_SIZE, IDC_PRINT_DPI,
-                                    IDC_COPY_SYMBOL, IDC_PRINT_SYMBOL}));
+                                    IDC_COPY_SYMBOL, IDC_PRINT_SYMBOL, IDC_ECI, IDC_SCAN_VERDICT}));
 }
 
 TEST_F(WindowTest, AboutBoxLayoutAndTexts) {

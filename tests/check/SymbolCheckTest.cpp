@@ -282,6 +282,32 @@ TEST(SymbolCheck, VectorSymbolIsRenderedAtTheResolution) {
               coarse.findings.end());
 }
 
+// A preview stretches the symbol over its area: modules wider than high, each read at its own centre
+// when both sides are given; read as square, the columns drift off their modules.
+TEST(SymbolCheck, StretchedModulesAreReadWithTheirWidthAndHeight) {
+    const auto encoder = encode("https://example.com/stretched", 3, 1);
+    const QImage square = draw(*encoder, 8, 2);
+    const QImage stretched =
+        square.scaled(square.width() * 9 / 8, square.height(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    SymbolGeometry geometry;
+    geometry.modulePixels = 9;
+    geometry.modulePixelsY = 8;
+    geometry.originX = 2 * 9;
+    geometry.originY = 2 * 8;
+    geometry.quietZone = 2;
+    const SymbolCheck check = checkSymbol(stretched, *encoder, "https://example.com/stretched", geometry);
+    EXPECT_TRUE(check.decodes);
+    EXPECT_EQ(check.wrongModules, 0);
+    EXPECT_EQ(check.overall, Grade::A);
+    EXPECT_EQ(check.modulePixels, 8); // the shorter side counts
+
+    geometry.modulePixelsY = 0;
+    geometry.modulePixels = 8;
+    geometry.originX = 2 * 8;
+    const SymbolCheck asSquare = checkSymbol(stretched, *encoder, "https://example.com/stretched", geometry);
+    EXPECT_GT(asSquare.wrongModules, 100);
+}
+
 TEST(SymbolCheck, ReportNamesEveryPart) {
     const auto encoder = encode("REPORT", 1, 0);
     const SymbolCheck check = checkSymbol(draw(*encoder, 4, 2), *encoder, "REPORT", geometryOf(4, 2));

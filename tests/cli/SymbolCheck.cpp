@@ -49,8 +49,11 @@ std::optional<JsonSymbol> parseJsonSymbol(const std::string& json) {
     std::string level;
     if (!reader.literal("{\"version\":") || !reader.integer(symbol.version) || !reader.literal(",\"level\":") ||
         !reader.string(level) || level.size() != 1 || !reader.literal(",\"mask\":") || !reader.integer(symbol.mask) ||
-        !reader.literal(",\"moduleCount\":") || !reader.integer(symbol.moduleCount) ||
-        !reader.literal(",\"segments\":["))
+        !reader.literal(",\"moduleCount\":") || !reader.integer(symbol.moduleCount))
+        return std::nullopt;
+    if (reader.literal(",\"eci\":") && (!reader.integer(symbol.eci) || symbol.eci <= 0))
+        return std::nullopt;
+    if (!reader.literal(",\"segments\":["))
         return std::nullopt;
     symbol.level = level[0];
     while (!reader.literal("]")) {

@@ -12,12 +12,13 @@ struct JsonSymbol {
     char level = '?';
     int mask = -1;
     int moduleCount = 0;
+    int eci = 0;                                       // the ECI designator written, 0 for none
     std::vector<std::pair<std::string, int>> segments; // mode name, length
     std::vector<std::string> modules;                  // rows of '0' and '1'
 };
 
-// Parses the exact layout of `tessara encode -f json` (one line, no spaces, keys in order,
-// ended by '\n'). Empty when the text deviates from it in any way.
+// Parses the exact layout of `tessara encode -f json` (one line, no spaces, keys in order, "eci"
+// only where one was written, ended by '\n'). Empty when the text deviates from it in any way.
 std::optional<JsonSymbol> parseJsonSymbol(const std::string& json);
 
 // "alphanumeric 11, byte 3": the segment table for messages and comparisons.

@@ -13,9 +13,11 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -27,6 +29,7 @@
 
 #include "BatGenerateDlg.h"
 #include "BatchTestSupport.h"
+#include "CheckTexts.h"
 #include "ControlIds.h"
 #include "DialogLayout.h"
 #include "Dialogs.h"
@@ -503,7 +506,7 @@ TEST_F(BatchWindowTest, SaveWritesEveryPageAsThePreviewShowsIt) {
     button(*dialog, IDOK)->click();
 
     EXPECT_EQ(m_seam.folderTitles, QStringList{QStringLiteral("请选择需要保存的目录：")});
-    EXPECT_EQ(m_seam.messageTexts(), QStringList{QStringLiteral("保存成功")});
+    EXPECT_EQ(m_seam.messageTexts(), QStringList{QStringLiteral("保存成功\n已检查 5 个二维码，全部可扫描")});
     for (int p = 1; p <= 3; ++p) {
         SCOPED_TRACE(p);
         const QImage saved = readPicture(path("out/" + std::to_string(p) + ".bmp"));
@@ -660,7 +663,8 @@ TEST_F(PrintReadyTest, SavePdfWritesEveryPageAtThePapersSizeAsVectors) {
     EXPECT_EQ(m_seam.saves.front().filter, QStringLiteral("PDF 文档(*.pdf)"));
     EXPECT_EQ(m_seam.saves.front().defaultSuffix, QStringLiteral("pdf"));
     const QString pdf = QString::fromStdString(path("labels.pdf"));
-    EXPECT_EQ(m_seam.messageTexts(), QStringList{QStringLiteral("保存成功\n共 3 页，已保存到：") + pdf});
+    EXPECT_EQ(m_seam.messageTexts(), QStringList{QStringLiteral("保存成功\n共 3 页，已保存到：") + pdf +
+                                                 QStringLiteral("\n已检查 13 个二维码，全部可扫描")});
     EXPECT_EQ(hiddenFiles(), QStringList{}); // no temporary file is left
     expectLabelPages(pdf.toStdString(), texts, 3, 0.01);
 
@@ -869,7 +873,7 @@ TEST_F(PrintReadyTest, BmpPagesAtAResolutionHaveThePapersTrueSize) {
     ASSERT_TRUE(QDir().mkpath(folder));
     m_seam.folders.push_back(folder);
     button(*dialog, IDOK)->click();
-    EXPECT_EQ(m_seam.messageTexts(), QStringList{QStringLiteral("保存成功")});
+    EXPECT_EQ(m_seam.messageTexts(), QStringList{QStringLiteral("保存成功\n已检查 7 个二维码，全部可扫描")});
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral("1.bmp"), QStringLiteral("2.bmp")}));
     for (std::size_t page = 0; page < 2; ++page) {
@@ -908,6 +912,114 @@ TEST_F(PrintReadyTest, StoredResolutionsAndPagesTooLargeForOne) {
               QStringList{QStringLiteral("499 × 100 mm 的纸张在 600 dpi 下为 11787 × 2362 像素，超过了每边最多 8192 "
                                          "像素的限制。请选择较低的分辨率。")});
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path("1.bmp"))));
+}
+
+// Save and Save PDF check every symbol they write, at its output size, and say so after 保存成功.
+// 100 labels at 10 x 10 on A4 are too small at the preview's size, where many may not scan; at
+// 300 dpi and in the PDF (rendered at 300 dpi) they all do.
+TEST_F(PrintReadyTest, SavedSymbolsAreCheckedAtTheirOutputSize) {
+    std::vector<std::string> texts;
+    for (int i = 1; i <= 100; ++i)
+        texts.push_back("https://example.com/item/" + std::to_string(10000 + i));
+    const auto dialog = open();
+    import(*dialog, csv(texts));
+    combo(*dialog, IDC_ROWS)->setCurrentIndex(9);           // 10 rows
+    combo(*dialog, IDC_COLS)->setCurrentIndex(9);           // 10 columns
+    combo(*dialog, IDC_PAPER_WIDTH)->setCurrentIndex(110);  // 210 mm
+    combo(*dialog, IDC_PAPER_HEIGHT)->setCurrentIndex(197); // 297 mm
+    const auto save = [&](const std::string& name) {
+        m_seam.messages.clear();
+        const QString folder = QString::fromStdString(path(name));
+        EXPECT_TRUE(QDir().mkpath(folder));
+        m_seam.folders.push_back(folder);
+        button(*dialog, IDOK)->click();
+        EXPECT_EQ(m_seam.messages.size(), 1u);
+        return m_seam.messages.empty() ? testkit::ScriptedSeam::Message{} : m_seam.messages.front();
+    };
+
+    // The preview's size: how many may not scan, the first ten rows and why the first fails, and
+    // the change that helps, as a warning.
+    const testkit::ScriptedSeam::Message preview = save("preview");
+    const QStringList lines = preview.text.split(u'\n');
+    ASSERT_EQ(lines.size(), 3) << preview.text.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("保存成功"));
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("^已检查 100 个二维码，其中 (\\d+) 个可能无法扫描：第 ([0-9、]+) 行(……)?"
+                                          "（第 (\\d+) 行：(.+)）$"))
+            .match(lines[1]);
+    ASSERT_TRUE(match.hasMatch()) << lines[1].toStdString();
+    const int failing = match.captured(1).toInt();
+    EXPECT_GT(failing, 10);
+    EXPECT_LT(failing, 100);
+    const QStringList rows = match.captured(2).split(QStringLiteral("、"));
+    ASSERT_EQ(rows.size(), 10);
+    EXPECT_FALSE(match.captured(3).isEmpty()); // more rows than are named
+    int previous = 0;
+    for (const QString& row : rows) {
+        EXPECT_GT(row.toInt(), previous); // rows of the imported column, from 1, in order
+        previous = row.toInt();
+    }
+    EXPECT_LE(previous, 100);
+    EXPECT_EQ(match.captured(4), rows.front());
+    // The reason is what is wrong with the symbol, never the narrow margin the pages keep on purpose.
+    QStringList reasons;
+    for (const CheckFinding finding :
+         {CheckFinding::NotDecoded, CheckFinding::LittleCorrectionLeft, CheckFinding::DamagedPatterns,
+          CheckFinding::FewPixelsPerModule, CheckFinding::SmallModules, CheckFinding::LowModulation})
+        reasons.append(findingWords(finding));
+    EXPECT_TRUE(reasons.contains(match.captured(5))) << match.captured(5).toStdString();
+    EXPECT_EQ(lines[2], QStringLiteral("建议：减少每页的二维码数量或使用更大的纸张"));
+    EXPECT_EQ(preview.icon, DialogSeam::Icon::Warning);
+
+    // 300 dpi: all scan, and every symbol reads back.
+    combo(*dialog, IDC_PAGE_DPI)->setCurrentIndex(3);
+    const testkit::ScriptedSeam::Message print = save("print");
+    EXPECT_EQ(print.text, QStringLiteral("保存成功\n已检查 100 个二维码，全部可扫描"));
+    EXPECT_EQ(print.icon, DialogSeam::Icon::Information);
+    expectPageSymbols(readPicture(path("print/1.bmp")), 0, texts, 10, 10);
+
+    // The PDF: each symbol rendered from its vectors.
+    m_seam.messages.clear();
+    const QString pdf = QString::fromStdString(path("labels.pdf"));
+    m_seam.saveNames.push_back(pdf);
+    button(*dialog, IDC_SAVE_PDF)->click();
+    EXPECT_EQ(m_seam.messageTexts(), QStringList{QStringLiteral("保存成功\n共 1 页，已保存到：") + pdf +
+                                                 QStringLiteral("\n已检查 100 个二维码，全部可扫描")});
+    const std::vector<QImage> rendered = renderPdfPages(pdf.toStdString(), 300);
+    ASSERT_EQ(rendered.size(), 1u);
+    expectPageSymbols(rendered.front(), 0, texts, 10, 10);
+}
+
+// With the main window's ECI choice, the symbols of texts beyond ASCII name UTF-8, so that a reader
+// that would guess the character set (zbar) reads them right; ASCII texts are as they were.
+TEST_F(PrintReadyTest, TheMainWindowsEciChoiceReachesThePages) {
+    if (!haveZbar())
+        GTEST_SKIP() << "zbarimg (zbar-tools) is not installed";
+    std::ofstream("SetInfo.ini") << "[Tessara]\r\nEci=1\r\nPageDpi=300\r\n";
+    const std::vector<std::string> texts{"仓库A", "你好", "SKU-0001"};
+    CTessaraDlg main; // takes the choice from the settings
+    ASSERT_TRUE(main.eciEnabled());
+    auto dialog = std::make_unique<CBatGenerateDlg>(main);
+    dialog->show();
+    import(*dialog, csv(texts));
+    combo(*dialog, IDC_ROWS)->setCurrentIndex(2);           // 3 rows
+    combo(*dialog, IDC_COLS)->setCurrentIndex(1);           // 2 columns
+    combo(*dialog, IDC_PAPER_WIDTH)->setCurrentIndex(110);  // 210 mm
+    combo(*dialog, IDC_PAPER_HEIGHT)->setCurrentIndex(197); // 297 mm
+    const QString folder = QString::fromStdString(path("out"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    m_seam.folders.push_back(folder);
+    button(*dialog, IDOK)->click();
+    EXPECT_EQ(m_seam.messageTexts(), QStringList{QStringLiteral("保存成功\n已检查 3 个二维码，全部可扫描")});
+
+    PageStyle eci = style(3, 2);
+    eci.symbol.eci = 26;
+    const QImage saved = readPicture(path("out/1.bmp"));
+    EXPECT_EQ(saved, renderPage(2480, 3508, 0, texts, eci));
+    EXPECT_NE(saved, renderPage(2480, 3508, 0, texts, style(3, 2)));
+    std::vector<std::string> sorted = texts;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(zbarTexts(path("out/1.bmp")), sorted);
 }
 
 TEST_F(BatchWindowTest, OpensModallyFromTheMainWindowsButton) {

@@ -149,6 +149,21 @@ std::string quoted(const std::string& path) {
     return "'" + path + "'";
 }
 
+bool haveZbar() {
+    return std::system("command -v zbarimg >/dev/null 2>&1") == 0;
+}
+
+std::vector<std::string> zbarTexts(const std::string& path) {
+    // zbarimg writes each symbol's text and a newline; what it tells on standard error stays out.
+    const std::string out =
+        commandOutput("{ zbarimg --quiet --raw -Sdisable -Sqrcode.enable " + quoted(path) + " 2>/dev/null; }");
+    std::vector<std::string> texts;
+    for (std::size_t start = 0, end; (end = out.find('\n', start)) != std::string::npos; start = end + 1)
+        texts.push_back(out.substr(start, end - start));
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
 PdfFacts pdfFacts(const std::string& pdf) {
     PdfFacts facts;
     facts.info = commandOutput("pdfinfo -f 1 -l 999 " + quoted(pdf));

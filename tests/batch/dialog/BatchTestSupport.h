@@ -54,6 +54,13 @@ std::string commandOutput(const std::string& command);
 // path in single quotes, for a shell command.
 std::string quoted(const std::string& path);
 
+// Whether zbarimg (zbar-tools), a reader the program does not use, is installed.
+bool haveZbar();
+// The texts that zbarimg reads in a picture file (PNG, BMP ...), one per symbol it finds, sorted;
+// empty when it finds none. zbar takes the character set from an ECI designator, and guesses it
+// without one.
+std::vector<std::string> zbarTexts(const std::string& path);
+
 // What poppler's tools tell of a PDF.
 struct PdfFacts {
     std::string info;                // pdfinfo's report, for messages

@@ -1,0 +1,122 @@
+#include "PageCheck.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <memory>
+
+#include "PagePdf.h"
+#include "QrEncoder.h"
+#include "VectorCheck.h"
+
+QImage PageChecker::renderCheckedPage(int width, int height, std::size_t pageIndex, double mmPerPixel,
+                                      std::vector<std::size_t>* failedTexts) {
+    const int margin = std::max(0, m_style.symbol.margin);
+    PageTally tally;
+    const auto check = [&](const QImage& page, const PageLayout::SymbolPlacement& placement,
+                           const CQrEncoder& encoder) {
+        if (placement.rect.width() <= 0)
+            return;
+        const double side = PageLayout::symbolBitmapSide(encoder.moduleCount, margin);
+        SymbolGeometry geometry;
+        geometry.modulePixels = placement.rect.width() / side;
+        geometry.originX = placement.rect.left + margin * geometry.modulePixels;
+        geometry.originY = placement.rect.top + margin * (placement.rect.height() / side);
+        geometry.quietZone = margin;
+        geometry.moduleMm = mmPerPixel * geometry.modulePixels;
+        count(placement.textIndex, checkSymbol(page, encoder, m_texts[placement.textIndex], geometry, context()),
+              tally);
+    };
+    QImage page = renderPage(width, height, pageIndex, m_texts, m_style, failedTexts, check);
+    record(tally);
+    return page;
+}
+
+void PageChecker::checkVectorPage(std::size_t pageIndex, int paperWidthMm, int paperHeightMm, int dpi) {
+    const PageLayout::PageGrid grid =
+        PageLayout::pageGrid(pdfPageRect(paperWidthMm, paperHeightMm), m_style.rows, m_style.cols);
+    const int margin = std::max(0, m_style.symbol.margin);
+    PageTally tally;
+    for (const PageLayout::SymbolPlacement& placement : grid.symbols(pageIndex, m_texts.size())) {
+        const std::string& text = m_texts[placement.textIndex];
+        const std::unique_ptr<CQrEncoder> encoder = encodePageSymbol(text, m_style.symbol);
+        if (!encoder || placement.rect.width() <= 0)
+            continue;
+        const PageLayout::PixelRect& cell = placement.rect;
+        const double side = PageLayout::symbolBitmapSide(encoder->moduleCount, margin);
+        VectorSymbol drawing;
+        drawing.paint = [&](QPainter& painter) { fillVectorSymbol(painter, text, cell, m_style.symbol); };
+        drawing.area = QRectF(cell.left, cell.top, cell.width(), cell.height());
+        drawing.unitsPerMm = PDF_UNITS_PER_MM;
+        drawing.moduleUnits = cell.width() / side;
+        drawing.origin = QPointF(cell.left + margin * drawing.moduleUnits, cell.top + margin * (cell.height() / side));
+        drawing.quietZone = margin;
+        count(placement.textIndex, checkVectorSymbol(drawing, dpi, *encoder, text, context()), tally);
+    }
+    record(tally);
+}
+
+void PageChecker::count(std::size_t textIndex, SymbolCheck&& result, PageTally& tally) {
+    ++tally.checked;
+    if (!fails(result))
+        return;
+    result.blocks = {};
+    tally.failures.push_back({textIndex, std::move(result)});
+}
+
+void PageChecker::record(PageTally& tally) {
+    const std::lock_guard lock(m_mutex);
+    m_checked += tally.checked;
+    m_failureCount += tally.failures.size();
+    const auto noteFixes = [&](const PageSymbolFailure& failure) {
+        for (const CheckFix fix : failure.check.fixes)
+            if (std::find(m_otherFixes.begin(), m_otherFixes.end(), fix) == m_otherFixes.end())
+                m_otherFixes.push_back(fix);
+    };
+    for (PageSymbolFailure& failure : tally.failures) {
+        const auto at =
+            std::lower_bound(m_firstFailures.begin(), m_firstFailures.end(), failure.textIndex,
+                             [](const PageSymbolFailure& kept, std::size_t index) { return kept.textIndex < index; });
+        if (at == m_firstFailures.end() && m_firstFailures.size() >= ROWS_KEPT) {
+            noteFixes(failure);
+            continue;
+        }
+        m_firstFailures.insert(at, std::move(failure));
+        if (m_firstFailures.size() > ROWS_KEPT) {
+            noteFixes(m_firstFailures.back());
+            m_firstFailures.pop_back();
+        }
+    }
+}
+
+std::size_t PageChecker::checked() const {
+    const std::lock_guard lock(m_mutex);
+    return m_checked;
+}
+
+std::size_t PageChecker::failureCount() const {
+    const std::lock_guard lock(m_mutex);
+    return m_failureCount;
+}
+
+std::vector<PageSymbolFailure> PageChecker::firstFailures() const {
+    const std::lock_guard lock(m_mutex);
+    return m_firstFailures;
+}
+
+std::vector<CheckFix> PageChecker::fixes() const {
+    const std::lock_guard lock(m_mutex);
+    std::vector<CheckFix> fixes;
+    const auto add = [&](CheckFix fix) {
+        if (std::find(fixes.begin(), fixes.end(), fix) == fixes.end())
+            fixes.push_back(fix);
+    };
+    for (const PageSymbolFailure& failure : m_firstFailures)
+        for (const CheckFix fix : failure.check.fixes)
+            add(fix);
+    // The pages are checked in any order: the rest in the order of their codes, the same at every run.
+    std::vector<CheckFix> others = m_otherFixes;
+    std::sort(others.begin(), others.end());
+    for (const CheckFix fix : others)
+        add(fix);
+    return fixes;
+}
