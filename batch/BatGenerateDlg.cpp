@@ -53,6 +53,8 @@ const char* const HELP_TEXT = "1.导入功能能只能导入EXCEL一列数据,\r
                               "4.生成的多个BMP文件  大小是按照纸张的高度  和宽度进行配置的\r\n\r\n"
                               "5.将生成的BMP根据需要  铺在WORD中进行放大或  缩小打印";
 const char* const WORKBOOK_FILTER = "(*.xlsx;*.xls) (*.xlsx *.xls);;CSV (*.csv);;所有文件 (*)";
+// LibreOffice's workbooks, offered after the CSV entry of the filter above.
+const char* const OPEN_DOCUMENT_FILTER = "OpenDocument (*.ods *.fods)";
 const char* const FOLDER_TITLE = "请选择需要保存的目录：";
 const char* const SAVED_MESSAGE = "保存成功";
 const char* const SAVED_PAGES_MESSAGE = "共 %1 页，已保存到：%2";
@@ -439,7 +441,10 @@ void CBatGenerateDlg::DrawItemSymbol(QPainter& dc, const std::string& text, cons
 }
 
 void CBatGenerateDlg::OnBnClickedImport() {
-    const QString path = dialogs().openFileName(this, QString(), QString::fromUtf8(WORKBOOK_FILTER));
+    QString filter = QString::fromUtf8(WORKBOOK_FILTER);
+    const QString csvEntry = QStringLiteral("CSV (*.csv)");
+    filter.insert(filter.indexOf(csvEntry) + csvEntry.size(), QStringLiteral(";;") + OPEN_DOCUMENT_FILTER);
+    const QString path = dialogs().openFileName(this, QString(), filter);
     if (path.isEmpty())
         return;
     ImportResult result = importWorkbookColumnA(QFile::encodeName(path).toStdString());

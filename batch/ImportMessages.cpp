@@ -165,6 +165,8 @@ QString importFailureReason(const ImportFailure& f) {
     case ImportReason::Encrypted:
     case ImportReason::EncryptedPackage:
         return QStringLiteral("该工作簿已加密（设有密码），请先取消密码再导入");
+    case ImportReason::NotASpreadsheet:
+        return QStringLiteral("该文件是类型为") + quotedValue(f) + QStringLiteral("的 OpenDocument 文件，不是电子表格");
     case ImportReason::NoSheet1:
         return QStringLiteral("该工作簿没有名为") + sheet() + QStringLiteral("的工作表");
     case ImportReason::SheetNotWorksheet:
@@ -179,6 +181,10 @@ QString importFailureReason(const ImportFailure& f) {
     case ImportReason::Doctype:
         return (f.part.empty() ? QStringLiteral("该文件") : QStringLiteral("部件") + part(f.part)) +
                QStringLiteral("含有 DOCTYPE 声明，而工作簿从不含有这种声明");
+    case ImportReason::NestedTooDeep:
+        return (f.part.empty() ? QStringLiteral("该文件") : QStringLiteral("部件") + part(f.part)) +
+               QStringLiteral("第 ") + number(f.row) + QStringLiteral(" 行的元素嵌套超过 ") + QString::number(f.bound) +
+               QStringLiteral(" 层");
     case ImportReason::RowOutOfOrder:
         return QStringLiteral("第 ") + number(f.row) + QStringLiteral(" 行出现在第 ") + number(f.amount) +
                QStringLiteral(" 行之后（各行须按递增顺序排列，且每行只出现一次）");
@@ -208,6 +214,9 @@ QString importFailureReason(const ImportFailure& f) {
     case ImportReason::NotText:
         return QStringLiteral("第 ") + number(f.row) +
                QStringLiteral(" 行既不是 UTF-8 文本，也不是 GBK 或 GB 18030 文本（请将文件另存为“CSV UTF-8”格式）");
+    case ImportReason::BadRepeatCount:
+        return QStringLiteral("第 ") + number(f.row) + QStringLiteral(" 行的重复次数") + quotedValue(f) +
+               QStringLiteral("无效");
     case ImportReason::PartTooLarge:
         return QStringLiteral("部件") + part(f.part) + QStringLiteral("解压后超过 ") + bytes(f.bound);
     case ImportReason::StreamTooLarge:

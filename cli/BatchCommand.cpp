@@ -4,6 +4,7 @@
 #include <QColor>
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "CommandSupport.h"
 #include "ExitCodes.h"
 #include "FileIo.h"
+#include "LabelSheet.h"
 #include "PageLayout.h"
 #include "PagePdf.h"
 #include "PageRenderer.h"
@@ -41,6 +43,17 @@ enum BatchOptionId {
     OPT_DPI,
     OPT_CHECK,
     OPT_ECI,
+    OPT_LABELS,
+    OPT_LABEL_SIZE,
+    OPT_LABEL_PITCH,
+    OPT_LABEL_ORIGIN,
+    OPT_LABEL_GRID,
+    OPT_ORDER,
+    OPT_START_AT,
+    OPT_OFFSET,
+    OPT_NO_GRID,
+    OPT_LABEL_OUTLINES,
+    OPT_TEST_PAGE,
 };
 
 // The ranges below are those of PageLayout and of the pictures.
@@ -69,15 +82,11 @@ constexpr OptionSpec BATCH_OPTIONS[] = {
     {OPT_ROWS, '\0', "rows", "R", "rows of symbols per page", "1 to 99", "1", "number of rows", {}},
     {OPT_COLS, '\0', "cols", "C", "columns of symbols per page", "1 to 99", "1", "number of columns", {}},
     {OPT_MARGIN, '\0', "margin", "M", "light margin around each symbol", "1 to 10 modules", "1", "margin", {}},
-    {OPT_PAPER,
-     '\0',
-     "paper",
-     "WxH",
-     "paper size in millimetres",
-     "WxH in millimetres, 100 to 499 each",
-     "100x100",
-     "paper size",
-     {}},
+    {OPT_PAPER, '\0', "paper", "WxH|NAME", "paper size in millimetres, or A4, A5, A6 or Letter",
+     "WxH in millimetres or a name", "100x100", "paper size",
+     "                         Pages at the paper's true size (pdf, png, --dpi) take any size up to\n"
+     "                         2000 mm with decimals (215.9x279.4); pages of the preview's size take\n"
+     "                         whole millimetres, 100 to 499 each\n"},
     {OPT_FRAME,
      '\0',
      "frame",
@@ -118,16 +127,109 @@ constexpr OptionSpec BATCH_OPTIONS[] = {
      "                         (zxing-cpp) does not read its text back or its grade (ISO/IEC 15415 manner)\n"
      "                         is F. At the end: \"checked N symbols, all scan\", or how many fail and the\n"
      "                         first rows with their reasons. The pages are written all the same\n"},
+    {OPT_LABELS,
+     '\0',
+     "labels",
+     "SHEET|list",
+     "one symbol centred on each label of a known label sheet; list: the sheets",
+     "a sheet of --labels list",
+     {},
+     "label sheet",
+     "                         Sets the paper, columns and rows (over --paper, --cols, --rows). Each\n"
+     "                         symbol, its light margin included, fills a square 1.5 mm inside every\n"
+     "                         edge of its label. Label sheets need pages at true size: -f pdf or --dpi\n"},
+    {OPT_LABEL_SIZE,
+     '\0',
+     "label-size",
+     "WxH",
+     "a sheet of your own: label width x height",
+     "WxH in millimetres",
+     {},
+     "label size",
+     "                         With --label-pitch, --label-origin, --label-grid and --paper; all from\n"
+     "                         the top-left corner of the sheet held portrait\n"},
+    {OPT_LABEL_PITCH,
+     '\0',
+     "label-pitch",
+     "DXxDY",
+     "left edge to left edge of the next label, top edge to top edge of the next row",
+     "DXxDY in millimetres",
+     {},
+     "label pitch",
+     {}},
+    {OPT_LABEL_ORIGIN,
+     '\0',
+     "label-origin",
+     "X0xY0",
+     "paper's left and top edge to the first label",
+     "X0xY0 in millimetres",
+     {},
+     "label origin",
+     {}},
+    {OPT_LABEL_GRID,
+     '\0',
+     "label-grid",
+     "COLSxROWS",
+     "labels across and down the sheet",
+     "COLSxROWS, 1 to 99 each",
+     {},
+     "label grid",
+     {}},
+    {OPT_ORDER,
+     '\0',
+     "order",
+     "columns|rows",
+     "fill the cells or labels down each column, or across each row",
+     "columns or rows",
+     "columns",
+     "fill order",
+     {}},
+    {OPT_START_AT,
+     '\0',
+     "start-at",
+     "N",
+     "begin at cell or label N of the first page, for a sheet already partly used",
+     "1 or more",
+     "1",
+     "first label",
+     {}},
+    {OPT_OFFSET, '\0', "offset", "XxY", "move everything printed on a label sheet right and down (negative: left, up)",
+     "XxY in millimetres, -50 to 50 each", "0x0", "offset",
+     "                         For a printer that places the page a little off: measure a --test-page\n"},
+    {OPT_NO_GRID, '\0', "no-grid", {}, "pages without the blue outline and grid", {}, {}, {}, {}},
+    {OPT_LABEL_OUTLINES,
+     '\0',
+     "label-outlines",
+     {},
+     "draw the outline of every label of a label sheet",
+     {},
+     {},
+     {},
+     {}},
+    {OPT_TEST_PAGE,
+     '\0',
+     "test-page",
+     {},
+     "with a label sheet: one page of every label's outline and number, no symbols; FILE may be left out",
+     {},
+     {},
+     {},
+     "                         Print it on plain paper, lay it on a sheet of labels against the light,\n"
+     "                         and correct the printer's placement with --offset\n"},
     HELP_OPTION,
 };
 
 constexpr CommandHelp BATCH_HELP{
     "Usage: tessara batch FILE -o DIR [OPTIONS]\n"
-    "       tessara batch FILE -o FILE.pdf [OPTIONS]\n",
+    "       tessara batch FILE -o FILE.pdf [OPTIONS]\n"
+    "       tessara batch FILE -o FILE.pdf --labels SHEET [OPTIONS]\n"
+    "       tessara batch --labels list\n",
     "Imports the texts of FILE as 'tessara import' does and writes them as pages of QR Code symbols,\n"
     "as the batch window does: DIR/1.bmp, DIR/2.bmp ... (DIR/1.png ... with -f png), or all pages in\n"
     "one PDF. Each page is white with a blue outline and grid; its cells hold one symbol each, filled\n"
     "column by column; there are as many pages as the texts fill, and one empty page for no texts.\n"
+    "With --labels (or a sheet of your own) each page is a sheet of labels with one symbol centred on\n"
+    "each label and no lines; print such pages at actual size (100 %, no fitting to the page).\n"
     "Files of an earlier run with higher numbers are left alone. Prints the name of every file\n"
     "written. The PDF appears whole or not at all.\n",
     {},
@@ -160,6 +262,76 @@ std::optional<Size> parseSize(std::string_view value, int low, int high) {
     if (!width || !height)
         return std::nullopt;
     return Size{*width, *height};
+}
+
+// A length in millimetres with decimals ("63.5", "-1.25"), low to high.
+std::optional<double> parseMillimetres(std::string_view value, double low, double high) {
+    double number = 0;
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (value.empty() || ec != std::errc() || end != value.data() + value.size() || !(number >= low) ||
+        !(number <= high))
+        return std::nullopt;
+    return number;
+}
+
+struct Millimetres {
+    double width = 0;
+    double height = 0;
+};
+
+// "WxH" in millimetres with decimals, each low to high.
+std::optional<Millimetres> parseMillimetrePair(std::string_view value, double low, double high) {
+    const std::size_t cross = value.find_first_of("xX");
+    if (cross == std::string_view::npos)
+        return std::nullopt;
+    const std::optional<double> width = parseMillimetres(value.substr(0, cross), low, high);
+    const std::optional<double> height = parseMillimetres(value.substr(cross + 1), low, high);
+    if (!width || !height)
+        return std::nullopt;
+    return Millimetres{*width, *height};
+}
+
+// Largest side of the paper of true-size pages.
+constexpr double MAX_PAPER_SIDE_MM = 2000;
+// Largest printer offset: more is not a printer's error but a wrong sheet.
+constexpr double MAX_OFFSET_MM = 50;
+
+// The paper of --paper: a name (any case) or WxH.
+std::optional<Millimetres> parsePaper(std::string_view value) {
+    std::string name(value);
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
+    if (name == "a4")
+        return Millimetres{210, 297};
+    if (name == "a5")
+        return Millimetres{148, 210};
+    if (name == "a6")
+        return Millimetres{105, 148};
+    if (name == "letter")
+        return Millimetres{215.9, 279.4};
+    return parseMillimetrePair(value, 1, MAX_PAPER_SIDE_MM);
+}
+
+std::string presetNames() {
+    std::string names;
+    for (const PageLayout::LabelSheet& sheet : PageLayout::labelSheetPresets())
+        names += (names.empty() ? "" : ", ") + sheet.name;
+    return names;
+}
+
+// --labels list: each sheet with its geometry, one a line.
+int printLabelSheets() {
+    std::string text;
+    for (const PageLayout::LabelSheet& sheet : PageLayout::labelSheetPresets()) {
+        std::string name = sheet.name;
+        name.resize(std::max<std::size_t>(name.size() + 2, 25), ' ');
+        text += name + PageLayout::describeLabelSheet(sheet) + "\n";
+    }
+    if (const std::string error = writeStandardOutput(text); !error.empty()) {
+        printError(error);
+        return ExitCode::InputOutput;
+    }
+    return ExitCode::Done;
 }
 
 // The colour of the pages, on which the symbols are drawn.
@@ -408,7 +580,7 @@ private:
 // Draws the pages into one PDF and tells on the terminal what happens.
 class PdfSaver : public PdfPageObserver {
 public:
-    PdfSaver(const std::string& input, const std::vector<std::string>& texts, const PageStyle& style, Size paper,
+    PdfSaver(const std::string& input, const std::vector<std::string>& texts, const PageStyle& style, Millimetres paper,
              std::string path, PageChecker* checker = nullptr, int checkDpi = 0)
         : m_input(input), m_texts(texts), m_style(style), m_paper(paper), m_path(std::move(path)), m_checker(checker),
           m_checkDpi(checkDpi) {}
@@ -461,7 +633,7 @@ private:
     const std::string& m_input;
     const std::vector<std::string>& m_texts;
     const PageStyle& m_style;
-    const Size m_paper;
+    const Millimetres m_paper;
     const std::string m_path;
     PageChecker* const m_checker;
     const int m_checkDpi;
@@ -479,7 +651,11 @@ int runBatchCommand(std::span<const char* const> args) {
 
     PageStyle style;
     SymbolChoices symbol;
-    Size paper{PageLayout::MIN_PAPER_MM, PageLayout::MIN_PAPER_MM};
+    Millimetres paper{PageLayout::MIN_PAPER_MM, PageLayout::MIN_PAPER_MM};
+    std::string paperText; // as given
+    const PageLayout::LabelSheet* preset = nullptr;
+    std::optional<Millimetres> labelSize, labelPitch, labelOrigin;
+    std::optional<Size> labelGrid;
     std::optional<Size> frame;
     std::optional<int> dpi;
     std::optional<std::string> folder;
@@ -513,10 +689,61 @@ int runBatchCommand(std::span<const char* const> args) {
                 return usageError("batch", invalidValue(option));
             style.symbol.margin = *number;
             break;
-        case OPT_PAPER:
-            if (!(size = parseSize(value, PageLayout::MIN_PAPER_MM, PageLayout::MAX_PAPER_MM)))
+        case OPT_PAPER: {
+            const std::optional<Millimetres> named = parsePaper(value);
+            if (!named)
                 return usageError("batch", invalidValue(option));
-            paper = *size;
+            paper = *named;
+            paperText = value;
+            break;
+        }
+        case OPT_LABELS:
+            if (value == "list")
+                return printLabelSheets();
+            if (!(preset = PageLayout::findLabelSheet(value)))
+                return usageError("batch",
+                                  "no label sheet '" + value + "' (--labels list shows them): " + presetNames());
+            break;
+        case OPT_LABEL_SIZE:
+        case OPT_LABEL_PITCH:
+        case OPT_LABEL_ORIGIN: {
+            const std::optional<Millimetres> pair =
+                parseMillimetrePair(value, option.id == OPT_LABEL_ORIGIN ? 0 : 0.01, MAX_PAPER_SIDE_MM);
+            if (!pair)
+                return usageError("batch", invalidValue(option));
+            (option.id == OPT_LABEL_SIZE ? labelSize : option.id == OPT_LABEL_PITCH ? labelPitch : labelOrigin) = pair;
+            break;
+        }
+        case OPT_LABEL_GRID:
+            if (!(labelGrid = parseSize(value, PageLayout::MIN_COLS, PageLayout::MAX_COLS)))
+                return usageError("batch", invalidValue(option));
+            break;
+        case OPT_ORDER:
+            if (value != "columns" && value != "rows")
+                return usageError("batch", invalidValue(option));
+            style.fill.order = value == "rows" ? PageLayout::FillOrder::Rows : PageLayout::FillOrder::Columns;
+            break;
+        case OPT_START_AT:
+            if (!(number = parseNumber(value, 1, 1000000)))
+                return usageError("batch", invalidValue(option));
+            style.fill.startAt = *number;
+            break;
+        case OPT_OFFSET: {
+            const std::optional<Millimetres> offset = parseMillimetrePair(value, -MAX_OFFSET_MM, MAX_OFFSET_MM);
+            if (!offset)
+                return usageError("batch", invalidValue(option));
+            style.fill.offsetX = offset->width;
+            style.fill.offsetY = offset->height;
+            break;
+        }
+        case OPT_NO_GRID:
+            style.gridLines = false;
+            break;
+        case OPT_LABEL_OUTLINES:
+            style.labelOutlines = true;
+            break;
+        case OPT_TEST_PAGE:
+            style.testPage = true;
             break;
         case OPT_FRAME:
             if (!(frame = parseSize(value, 1, MAX_PICTURE_SIDE)))
@@ -537,7 +764,45 @@ int runBatchCommand(std::span<const char* const> args) {
     style.symbol.level = symbol.level;
     style.symbol.foreColor = QColor(symbol.foreground.red, symbol.foreground.green, symbol.foreground.blue);
     const int depth = symbol.bitsPerPixel;
-    if (parsed.operands.empty())
+
+    // A label sheet: a preset, or one of the user's own from all four of its options.
+    const bool custom = labelSize || labelPitch || labelOrigin || labelGrid;
+    if (preset && custom)
+        return usageError("batch", "give either --labels or a sheet of your own (--label-size ...), not both");
+    if (preset) {
+        style.sheet = *preset;
+    } else if (custom) {
+        if (!labelSize || !labelPitch || !labelOrigin || !labelGrid)
+            return usageError("batch", "a sheet of your own needs all of --label-size, --label-pitch, "
+                                       "--label-origin and --label-grid (and --paper)");
+        PageLayout::LabelSheet sheet;
+        sheet.paperWidth = paper.width;
+        sheet.paperHeight = paper.height;
+        sheet.width = labelSize->width;
+        sheet.height = labelSize->height;
+        sheet.pitchX = labelPitch->width;
+        sheet.pitchY = labelPitch->height;
+        sheet.originX = labelOrigin->width;
+        sheet.originY = labelOrigin->height;
+        sheet.cols = labelGrid->width;
+        sheet.rows = labelGrid->height;
+        if (const std::string problem = PageLayout::sheetProblem(sheet); !problem.empty())
+            return usageError("batch", "the label sheet does not add up: " + problem);
+        style.sheet = sheet;
+    }
+    if (style.sheet) {
+        paper = {style.sheet->paperWidth, style.sheet->paperHeight};
+        style.rows = style.sheet->rows;
+        style.cols = style.sheet->cols;
+    } else {
+        for (const auto& [id, name] :
+             {std::pair{OPT_OFFSET, "--offset"}, std::pair{OPT_LABEL_OUTLINES, "--label-outlines"},
+              std::pair{OPT_TEST_PAGE, "--test-page"}}) {
+            if (hasOption(parsed, id))
+                return usageError("batch", std::string(name) + " applies to label sheets: give --labels SHEET");
+        }
+    }
+    if (parsed.operands.empty() && !style.testPage)
         return usageError("batch", "no file given: tessara batch FILE -o DIR");
     if (parsed.operands.size() > 1)
         return usageError("batch", "too many arguments: give one file");
@@ -553,6 +818,18 @@ int runBatchCommand(std::span<const char* const> args) {
         return usageError("batch", std::string(frame ? "--frame" : "--dpi") +
                                        " applies to bmp and png pages: a PDF page has the paper's size");
     const int checkDpi = *format == PageFormat::Pdf ? dpi.value_or(0) : 0;
+    // Pages of the preview's size have no true size: labels would not line up.
+    const bool previewSize = *format == PageFormat::Bmp && !dpi;
+    if (style.sheet && (previewSize || frame))
+        return usageError("batch", "label sheets need pages at their true size: -f pdf, or --dpi D for bmp and png");
+    const bool wholePaper =
+        paper.width == static_cast<int>(paper.width) && paper.height == static_cast<int>(paper.height);
+    if ((previewSize || frame) &&
+        (!wholePaper || paper.width < PageLayout::MIN_PAPER_MM || paper.width > PageLayout::MAX_PAPER_MM ||
+         paper.height < PageLayout::MIN_PAPER_MM || paper.height > PageLayout::MAX_PAPER_MM))
+        return usageError("batch", "invalid paper size '" + paperText +
+                                       "': pages of the preview's size take whole millimetres, 100 to 499 each; "
+                                       "for other paper write true-size pages with -f pdf or --dpi");
     if (*format != PageFormat::Bmp && hasOption(parsed, OPT_DEPTH))
         return usageError("batch", "--depth applies to bmp pages only");
     // The page is white: a foreground that is (or, in the file's colours, becomes) white draws
@@ -587,8 +864,8 @@ int runBatchCommand(std::span<const char* const> args) {
         pixelsPerMetre = PageLayout::pixelsPerMetre(*dpi);
     } else {
         const Size client = frame.value_or(Size{DEFAULT_FRAME_WIDTH, DEFAULT_FRAME_HEIGHT});
-        page = PageLayout::savedPageRect(
-            PageLayout::previewPageRect(client.width, client.height, paper.width, paper.height));
+        page = PageLayout::savedPageRect(PageLayout::previewPageRect(
+            client.width, client.height, static_cast<int>(paper.width), static_cast<int>(paper.height)));
         if (page.width() < 1 || page.height() < 1)
             return usageError("batch", "the frame " + std::to_string(client.width) + "x" +
                                            std::to_string(client.height) + " gives an empty page");
@@ -611,16 +888,19 @@ int runBatchCommand(std::span<const char* const> args) {
         return ExitCode::InputOutput;
     }
 
-    const std::string& input = parsed.operands.front();
-    const ImportResult imported = importWorkbookColumnA(input);
-    if (!imported.ok()) {
-        printError(imported.error);
-        return ExitCode::InputOutput;
+    // A test page needs no texts: it has none.
+    const std::string input = parsed.operands.empty() ? std::string() : parsed.operands.front();
+    ImportResult imported;
+    if (!style.testPage) {
+        imported = importWorkbookColumnA(input);
+        if (!imported.ok()) {
+            printError(imported.error);
+            return ExitCode::InputOutput;
+        }
+        for (const std::string& note : importNotes(input, imported))
+            printError(note);
     }
     const std::vector<std::string>& texts = imported.texts;
-
-    for (const std::string& note : importNotes(input, imported))
-        printError(note);
 
     std::optional<PageChecker> checker;
     if (check)
@@ -635,7 +915,7 @@ int runBatchCommand(std::span<const char* const> args) {
         return ExitCode::InputOutput;
     }
     const std::string prefix = folder->ends_with('/') ? *folder : *folder + "/";
-    const std::size_t pages = PageLayout::pageCount(texts.size(), style.rows, style.cols);
+    const std::size_t pages = pageCountOf(texts.size(), style);
     // PNG pages are compressed by an amount known only once drawn: their space is not checked ahead.
     if (*format == PageFormat::Bmp) {
         const std::uint64_t pageBytes = static_cast<std::uint64_t>(bmpFileSize(page.width(), page.height(), depth));
@@ -646,7 +926,7 @@ int runBatchCommand(std::span<const char* const> args) {
     }
 
     // A pixel's printed size: at --dpi the resolution's, else the paper's width over the page's.
-    const double mmPerPixel = dpi ? 25.4 / *dpi : static_cast<double>(paper.width) / page.width();
+    const double mmPerPixel = dpi ? 25.4 / *dpi : paper.width / page.width();
     PageSaver saver(input, texts, style, page, *format, depth, pixelsPerMetre, prefix, pages,
                     checker ? &*checker : nullptr, mmPerPixel);
     return saver.run();

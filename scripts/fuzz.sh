@@ -4,15 +4,16 @@
 # seed corpus.
 #   scripts/fuzz.sh [SECONDS [HARNESS...]]    seconds per harness (60 by default), all harnesses
 #                                             unless some are named
+# TESSARA_FUZZ_DIR names another build folder than build-fuzz.
 # Prints the executions of each harness. Exits non-zero when one finds something; the input that
-# broke it stays in build-fuzz/findings/<harness>/.
+# broke it stays in <build folder>/findings/<harness>/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/deps.sh fuzz
 
 seconds=${1:-60}
-dir=build-fuzz
-harnesses=(fuzz_encode fuzz_ini fuzz_xlsx fuzz_xls fuzz_csv)
+dir=${TESSARA_FUZZ_DIR:-build-fuzz}
+harnesses=(fuzz_encode fuzz_ini fuzz_xlsx fuzz_xls fuzz_ods fuzz_csv)
 [ $# -gt 1 ] && harnesses=("${@:2}")
 
 sanitize="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"

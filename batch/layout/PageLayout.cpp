@@ -106,35 +106,63 @@ PixelRect PageGrid::symbolRect(int column, int row) const {
 }
 
 std::vector<SymbolPlacement> PageGrid::symbols(std::size_t pageIndex, std::size_t textCount) const {
-    const std::size_t perPage = cellsPerPage();
+    return symbols(pageIndex, textCount, FillOrder::Columns, 1);
+}
+
+std::vector<SymbolPlacement> PageGrid::symbols(std::size_t pageIndex, std::size_t textCount, FillOrder order,
+                                               int startAt) const {
+    const PageSlots slots = pageSlots(pageIndex, textCount, cellsPerPage(), startAt);
     std::vector<SymbolPlacement> placed;
-    if (pageIndex >= textCount / perPage + 1)
-        return placed; // past the last text (checked without forming pageIndex * perPage)
-    const std::size_t first = pageIndex * perPage;
-    if (first >= textCount)
-        return placed;
-    const std::size_t onPage = std::min(perPage, textCount - first);
-    placed.reserve(onPage);
-    for (std::size_t t = 0; t < onPage; ++t) {
-        const int column = static_cast<int>(t / static_cast<std::size_t>(rows));
-        const int row = static_cast<int>(t % static_cast<std::size_t>(rows));
-        placed.push_back({first + t, column, row, symbolRect(column, row)});
+    placed.reserve(slots.count);
+    for (std::size_t t = 0; t < slots.count; ++t) {
+        const LabelCell cell = fillCell(slots.firstSlot + t, cols, rows, order);
+        placed.push_back({slots.firstText + t, cell.column, cell.row, symbolRect(cell.column, cell.row)});
     }
     return placed;
 }
 
+LabelCell fillCell(std::size_t slot, int cols, int rows, FillOrder order) {
+    if (order == FillOrder::Rows) {
+        const auto across = static_cast<std::size_t>(atLeastOne(cols));
+        return {static_cast<int>(slot % across), static_cast<int>(slot / across)};
+    }
+    const auto down = static_cast<std::size_t>(atLeastOne(rows));
+    return {static_cast<int>(slot / down), static_cast<int>(slot % down)};
+}
+
 std::size_t pageCount(std::size_t textCount, int rows, int cols) {
-    const std::size_t perPage = static_cast<std::size_t>(atLeastOne(rows)) * static_cast<std::size_t>(atLeastOne(cols));
+    return filledPageCount(textCount,
+                           static_cast<std::size_t>(atLeastOne(rows)) * static_cast<std::size_t>(atLeastOne(cols)), 1);
+}
+
+std::size_t filledPageCount(std::size_t textCount, std::size_t perPage, int startAt) {
+    perPage = std::max<std::size_t>(perPage, 1);
+    const std::size_t skipped = static_cast<std::size_t>(atLeastOne(startAt) - 1);
     if (textCount == 0)
         return 1;
-    return textCount / perPage + (textCount % perPage != 0 ? 1 : 0);
+    const std::size_t places = textCount + skipped;
+    return places / perPage + (places % perPage != 0 ? 1 : 0);
+}
+
+PageSlots pageSlots(std::size_t pageIndex, std::size_t textCount, std::size_t perPage, int startAt) {
+    perPage = std::max<std::size_t>(perPage, 1);
+    const std::size_t skipped = static_cast<std::size_t>(atLeastOne(startAt) - 1);
+    const std::size_t places = textCount + skipped; // every place up to the last text, the empty ones too
+    // Past the last text (checked without forming pageIndex * perPage, which may overflow).
+    if (pageIndex >= places / perPage + 1)
+        return {};
+    const std::size_t firstPlace = std::max(pageIndex * perPage, skipped);
+    const std::size_t endPlace = std::min((pageIndex + 1) * perPage, places);
+    if (firstPlace >= endPlace)
+        return {};
+    return {firstPlace - skipped, firstPlace - pageIndex * perPage, endPlace - firstPlace};
 }
 
 int symbolBitmapSide(int moduleCount, int margin) {
     return moduleCount + 2 * margin;
 }
 
-long long pixelsAtDpi(int millimetres, int dpi) {
+long long pixelsAtDpi(double millimetres, int dpi) {
     return std::llround(millimetres * static_cast<double>(dpi) / MM_PER_INCH);
 }
 

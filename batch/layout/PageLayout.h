@@ -82,6 +82,18 @@ PixelRect previewPageRect(int clientWidth, int clientHeight, int paperWidthMm, i
 PixelRect savedPageRect(const PixelRect& previewPage);
 
 // One symbol of a page: which text it shows, its cell, and the square it fills.
+// The order symbols fill the cells or labels of a page: down each column from the left, or across
+// each row from the top.
+enum class FillOrder { Columns, Rows };
+
+// The cell (or label) where the slot-th symbol of a page stands (slot 0-based, in fill order).
+struct LabelCell {
+    int column = 0;
+    int row = 0;
+    friend bool operator==(const LabelCell&, const LabelCell&) = default;
+};
+LabelCell fillCell(std::size_t slot, int cols, int rows, FillOrder order);
+
 struct SymbolPlacement {
     std::size_t textIndex = 0; // index into the list of all texts
     int column = 0;            // 0 = leftmost
@@ -120,6 +132,10 @@ struct PageGrid {
     // column by column from the left and each column from the top (offset t on the page stands
     // in column t / rows, row t % rows).
     std::vector<SymbolPlacement> symbols(std::size_t pageIndex, std::size_t textCount) const;
+    // The same with a fill order and a first cell: with order Rows, offset t stands in row t / cols,
+    // column t % cols; startAt (1-based) leaves the first startAt - 1 cells of the first page empty.
+    std::vector<SymbolPlacement> symbols(std::size_t pageIndex, std::size_t textCount, FillOrder order,
+                                         int startAt) const;
 };
 
 PageGrid pageGrid(const PixelRect& page, int rows, int cols);
@@ -127,6 +143,20 @@ PageGrid pageGrid(const PixelRect& page, int rows, int cols);
 // The number of page files for textCount texts: as many pages as the texts fill, the last one
 // possibly partly, and one empty page when there are no texts. rows and cols below 1 count as 1.
 std::size_t pageCount(std::size_t textCount, int rows, int cols);
+
+// Pages of perPage places each (cells or labels) when the first startAt - 1 places of the first page
+// stay empty: ceil((textCount + startAt - 1) / perPage), and one page for no texts. startAt below 1
+// counts as 1, perPage below 1 as 1.
+std::size_t filledPageCount(std::size_t textCount, std::size_t perPage, int startAt);
+
+// The texts on page pageIndex: from text firstText on, count of them, the first in place firstSlot
+// of the page (0-based, in fill order).
+struct PageSlots {
+    std::size_t firstText = 0;
+    std::size_t firstSlot = 0;
+    std::size_t count = 0;
+};
+PageSlots pageSlots(std::size_t pageIndex, std::size_t textCount, std::size_t perPage, int startAt);
 
 // Side in pixels of the bitmap a symbol is drawn in before it is stretched onto its rectangle:
 // moduleCount modules (4 * version + 17, ISO/IEC 18004 "Symbol versions and sizes") and margin
@@ -141,7 +171,7 @@ inline constexpr int MAX_PAGE_SIDE = 8192;
 
 // Pixels across `millimetres` at `dpi` dots per inch: lround(millimetres * dpi / 25.4). May pass
 // MAX_PAGE_SIDE; the caller checks.
-long long pixelsAtDpi(int millimetres, int dpi);
+long long pixelsAtDpi(double millimetres, int dpi);
 
 // The resolution `dpi` in pixels per metre, as BMP headers and PNG files record it:
 // lround(dpi * 1000 / 25.4) (300 dpi gives 11811).

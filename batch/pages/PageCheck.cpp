@@ -31,12 +31,11 @@ QImage PageChecker::renderCheckedPage(int width, int height, std::size_t pageInd
     return page;
 }
 
-void PageChecker::checkVectorPage(std::size_t pageIndex, int paperWidthMm, int paperHeightMm, int dpi) {
-    const PageLayout::PageGrid grid =
-        PageLayout::pageGrid(pdfPageRect(paperWidthMm, paperHeightMm), m_style.rows, m_style.cols);
+void PageChecker::checkVectorPage(std::size_t pageIndex, double paperWidthMm, double paperHeightMm, int dpi) {
+    const PageLayout::PixelRect page = pdfPageRect(paperWidthMm, paperHeightMm);
     const int margin = std::max(0, m_style.symbol.margin);
     PageTally tally;
-    for (const PageLayout::SymbolPlacement& placement : grid.symbols(pageIndex, m_texts.size())) {
+    for (const PageLayout::SymbolPlacement& placement : pageSymbols(page, pageIndex, m_texts.size(), m_style)) {
         const std::string& text = m_texts[placement.textIndex];
         const std::unique_ptr<CQrEncoder> encoder = encodePageSymbol(text, m_style.symbol);
         if (!encoder || placement.rect.width() <= 0)

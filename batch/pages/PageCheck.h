@@ -34,7 +34,7 @@ public:
     // Checks the symbols of vector page pageIndex on paper of paperWidthMm x paperHeightMm, each
     // rendered at dpi (DEFAULT_CHECK_DPI when 0) through fillVectorSymbol. Safe to call from several
     // threads.
-    void checkVectorPage(std::size_t pageIndex, int paperWidthMm, int paperHeightMm, int dpi);
+    void checkVectorPage(std::size_t pageIndex, double paperWidthMm, double paperHeightMm, int dpi);
 
     // A symbol of a page fails when it does not decode or grades F: a batch is printed by the
     // thousand, and a grade F symbol is one that printing or a worse reader loses.

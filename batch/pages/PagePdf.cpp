@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <system_error>
 #include <fcntl.h>
@@ -40,15 +41,15 @@ QRect pageLineRect(const PageLine& line) {
     return QRect(left + shiftX, top + shiftY, width, height);
 }
 
-// The lines of a page's grid: outline, then horizontal, then vertical lines.
-std::vector<QRect> pageLineRects(const PageLayout::PageGrid& grid) {
+// The lines of a page (pageLines), then its number marks (pageNumberMarks), as rectangles.
+std::vector<QRect> pageLineRects(const PixelRect& page, const PageStyle& style) {
     std::vector<QRect> rects;
-    for (const auto& lines : {grid.outline(), grid.horizontalLines(), grid.verticalLines()}) {
-        for (const PageLine& line : lines) {
-            if (const QRect rect = pageLineRect(line); !rect.isEmpty())
-                rects.push_back(rect);
-        }
+    for (const PageLine& line : pageLines(page, style)) {
+        if (const QRect rect = pageLineRect(line); !rect.isEmpty())
+            rects.push_back(rect);
     }
+    for (const PixelRect& mark : pageNumberMarks(page, style))
+        rects.emplace_back(mark.left, mark.top, mark.width(), mark.height());
     return rects;
 }
 
@@ -141,10 +142,9 @@ void makePageContent(std::size_t pageIndex, const std::vector<std::string>& text
             out << line.x() << line.y() << line.width() << line.height() << "re";
         out << "f";
     }
-    const PageLayout::PageGrid grid = PageLayout::pageGrid(page, style.rows, style.cols);
     const int margin = std::max(0, style.symbol.margin);
     bool colourSet = false;
-    for (const PageLayout::SymbolPlacement& symbol : grid.symbols(pageIndex, texts.size())) {
+    for (const PageLayout::SymbolPlacement& symbol : pageSymbols(page, pageIndex, texts.size(), style)) {
         const std::unique_ptr<CQrEncoder> encoder = encodePageSymbol(texts[symbol.textIndex], style.symbol);
         if (!encoder) {
             content.failedTexts.push_back(symbol.textIndex);
@@ -287,8 +287,9 @@ PdfOutcome failure(std::size_t pages, int error, std::string message = {}) {
 
 } // namespace
 
-PixelRect pdfPageRect(int paperWidthMm, int paperHeightMm) {
-    return {0, 0, paperWidthMm * PDF_UNITS_PER_MM, paperHeightMm * PDF_UNITS_PER_MM};
+PixelRect pdfPageRect(double paperWidthMm, double paperHeightMm) {
+    return {0, 0, static_cast<int>(std::lround(paperWidthMm * PDF_UNITS_PER_MM)),
+            static_cast<int>(std::lround(paperHeightMm * PDF_UNITS_PER_MM))};
 }
 
 std::size_t drawVectorPage(QPainter& dc, const PixelRect& page, std::size_t pageIndex,
@@ -297,11 +298,10 @@ std::size_t drawVectorPage(QPainter& dc, const PixelRect& page, std::size_t page
     dc.save();
     if (page.width() > 0 && page.height() > 0)
         dc.fillRect(QRect(page.left, page.top, page.width(), page.height()), Qt::white);
-    const PageLayout::PageGrid grid = PageLayout::pageGrid(page, style.rows, style.cols);
-    for (const QRect& line : pageLineRects(grid))
+    for (const QRect& line : pageLineRects(page, style))
         dc.fillRect(line, PAGE_LINE_COLOR);
     std::size_t failed = 0;
-    for (const PageLayout::SymbolPlacement& symbol : grid.symbols(pageIndex, texts.size())) {
+    for (const PageLayout::SymbolPlacement& symbol : pageSymbols(page, pageIndex, texts.size(), style)) {
         if (!fillVectorSymbol(dc, texts[symbol.textIndex], symbol.rect, style.symbol)) {
             ++failed;
             if (failedTexts != nullptr)
@@ -313,7 +313,7 @@ std::size_t drawVectorPage(QPainter& dc, const PixelRect& page, std::size_t page
 }
 
 PdfOutcome writePagesPdf(const std::string& path, const std::vector<std::string>& texts, const PageStyle& style,
-                         int paperWidthMm, int paperHeightMm, PdfPageObserver& observer) {
+                         double paperWidthMm, double paperHeightMm, PdfPageObserver& observer) {
     std::filesystem::path target(path);
     std::error_code ignored;
     if (std::filesystem::path resolved = std::filesystem::canonical(target, ignored); !resolved.empty())
@@ -322,9 +322,9 @@ PdfOutcome writePagesPdf(const std::string& path, const std::vector<std::string>
     if (temporary.error() != 0)
         return failure(0, temporary.error());
 
-    const std::size_t pageCount = PageLayout::pageCount(texts.size(), style.rows, style.cols);
+    const std::size_t pageCount = pageCountOf(texts.size(), style);
     const PixelRect page = pdfPageRect(paperWidthMm, paperHeightMm);
-    const std::vector<QRect> lines = pageLineRects(PageLayout::pageGrid(page, style.rows, style.cols));
+    const std::vector<QRect> lines = pageLineRects(page, style);
     const std::string mediaBox = "/MediaBox [0 0 " + pointsText(paperWidthMm * POINTS_PER_MM) + " " +
                                  pointsText(paperHeightMm * POINTS_PER_MM) + "]";
 

@@ -1,8 +1,8 @@
 // The batch pages as one PDF: every page exactly the paper's size, no margins, drawn as the saved
 // pages draw it (white page, blue outline and grid, one symbol per cell, column by column, the
-// cells of PageLayout) but as vectors: each symbol one filled outline of its dark modules, the lines
-// thin filled rectangles, no picture anywhere in the file. The catalog asks viewers to print at
-// actual size (/PrintScaling /None), so the symbols land on the labels of the sheet.
+// cells of PageLayout; or a label sheet, one symbol centred on each label) but as vectors: each symbol one filled
+// outline of its dark modules, the lines thin filled rectangles, no picture anywhere in the file. The catalog asks
+// viewers to print at actual size (/PrintScaling /None), so the symbols land on the labels of the sheet.
 #pragma once
 
 #include <QColor>
@@ -22,8 +22,8 @@ inline constexpr int PDF_UNITS_PER_MM = 100;
 // a saved page's 1-pixel lines lie (the outline's right and bottom edges fall just off the page).
 inline constexpr int PDF_LINE_WIDTH = 10;
 
-// The page rectangle in drawing units for paper of widthMm x heightMm.
-PageLayout::PixelRect pdfPageRect(int paperWidthMm, int paperHeightMm);
+// The page rectangle in drawing units for paper of widthMm x heightMm (to the nearest unit).
+PageLayout::PixelRect pdfPageRect(double paperWidthMm, double paperHeightMm);
 
 // Draws page pageIndex (0-based) of texts into page (drawing units of dc): the white page, the
 // outline and grid as rectangles PDF_LINE_WIDTH wide in PAGE_LINE_COLOR, then each symbol of the
@@ -67,7 +67,7 @@ struct PdfOutcome {
     std::string message; // with Failed and error 0: what went wrong
 };
 
-// Writes the PageLayout::pageCount(texts.size(), rows, cols) pages of texts, paper of
+// Writes the pageCountOf(texts.size(), style) pages of texts, paper of
 // paperWidthMm x paperHeightMm (1 or more each), as one PDF at path. The pages are made a few at a
 // time on every core and streamed to a hidden temporary file beside path, so memory does not grow
 // with the number of texts; the file is made durable (fsync) and renamed onto path. On any failure
@@ -75,4 +75,4 @@ struct PdfOutcome {
 // keeps its permissions; a symbolic link is followed. The observer is called on the calling thread,
 // but for pageMade.
 PdfOutcome writePagesPdf(const std::string& path, const std::vector<std::string>& texts, const PageStyle& style,
-                         int paperWidthMm, int paperHeightMm, PdfPageObserver& observer);
+                         double paperWidthMm, double paperHeightMm, PdfPageObserver& observer);

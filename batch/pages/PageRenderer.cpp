@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QRect>
 #include <algorithm>
+#include <cmath>
 
 #include "QrEncoder.h"
 
@@ -60,7 +61,109 @@ bool stretchSymbol(QPainter& dc, const CQrEncoder& encoder, const PixelRect& cel
     return true;
 }
 
+// The outline of rect as the grid's outline runs: top, right, bottom, left.
+void appendOutline(std::vector<PageLine>& lines, const PixelRect& rect) {
+    const PageLayout::PixelPoint topLeft{rect.left, rect.top};
+    const PageLayout::PixelPoint topRight{rect.right, rect.top};
+    const PageLayout::PixelPoint bottomRight{rect.right, rect.bottom};
+    const PageLayout::PixelPoint bottomLeft{rect.left, rect.bottom};
+    lines.insert(lines.end(),
+                 {{topLeft, topRight}, {topRight, bottomRight}, {bottomRight, bottomLeft}, {bottomLeft, topLeft}});
+}
+
+PageLayout::SheetGeometry sheetOn(const PixelRect& page, const PageStyle& style) {
+    return {page, *style.sheet, style.fill};
+}
+
+// The digits 0 to 9 on a grid 3 wide and 5 high, a row of three bits each, top row first.
+constexpr unsigned char DIGIT_ROWS[10][5] = {
+    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7}, {5, 5, 7, 1, 1},
+    {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1}, {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7},
+};
+// Size of one square of a digit: at most this, and no more than a fifteenth of the label's height.
+constexpr double DIGIT_SQUARE_MM = 0.8;
+
 } // namespace
+
+std::size_t pageCountOf(std::size_t textCount, const PageStyle& style) {
+    if (!style.sheet)
+        return PageLayout::filledPageCount(textCount,
+                                           static_cast<std::size_t>(std::max(1, style.rows)) *
+                                               static_cast<std::size_t>(std::max(1, style.cols)),
+                                           style.fill.startAt);
+    if (style.testPage)
+        return 1;
+    return PageLayout::filledPageCount(textCount, style.sheet->labelCount(), style.fill.startAt);
+}
+
+std::vector<PageLayout::SymbolPlacement> pageSymbols(const PixelRect& page, std::size_t pageIndex,
+                                                     std::size_t textCount, const PageStyle& style) {
+    if (!style.sheet)
+        return PageLayout::pageGrid(page, style.rows, style.cols)
+            .symbols(pageIndex, textCount, style.fill.order, style.fill.startAt);
+    if (style.testPage)
+        return {};
+    return sheetOn(page, style).symbols(pageIndex, textCount);
+}
+
+std::vector<PageLine> pageLines(const PixelRect& page, const PageStyle& style) {
+    std::vector<PageLine> lines;
+    if (!style.sheet) {
+        if (!style.gridLines)
+            return lines;
+        const PageLayout::PageGrid grid = PageLayout::pageGrid(page, style.rows, style.cols);
+        for (const auto& part : {grid.outline(), grid.horizontalLines(), grid.verticalLines()})
+            lines.insert(lines.end(), part.begin(), part.end());
+        return lines;
+    }
+    if (!style.labelOutlines && !style.testPage)
+        return lines;
+    const PageLayout::SheetGeometry sheet = sheetOn(page, style);
+    for (int row = 0; row < sheet.sheet.rows; ++row) {
+        for (int column = 0; column < sheet.sheet.cols; ++column)
+            appendOutline(lines, sheet.labelRect(column, row));
+    }
+    return lines;
+}
+
+std::vector<PixelRect> pageNumberMarks(const PixelRect& page, const PageStyle& style) {
+    std::vector<PixelRect> marks;
+    if (!style.sheet || !style.testPage)
+        return marks;
+    const PageLayout::SheetGeometry sheet = sheetOn(page, style);
+    const double square = std::min(DIGIT_SQUARE_MM, sheet.sheet.height / 15);
+    const double ux = sheet.unitsPerMmX();
+    const double uy = sheet.unitsPerMmY();
+    const auto units = [](double value) { return static_cast<int>(std::lround(value)); };
+    for (std::size_t slot = 0; slot < sheet.sheet.labelCount(); ++slot) {
+        const PageLayout::LabelCell cell =
+            PageLayout::fillCell(slot, sheet.sheet.cols, sheet.sheet.rows, style.fill.order);
+        const double left = sheet.sheet.originX + cell.column * sheet.sheet.pitchX + style.fill.offsetX +
+                            PageLayout::LABEL_SAFETY_INSET_MM;
+        const double top = sheet.sheet.originY + cell.row * sheet.sheet.pitchY + style.fill.offsetY +
+                           PageLayout::LABEL_SAFETY_INSET_MM;
+        const std::string number = std::to_string(slot + 1);
+        for (std::size_t d = 0; d < number.size(); ++d) {
+            const double digitLeft = left + static_cast<double>(d) * 4 * square;
+            for (int y = 0; y < 5; ++y) {
+                const unsigned bits = DIGIT_ROWS[number[d] - '0'][y];
+                for (int x = 0; x < 3; ++x) {
+                    if ((bits & (4u >> x)) == 0)
+                        continue;
+                    int run = 1; // squares lit side by side make one rectangle
+                    while (x + run < 3 && (bits & (4u >> (x + run))) != 0)
+                        ++run;
+                    marks.push_back({page.left + units((digitLeft + x * square) * ux),
+                                     page.top + units((top + y * square) * uy),
+                                     page.left + units((digitLeft + (x + run) * square) * ux),
+                                     page.top + units((top + (y + 1) * square) * uy)});
+                    x += run - 1;
+                }
+            }
+        }
+    }
+    return marks;
+}
 
 std::unique_ptr<CQrEncoder> encodePageSymbol(const std::string& text, const SymbolStyle& style) {
     // The encoder's text ends at a zero byte; a text holding one would lose its tail unseen.
@@ -90,16 +193,13 @@ std::size_t drawPage(QPainter& dc, const PixelRect& page, std::size_t pageIndex,
     if (page.width() > 0 && page.height() > 0)
         dc.fillRect(toQRect(page), Qt::white);
 
-    const PageLayout::PageGrid grid = PageLayout::pageGrid(page, style.rows, style.cols);
-    for (const PageLine& line : grid.outline())
+    for (const PageLine& line : pageLines(page, style))
         drawPageLine(dc, line);
-    for (const PageLine& line : grid.horizontalLines())
-        drawPageLine(dc, line);
-    for (const PageLine& line : grid.verticalLines())
-        drawPageLine(dc, line);
+    for (const PixelRect& mark : pageNumberMarks(page, style))
+        dc.fillRect(toQRect(mark), PAGE_LINE_COLOR);
 
     std::size_t failed = 0;
-    for (const PageLayout::SymbolPlacement& symbol : grid.symbols(pageIndex, texts.size())) {
+    for (const PageLayout::SymbolPlacement& symbol : pageSymbols(page, pageIndex, texts.size(), style)) {
         const std::unique_ptr<CQrEncoder> encoder = encodePageSymbol(texts[symbol.textIndex], style.symbol);
         if (!encoder || !stretchSymbol(dc, *encoder, symbol.rect, style.symbol)) {
             ++failed;

@@ -9,9 +9,11 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "LabelSheet.h"
 #include "PageLayout.h"
 
 class CQrEncoder;
@@ -29,12 +31,34 @@ struct SymbolStyle {
     int eci = 0; // ECI designator before the data of a text beyond ASCII (ECI_UTF8 for the UTF-8 texts); 0 = none
 };
 
-// Everything a page needs besides its rectangle: the grid and the symbols.
+// Everything a page needs besides its rectangle: the grid or label sheet, and the symbols.
 struct PageStyle {
     int rows = 1; // values below 1 count as 1
     int cols = 1;
     SymbolStyle symbol;
+    // A label sheet in place of the grid: the page rectangle is then the whole sheet, one symbol
+    // centred on each label, and rows and cols are not used.
+    std::optional<PageLayout::LabelSheet> sheet;
+    // Fill order and first place, of the grid's cells or the sheet's labels; the offset moves what
+    // a sheet prints (the grid ignores it).
+    PageLayout::SheetFill fill;
+    bool gridLines = true;      // the grid's outline and lines
+    bool labelOutlines = false; // a sheet's label outlines
+    bool testPage = false;      // a sheet: one page of every label outline and its number, no symbols
 };
+
+// The number of pages for textCount texts: pageCount of the grid, or of the sheet's labels with
+// fill.startAt; a test page is one page.
+std::size_t pageCountOf(std::size_t textCount, const PageStyle& style);
+// The symbols of page pageIndex, in page rectangle page, of the grid or the sheet.
+std::vector<PageLayout::SymbolPlacement> pageSymbols(const PageLayout::PixelRect& page, std::size_t pageIndex,
+                                                     std::size_t textCount, const PageStyle& style);
+// The lines a page draws before its symbols, in drawing order: the grid's outline and lines (none
+// without gridLines), or with a sheet the outline of every label when labelOutlines or testPage is on.
+std::vector<PageLayout::PageLine> pageLines(const PageLayout::PixelRect& page, const PageStyle& style);
+// The filled rectangles of the labels' numbers on a test page (1, 2 ... in fill order, each in its
+// label's top-left corner inside the safety inset, digits of a 3 x 5 grid); none on other pages.
+std::vector<PageLayout::PixelRect> pageNumberMarks(const PageLayout::PixelRect& page, const PageStyle& style);
 
 // The encoder holding the finished symbol of text as every page draws it (UTF-8, byte mode for
 // non-ASCII; the Kanji classification off; style.eci before the data of a text beyond ASCII), or
@@ -56,11 +80,11 @@ bool drawItemSymbol(QPainter& dc, const std::string& text, const PageLayout::Pix
 using SymbolDrawn = std::function<void(const PageLayout::SymbolPlacement& symbol, const CQrEncoder& encoder)>;
 
 // Draws page pageIndex (0-based) of texts into the rectangle page: fills it white, draws the
-// outline and grid lines 1 pixel wide in PAGE_LINE_COLOR without their end points, then one symbol
-// per text of the page, column by column. Returns the number of texts of the page that could not
-// be encoded (their cells stay white); failedTexts, when given, receives their indexes in texts.
-// symbolDrawn, when given, is called after each symbol is drawn (the lines are drawn before the
-// symbols, so its cell is then final).
+// outline and grid lines (pageLines) 1 pixel wide in PAGE_LINE_COLOR without their end points and the
+// number marks, then one symbol per text of the page (pageSymbols: column by column by default). Returns the number of
+// texts of the page that could not be encoded (their cells stay white); failedTexts, when given, receives their indexes
+// in texts. symbolDrawn, when given, is called after each symbol is drawn (the lines are drawn before the symbols, so
+// its cell is then final).
 std::size_t drawPage(QPainter& dc, const PageLayout::PixelRect& page, std::size_t pageIndex,
                      const std::vector<std::string>& texts, const PageStyle& style,
                      std::vector<std::size_t>* failedTexts = nullptr, const SymbolDrawn& symbolDrawn = {});

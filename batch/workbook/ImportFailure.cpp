@@ -130,6 +130,8 @@ std::string reasonText(const ImportFailure& f) {
         return "the workbook is encrypted (protected by a password)";
     case ImportReason::EncryptedPackage:
         return "the workbook is encrypted (protected by a password); save it without a password and import it again";
+    case ImportReason::NotASpreadsheet:
+        return "it is an OpenDocument file of the type " + quotedValue(f) + ", not a spreadsheet";
     case ImportReason::NoSheet1:
         return "the workbook has no sheet named " + sheetName();
     case ImportReason::SheetNotWorksheet:
@@ -142,6 +144,9 @@ std::string reasonText(const ImportFailure& f) {
         return damagedText(f);
     case ImportReason::Doctype:
         return "it contains a DOCTYPE declaration, which a workbook never has";
+    case ImportReason::NestedTooDeep:
+        return "its elements are nested more than " + std::to_string(f.bound) + " deep (line " + std::to_string(f.row) +
+               ")";
     case ImportReason::RowOutOfOrder:
         return "row " + std::to_string(f.row) + " comes after row " + std::to_string(f.amount) +
                " (rows must be in increasing order, each once)";
@@ -167,6 +172,8 @@ std::string reasonText(const ImportFailure& f) {
         return cellName(f.column, f.row) + " holds " + quotedValue(f) + ", which is not an ISO 8601 date";
     case ImportReason::NotText:
         return "line " + std::to_string(f.row) + " is not UTF-8 text, nor GBK or GB 18030 (save the file as CSV UTF-8)";
+    case ImportReason::BadRepeatCount:
+        return "the repeat count " + quotedValue(f) + " in row " + std::to_string(f.row) + " is not valid";
     case ImportReason::PartTooLarge:
         return "the part " + quotedPart(f) + " unpacks to more than " + describeBytes(f.bound);
     case ImportReason::StreamTooLarge:

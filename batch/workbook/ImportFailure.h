@@ -26,6 +26,8 @@ enum class ImportReason {
     NotBiff8,         // a Workbook stream of another BIFF version
     Encrypted,        // an .xls saved with a password (FILEPASS)
     EncryptedPackage, // a workbook saved with a password: an OLE2 file holding the encrypted package
+                      // (.xlsx), or an OpenDocument package whose content.xml is encrypted
+    NotASpreadsheet,  // value: the media type of an OpenDocument file that is not a spreadsheet
     // The sheet.
     NoSheet1,              //
     SheetNotWorksheet,     // "Sheet1" is a chart, dialog or macro sheet
@@ -33,6 +35,7 @@ enum class ImportReason {
     // Damaged or hostile content.
     Damaged, // damage says what is wrong, with the arguments listed beside it
     Doctype, // part
+    NestedTooDeep, // part; row: the line of the part; bound: the depth of elements allowed
     // A cell or line.
     RowOutOfOrder,        // row, amount: the row before it
     RowBeyondGrid,        // row, or value: the row number as written; bound: the last row
@@ -44,6 +47,7 @@ enum class ImportReason {
     NotABoolean,          // row, column, value
     NotADate,             // row, column, value
     NotText,              // row: the line of the .csv file
+    BadRepeatCount,       // row: the row it was found in; value: the count as written
     // A bound passed.
     PartTooLarge,          // part; bound: bytes
     StreamTooLarge,        // bound: bytes of the Workbook stream

@@ -19,6 +19,11 @@ inline constexpr std::uint64_t MAX_XLS_STREAM_BYTES = 512 * MiB;
 inline constexpr std::int64_t MAX_ROWS = 1048576;
 inline constexpr std::int64_t MAX_COLUMNS = 16384;
 
+// Depth of nested elements in an OpenDocument content part. A spreadsheet nests a dozen deep
+// (document, body, table, row groups, row, cell, paragraph, spans); a deep pile of elements is
+// only a way to make a parser work.
+inline constexpr int MAX_XML_DEPTH = 256;
+
 // Shared-string table: number of entries and bytes of their UTF-8 text.
 inline constexpr std::uint64_t MAX_SHARED_STRINGS = 16 * MiB;
 inline constexpr std::uint64_t MAX_SHARED_STRING_BYTES = 256 * MiB;

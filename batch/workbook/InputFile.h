@@ -9,7 +9,7 @@
 
 class InputFile {
 public:
-    // Opens path for reading and reads its first bytes (up to 8) for the format check. Throws
+    // Opens path for reading and reads its first bytes (up to HEAD_BYTES) for the format check. Throws
     // ImportFailure when it is a folder or cannot be opened or read.
     explicit InputFile(const std::string& path);
     ~InputFile();
@@ -34,7 +34,9 @@ private:
     int m_fd = -1;
     bool m_regular = false;
     std::uint64_t m_size = 0;
-    char m_head[8] = {};
+    // Enough for the media type that an OpenDocument package stores at offset 38.
+    static constexpr std::size_t HEAD_BYTES = 128;
+    char m_head[HEAD_BYTES] = {};
     std::size_t m_headSize = 0;
 };
 

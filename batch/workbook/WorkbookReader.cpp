@@ -6,6 +6,7 @@
 #include "ColumnCollector.h"
 #include "CsvReader.h"
 #include "InputFile.h"
+#include "OdsReader.h"
 #include "XlsReader.h"
 #include "XlsxReader.h"
 
@@ -25,15 +26,20 @@ bool hasCsvExtension(const std::string& path) {
 WorkbookFormat formatOf(const InputFile& file) {
     const std::string_view head = file.head();
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(head[i]); };
+    // An OpenDocument package is a zip that names its media type in its first entry.
+    if (looksLikeOdsPackage(head))
+        return WorkbookFormat::Ods;
     // A zip begins with a local file header, or with the end record when it is empty. Text that
     // merely starts with "PK" (a list of codes) stays text.
     if (head.size() >= 4 && head[0] == 'P' && head[1] == 'K' &&
         ((byte(2) == 3 && byte(3) == 4) || (byte(2) == 5 && byte(3) == 6)))
         return WorkbookFormat::Xlsx;
-    if (head.size() == sizeof OLE2_MAGIC && std::memcmp(head.data(), OLE2_MAGIC, sizeof OLE2_MAGIC) == 0)
+    if (head.size() >= sizeof OLE2_MAGIC && std::memcmp(head.data(), OLE2_MAGIC, sizeof OLE2_MAGIC) == 0)
         return WorkbookFormat::Xls;
     if (hasCsvExtension(file.path()))
         return WorkbookFormat::Csv;
+    if (looksLikeFlatOds(head))
+        return WorkbookFormat::Fods;
     return WorkbookFormat::Unknown;
 }
 
@@ -41,13 +47,17 @@ void readAnyColumn(InputFile& file, const ImportLimits& limits, ImportResult& re
     const WorkbookFormat format = formatOf(file);
     // The zip and OLE2 containers are read at any offset: only a file on disk will do. Text is
     // read front to back and may come from a pipe.
-    if (!file.isRegular() && (format == WorkbookFormat::Xlsx || format == WorkbookFormat::Xls))
+    if (!file.isRegular() &&
+        (format == WorkbookFormat::Xlsx || format == WorkbookFormat::Xls || format == WorkbookFormat::Ods))
         throw ImportFailure{.reason = ImportReason::NotRegularFile};
     switch (format) {
     case WorkbookFormat::Xlsx:
         return readXlsxColumn(file, limits, result);
     case WorkbookFormat::Xls:
         return readXlsColumn(file, limits, result);
+    case WorkbookFormat::Ods:
+    case WorkbookFormat::Fods:
+        return readOdsColumn(file, limits, result);
     case WorkbookFormat::Csv:
         return readCsvColumn(file, limits, result);
     case WorkbookFormat::Unknown:

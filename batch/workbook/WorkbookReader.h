@@ -10,6 +10,8 @@
 enum class WorkbookFormat {
     Xlsx, // zip container (first bytes "PK" 03 04, or "PK" 05 06 for an empty archive)
     Xls,  // OLE2 compound file (first bytes D0 CF 11 E0 A1 B1 1A E1)
+    Ods,  // OpenDocument package: a zip whose first entry is "mimetype" with an OpenDocument type
+    Fods, // flat OpenDocument: XML (an XML declaration or <office:document), unless named .csv
     Csv,  // anything else whose name ends in ".csv", in any case
     Unknown,
 };

@@ -17,6 +17,7 @@
 #include "InputFile.h"
 #include "SharedStrings.h"
 #include "TextCoding.h"
+#include "ZipArchive.h"
 
 namespace {
 
@@ -97,9 +98,6 @@ void XMLCALL onDoctype(void* data, const XML_Char*, const XML_Char*, const XML_C
     static_cast<ParseContext*>(data)->fail(ImportFailure{.reason = ImportReason::Doctype});
 }
 
-struct ZipFileCloser {
-    void operator()(zip_file_t* file) const { zip_fclose(file); }
-};
 struct ParserFree {
     void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
 };
@@ -721,9 +719,6 @@ private:
     std::optional<XStringDecoder> m_inlineDecoder; // while inside a <t> of the inline string
 };
 
-struct ZipDiscard {
-    void operator()(zip_t* zip) const { zip_discard(zip); }
-};
 
 const Relationship* findRelationship(const std::vector<Relationship>& relationships, std::string_view kind) {
     for (const auto& relationship : relationships) {
@@ -752,30 +747,7 @@ void refuseDuplicateNames(zip_t* zip) {
     }
 }
 
-struct ZipSourceFree {
-    void operator()(zip_source_t* source) const { zip_source_free(source); }
-};
 
-zip_t* openZip(const InputFile& file) {
-    zip_error_t error;
-    zip_error_init(&error);
-    std::FILE* const stream = file.openStream();
-    // The source owns the stream from here on; the archive owns the source once it is open.
-    std::unique_ptr<zip_source_t, ZipSourceFree> source(zip_source_filep_create(stream, 0, -1, &error));
-    if (!source)
-        std::fclose(stream);
-    zip_t* zip = source ? zip_open_from_source(source.get(), ZIP_RDONLY, &error) : nullptr;
-    if (!zip) {
-        ImportFailure failure{.reason = ImportReason::Damaged,
-                              .damage = DamageDetail::ZipUnreadable,
-                              .detail = zip_error_strerror(&error)};
-        zip_error_fini(&error);
-        throw failure;
-    }
-    source.release();
-    zip_error_fini(&error);
-    return zip;
-}
 
 } // namespace
 

@@ -402,7 +402,8 @@ TEST_F(BatchWindowTest, ImportCancelKeepsTheListAndASecondImportReplacesIt) {
     import(*dialog, csv({"one", "two", "three"}));
     EXPECT_EQ(dialog->itemTexts().size(), 3u);
     ASSERT_EQ(m_seam.opens.size(), 1u);
-    EXPECT_EQ(m_seam.opens.front().filter, QStringLiteral("(*.xlsx;*.xls) (*.xlsx *.xls);;CSV (*.csv);;所有文件 (*)"));
+    EXPECT_EQ(m_seam.opens.front().filter,
+              QStringLiteral("(*.xlsx;*.xls) (*.xlsx *.xls);;CSV (*.csv);;OpenDocument (*.ods *.fods);;所有文件 (*)"));
 
     button(*dialog, IDC_IMPORT)->click(); // cancelled
     EXPECT_EQ(dialog->itemTexts(), (std::vector<std::string>{"one", "two", "three"}));

@@ -59,6 +59,9 @@ std::vector<Case> everyReason() {
         {reason(ImportReason::NotBiff8), {".xlsx"}},
         {reason(ImportReason::Encrypted), {}},
         {reason(ImportReason::EncryptedPackage), {}},
+        {with(reason(ImportReason::NotASpreadsheet),
+              [](auto& f) { f.value = FoundText::of("application/vnd.oasis.opendocument.text"); }),
+         {"“application/vnd.oasis.opendocument.text”", "OpenDocument"}},
         {reason(ImportReason::NoSheet1), {"“Sheet1”"}},
         {reason(ImportReason::SheetNotWorksheet), {"“Sheet1”"}},
         {with(reason(ImportReason::SheetPartNotWorksheet),
@@ -118,6 +121,14 @@ std::vector<Case> everyReason() {
         {row(reason(ImportReason::NotADate), 2, 1, (std::string(39, 'x') + "中文").c_str()),
          {"第 2 行 A 列", "“" + QString(39, QLatin1Char('x')) + "…”"}},
         {with(reason(ImportReason::NotText), [](auto& f) { f.row = 2; }), {"第 2 行", "CSV UTF-8"}},
+        {row(reason(ImportReason::BadRepeatCount), 9, 0, "-1"), {"第 9 行", "“-1”"}},
+        {with(reason(ImportReason::NestedTooDeep),
+              [](auto& f) {
+                  f.part = "content.xml";
+                  f.row = 3;
+                  f.bound = 256;
+              }),
+         {"“content.xml”", "第 3 行", "256 层"}},
         {with(reason(ImportReason::PartTooLarge),
               [](auto& f) {
                   f.part = "xl/workbook.xml";

@@ -52,6 +52,22 @@ TEST(ImportFailure, WordsEveryReasonInEnglish) {
         {failure(ImportReason::Encrypted), "the workbook is encrypted (protected by a password)"},
         {failure(ImportReason::EncryptedPackage),
          "the workbook is encrypted (protected by a password); save it without a password and import it again"},
+        {with(failure(ImportReason::NotASpreadsheet),
+              [](auto& f) { f.value = FoundText::of("application/vnd.oasis.opendocument.text"); }),
+         "it is an OpenDocument file of the type 'application/vnd.oasis.opendocument.text', not a spreadsheet"},
+        {with(failure(ImportReason::NestedTooDeep),
+              [](auto& f) {
+                  f.part = "content.xml";
+                  f.row = 3;
+                  f.bound = 256;
+              }),
+         "the part 'content.xml': its elements are nested more than 256 deep (line 3)"},
+        {with(failure(ImportReason::BadRepeatCount),
+              [](auto& f) {
+                  f.row = 9;
+                  f.value = FoundText::of("-1");
+              }),
+         "the repeat count '-1' in row 9 is not valid"},
         {failure(ImportReason::NoSheet1), "the workbook has no sheet named \"Sheet1\""},
         {failure(ImportReason::SheetNotWorksheet), "the sheet \"Sheet1\" is not a worksheet"},
         {with(failure(ImportReason::SheetPartNotWorksheet),

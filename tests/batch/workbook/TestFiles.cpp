@@ -36,8 +36,13 @@ void addEntries(zip_t* zip, const std::vector<ZipEntry>& entries) {
         void* copy = std::malloc(entry.content.size() + 1);
         std::memcpy(copy, entry.content.data(), entry.content.size());
         zip_source_t* source = zip_source_buffer(zip, copy, entry.content.size(), 1);
-        if (!source || zip_file_add(zip, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8) < 0)
+        const zip_int64_t index = source ? zip_file_add(zip, entry.name.c_str(), source, ZIP_FL_ENC_UTF_8) : -1;
+        if (index < 0)
             throw std::runtime_error("cannot add " + entry.name);
+        // An OpenDocument package stores its media type uncompressed, so that it can be seen at
+        // a fixed offset.
+        if (entry.name == "mimetype")
+            zip_set_file_compression(zip, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0);
     }
 }
 
@@ -237,4 +242,43 @@ void writeOle2(const std::string& path, const std::string& stream, const char* s
     gsf_output_close(GSF_OUTPUT(container));
     g_object_unref(container);
     g_object_unref(sink);
+}
+
+// ---- OpenDocument spreadsheets ------------------------------------------------------------------
+
+namespace {
+
+const char ODF_NAMESPACES[] =
+    R"( xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0")"
+    R"( xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0")"
+    R"( xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0")"
+    R"( xmlns:draw="urn:oasis:names:tc:opendocument:xmlns:drawing:1.0")"
+    R"( xmlns:calcext="urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0")";
+
+} // namespace
+
+std::string odsContentXml(const std::string& rows, const std::string& sheetName) {
+    return std::string(R"(<?xml version="1.0" encoding="UTF-8"?><office:document-content)") + ODF_NAMESPACES +
+           R"( office:version="1.3"><office:body><office:spreadsheet><table:table table:name=")" + sheetName +
+           R"("><table:table-column/>)" + rows +
+           "</table:table></office:spreadsheet></office:body></office:document-content>";
+}
+
+std::vector<ZipEntry> odsPackageParts(const std::string& contentXml) {
+    return {
+        {"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+        {"content.xml", contentXml},
+        {"META-INF/manifest.xml",
+         R"(<?xml version="1.0" encoding="UTF-8"?><manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0" manifest:version="1.3">)"
+         R"(<manifest:file-entry manifest:full-path="/" manifest:media-type="application/vnd.oasis.opendocument.spreadsheet"/>)"
+         R"(<manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/>)"
+         R"(</manifest:manifest>)"}};
+}
+
+std::string fodsDocument(const std::string& rows, const std::string& sheetName) {
+    return std::string("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<office:document") + ODF_NAMESPACES +
+           " office:version=\"1.3\" office:mimetype=\"application/vnd.oasis.opendocument.spreadsheet\">\n"
+           " <office:body>\n  <office:spreadsheet>\n   <table:table table:name=\"" +
+           sheetName + "\">\n    <table:table-column/>\n" + rows +
+           "   </table:table>\n  </office:spreadsheet>\n </office:body>\n</office:document>\n";
 }

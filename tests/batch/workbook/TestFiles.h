@@ -35,6 +35,16 @@ void writeZipWithLargeEntry(const std::string& path, const std::vector<ZipEntry>
 std::vector<ZipEntry> simpleXlsxParts(const std::string& sheetData, const std::string& sharedItems = "");
 std::string worksheetXml(const std::string& sheetData);
 
+// ---- OpenDocument spreadsheets written from literal XML -----------------------------------------
+
+// content.xml of a spreadsheet whose one table holds rows (table:table-row elements, with the
+// office, table, text, draw and calcext prefixes declared).
+std::string odsContentXml(const std::string& rows, const std::string& sheetName = "Sheet1");
+// The entries of an .ods package for writeZip: mimetype (stored, first), content.xml, manifest.
+std::vector<ZipEntry> odsPackageParts(const std::string& contentXml);
+// A flat .fods document holding the same, pretty-printed as LibreOffice writes it.
+std::string fodsDocument(const std::string& rows, const std::string& sheetName = "Sheet1");
+
 // ---- .xls written from BIFF8 records ----------------------------------------------------------
 
 std::string le16(std::uint16_t value);

@@ -1,0 +1,792 @@
+#include "OdsReader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <optional>
+#include <utility>
+
+#include <expat.h>
+#include <zip.h>
+
+#include "ColumnCollector.h"
+#include "InputFile.h"
+#include "TextCoding.h"
+#include "ZipArchive.h"
+
+namespace {
+
+constexpr int PARSE_CHUNK_BYTES = 1 << 20;
+// expat joins a namespace URI and a local name with this character.
+constexpr char NS_SEPARATOR = '|';
+
+constexpr std::string_view OFFICE_NS = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
+constexpr std::string_view TABLE_NS = "urn:oasis:names:tc:opendocument:xmlns:table:1.0";
+constexpr std::string_view TEXT_NS = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
+constexpr std::string_view DRAW_NS = "urn:oasis:names:tc:opendocument:xmlns:drawing:1.0";
+constexpr std::string_view MANIFEST_NS = "urn:oasis:names:tc:opendocument:xmlns:manifest:1.0";
+constexpr std::string_view CALCEXT_NS = "urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0";
+
+constexpr std::string_view ODF_MEDIA_TYPE_PREFIX = "application/vnd.oasis.opendocument.";
+constexpr std::string_view SPREADSHEET_TYPE = "application/vnd.oasis.opendocument.spreadsheet";
+constexpr std::string_view SPREADSHEET_TEMPLATE_TYPE = "application/vnd.oasis.opendocument.spreadsheet-template";
+
+const char CONTENT_PART[] = "content.xml";
+const char MANIFEST_PART[] = "META-INF/manifest.xml";
+const char MIMETYPE_PART[] = "mimetype";
+
+bool isSpreadsheetType(std::string_view type) {
+    return type == SPREADSHEET_TYPE || type == SPREADSHEET_TEMPLATE_TYPE;
+}
+
+// An element or attribute name as expat gives it with namespace processing: "URI|local", or
+// "local" alone when it has no namespace.
+struct QName {
+    std::string_view ns;
+    std::string_view local;
+
+    explicit QName(const XML_Char* name) {
+        const std::string_view all(name);
+        const auto split = all.rfind(NS_SEPARATOR);
+        if (split == std::string_view::npos) {
+            local = all;
+        } else {
+            ns = all.substr(0, split);
+            local = all.substr(split + 1);
+        }
+    }
+    bool is(std::string_view space, std::string_view name) const { return ns == space && local == name; }
+};
+
+const char* attribute(const XML_Char** attributes, std::string_view ns, std::string_view name) {
+    for (const XML_Char** a = attributes; *a; a += 2) {
+        if (QName(a[0]).is(ns, name))
+            return a[1];
+    }
+    return nullptr;
+}
+
+class XmlHandler {
+public:
+    virtual ~XmlHandler() = default;
+    virtual void start(const QName& name, const XML_Char** attributes) = 0;
+    virtual void end(const QName& name) = 0;
+    virtual void text(std::string_view) {}
+    // True once the handler has all it wants: the rest of the document is not read.
+    virtual bool done() const { return false; }
+};
+
+struct ParseContext {
+    XML_Parser parser = nullptr;
+    XmlHandler* handler = nullptr;
+    int depth = 0;
+    std::optional<ImportFailure> failure;
+
+    void fail(ImportFailure reason) {
+        if (!failure)
+            failure = std::move(reason);
+        XML_StopParser(parser, XML_FALSE);
+    }
+};
+
+// Exceptions must not cross expat's C frames: every callback stops the parser instead.
+template <class Action> void guarded(void* data, Action&& action) {
+    auto* context = static_cast<ParseContext*>(data);
+    if (context->failure || context->handler->done())
+        return;
+    try {
+        action(*context);
+        if (context->handler->done())
+            XML_StopParser(context->parser, XML_FALSE);
+    } catch (ImportFailure& failure) {
+        context->fail(std::move(failure));
+    } catch (const std::bad_alloc&) {
+        context->fail(ImportFailure{.reason = ImportReason::OutOfMemory});
+    }
+}
+
+void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** attributes) {
+    guarded(data, [&](ParseContext& context) {
+        if (++context.depth > ImportLimit::MAX_XML_DEPTH)
+            throw ImportFailure{.reason = ImportReason::NestedTooDeep,
+                                .row = static_cast<std::int64_t>(XML_GetCurrentLineNumber(context.parser)),
+                                .bound = static_cast<std::uint64_t>(ImportLimit::MAX_XML_DEPTH)};
+        context.handler->start(QName(name), attributes);
+    });
+}
+
+void XMLCALL onEnd(void* data, const XML_Char* name) {
+    guarded(data, [&](ParseContext& context) {
+        --context.depth;
+        context.handler->end(QName(name));
+    });
+}
+
+void XMLCALL onText(void* data, const XML_Char* text, int length) {
+    guarded(data, [&](ParseContext& context) {
+        context.handler->text(std::string_view(text, static_cast<std::size_t>(length)));
+    });
+}
+
+// Nothing that LibreOffice writes has a DOCTYPE or declares entities; both are how entity
+// expansion attacks begin.
+void XMLCALL onDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+    static_cast<ParseContext*>(data)->fail(ImportFailure{.reason = ImportReason::Doctype});
+}
+
+void XMLCALL onEntityDeclaration(void* data, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
+                                 const XML_Char*, const XML_Char*, const XML_Char*) {
+    static_cast<ParseContext*>(data)->fail(ImportFailure{.reason = ImportReason::Doctype});
+}
+
+struct ParserFree {
+    void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
+};
+
+// Streams a document through expat into handler: read(buffer, size) gives the next bytes, 0 at
+// the end. The bytes delivered are counted and stop past maxBytes. part names the document in
+// messages.
+template <typename Read>
+void parseDocument(const std::string& part, std::uint64_t maxBytes, XmlHandler& handler, Read read) {
+    std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreateNS(nullptr, NS_SEPARATOR));
+    if (!parser)
+        throw std::bad_alloc();
+    ParseContext context;
+    context.parser = parser.get();
+    context.handler = &handler;
+    XML_SetUserData(parser.get(), &context);
+    XML_SetElementHandler(parser.get(), onStart, onEnd);
+    XML_SetCharacterDataHandler(parser.get(), onText);
+    XML_SetStartDoctypeDeclHandler(parser.get(), onDoctype);
+    XML_SetEntityDeclHandler(parser.get(), onEntityDeclaration);
+    XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
+
+    std::uint64_t delivered = 0;
+    for (;;) {
+        void* buffer = XML_GetBuffer(parser.get(), PARSE_CHUNK_BYTES);
+        if (!buffer)
+            throw std::bad_alloc();
+        const std::size_t got = read(static_cast<char*>(buffer), static_cast<std::size_t>(PARSE_CHUNK_BYTES));
+        delivered += got;
+        if (delivered > maxBytes)
+            throw ImportFailure{.reason = ImportReason::PartTooLarge, .part = part, .bound = maxBytes};
+        const bool last = got == 0;
+        if (XML_ParseBuffer(parser.get(), static_cast<int>(got), last) != XML_STATUS_OK) {
+            if (context.failure) {
+                if (context.failure->part.empty())
+                    context.failure->part = part;
+                throw std::move(*context.failure);
+            }
+            if (handler.done())
+                return;
+            throw ImportFailure{.reason = ImportReason::Damaged,
+                                .damage = DamageDetail::XmlMalformed,
+                                .part = part,
+                                .row = static_cast<std::int64_t>(XML_GetCurrentLineNumber(parser.get())),
+                                .detail = XML_ErrorString(XML_GetErrorCode(parser.get()))};
+        }
+        if (last || handler.done())
+            return;
+    }
+}
+
+// ---- values -----------------------------------------------------------------------------------
+
+// Days from 1970-01-01 in the proleptic Gregorian calendar.
+std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const auto yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+const std::int64_t EXCEL_EPOCH = daysFromCivil(1899, 12, 30);
+
+// Reads a run of digits at text[pos], at least one, into value.
+bool readDigits(std::string_view text, std::size_t& pos, std::int64_t& value, std::size_t maxDigits = 9) {
+    const std::size_t begin = pos;
+    value = 0;
+    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' && pos - begin < maxDigits)
+        value = value * 10 + (text[pos++] - '0');
+    return pos > begin;
+}
+
+// Reads "." and decimals at text[pos] as a fraction, if they are there.
+double readFraction(std::string_view text, std::size_t& pos) {
+    if (pos >= text.size() || text[pos] != '.')
+        return 0;
+    std::string decimals = "0.";
+    ++pos;
+    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9')
+        decimals += text[pos++];
+    double fraction = 0;
+    std::from_chars(decimals.data(), decimals.data() + decimals.size(), fraction);
+    return fraction;
+}
+
+// An xsd:date or xsd:dateTime as days since 1970-01-01 plus the fraction of the day. A time zone
+// is accepted and ignored, as Excel has none.
+bool parseDateTime(std::string_view text, double& days, std::int64_t& wholeDays) {
+    std::size_t pos = 0;
+    std::int64_t year, month, day;
+    if (!readDigits(text, pos, year, 4) || pos != 4 || pos >= text.size() || text[pos++] != '-' ||
+        !readDigits(text, pos, month, 2) || pos >= text.size() || text[pos++] != '-' || !readDigits(text, pos, day, 2))
+        return false;
+    static constexpr int MONTH_DAYS[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    if (month < 1 || month > 12 || day < 1 || day > MONTH_DAYS[month - 1] + (month == 2 && leap))
+        return false;
+    wholeDays = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
+    double seconds = 0;
+    if (pos < text.size() && text[pos] == 'T') {
+        ++pos;
+        std::int64_t hour, minute, second;
+        if (!readDigits(text, pos, hour, 2) || pos >= text.size() || text[pos++] != ':' ||
+            !readDigits(text, pos, minute, 2) || pos >= text.size() || text[pos++] != ':' ||
+            !readDigits(text, pos, second, 2) || hour > 24 || minute > 59 || second > 60)
+            return false;
+        seconds = static_cast<double>(hour * 3600 + minute * 60 + second) + readFraction(text, pos);
+    }
+    if (pos < text.size()) {
+        const std::string_view zone = text.substr(pos);
+        const bool offset = (zone[0] == '+' || zone[0] == '-') && zone.size() == 6 && zone[3] == ':';
+        if (zone != "Z" && !offset)
+            return false;
+    }
+    days = static_cast<double>(wholeDays) + seconds / 86400.0;
+    return true;
+}
+
+// An xsd:duration of days, hours, minutes and seconds ("PT13H45M00S", "-PT01H00M00S",
+// "P1DT2H") as a number of days.
+bool parseDuration(std::string_view text, double& days) {
+    std::size_t pos = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (negative)
+        ++pos;
+    if (pos >= text.size() || text[pos++] != 'P')
+        return false;
+    double seconds = 0;
+    bool inTime = false, any = false;
+    while (pos < text.size()) {
+        if (text[pos] == 'T' && !inTime) {
+            inTime = true;
+            ++pos;
+            continue;
+        }
+        std::int64_t whole;
+        if (!readDigits(text, pos, whole))
+            return false;
+        const double amount = static_cast<double>(whole) + readFraction(text, pos);
+        if (pos >= text.size())
+            return false;
+        const char unit = text[pos++];
+        if (!inTime && unit == 'D')
+            seconds += amount * 86400;
+        else if (inTime && unit == 'H')
+            seconds += amount * 3600;
+        else if (inTime && unit == 'M')
+            seconds += amount * 60;
+        else if (inTime && unit == 'S')
+            seconds += amount;
+        else
+            return false; // years and months have no fixed length in days
+        any = true;
+    }
+    if (!any)
+        return false;
+    days = (negative ? -seconds : seconds) / 86400.0;
+    return true;
+}
+
+bool parseDouble(std::string_view text, double& value) {
+    if (text.starts_with('+'))
+        text.remove_prefix(1);
+    if (text.empty())
+        return false;
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return result.ec == std::errc() && result.ptr == text.data() + text.size() && std::isfinite(value);
+}
+
+// Counts of repeats are held at REPEAT_CEILING, and row and column positions at POSITION_CEILING:
+// both far beyond every grid, and their sums never overflow.
+constexpr std::int64_t REPEAT_CEILING = std::int64_t{1} << 40;
+constexpr std::int64_t POSITION_CEILING = std::int64_t{1} << 41;
+
+// A count of table:number-rows-repeated or table:number-columns-repeated: a positive integer.
+std::int64_t parseRepeat(const char* text, std::int64_t row) {
+    if (!text)
+        return 1;
+    const std::string_view value(text);
+    std::int64_t count = 0;
+    std::size_t pos = 0;
+    while (pos < value.size() && value[pos] >= '0' && value[pos] <= '9') {
+        if (count < REPEAT_CEILING)
+            count = count * 10 + (value[pos] - '0');
+        ++pos;
+    }
+    if (pos == 0 || pos != value.size() || count < 1)
+        throw ImportFailure{.reason = ImportReason::BadRepeatCount, .row = row, .value = FoundText::of(value)};
+    return std::min(count, REPEAT_CEILING);
+}
+
+// ---- content.xml ------------------------------------------------------------------------------
+
+class ContentHandler : public XmlHandler {
+public:
+    ContentHandler(ColumnCollector& out, const ImportLimits& limits, bool flat)
+        : m_out(out), m_limits(limits), m_flat(flat) {}
+
+    bool sheetFound() const { return m_sheetFound; }
+    bool done() const override { return m_done; }
+
+    void start(const QName& name, const XML_Char** attributes) override {
+        ++m_depth;
+        if (!m_sawRoot) {
+            m_sawRoot = true;
+            checkRoot(name, attributes);
+            return;
+        }
+        if (m_skipDepth)
+            return;
+        if (m_cellDepth) {
+            startInCell(name, attributes);
+            return;
+        }
+        if (!m_tableDepth) {
+            if (name.is(OFFICE_NS, "spreadsheet") && !m_spreadsheetDepth) {
+                m_spreadsheetDepth = m_depth;
+            } else if (m_spreadsheetDepth && m_depth == m_spreadsheetDepth + 1 && name.is(TABLE_NS, "table")) {
+                const char* tableName = attribute(attributes, TABLE_NS, "name");
+                if (tableName && std::string_view(tableName) == IMPORT_SHEET_NAME) {
+                    m_sheetFound = true;
+                    m_tableDepth = m_depth;
+                    m_row = 1;
+                } else {
+                    m_skipDepth = m_depth; // another sheet: nothing in it matters
+                }
+            } else if (m_spreadsheetDepth && name.is(TABLE_NS, "null-date")) {
+                readNullDate(attribute(attributes, TABLE_NS, "date-value"));
+            }
+            return;
+        }
+        if (name.is(TABLE_NS, "table-row")) {
+            m_rowDepth = m_depth;
+            m_rowRepeat = parseRepeat(attribute(attributes, TABLE_NS, "number-rows-repeated"), m_row);
+            m_column = 1;
+            m_rowUsed = false;
+        } else if (m_rowDepth && m_depth == m_rowDepth + 1 &&
+                   (name.is(TABLE_NS, "table-cell") || name.is(TABLE_NS, "covered-table-cell"))) {
+            startCell(attributes);
+        } else if (name.is(OFFICE_NS, "forms") || name.is(TABLE_NS, "shapes") || name.is(TABLE_NS, "table-source") ||
+                   name.is(OFFICE_NS, "dde-source")) {
+            m_skipDepth = m_depth;
+        }
+    }
+
+    void end(const QName&) override {
+        const int depth = m_depth--;
+        if (m_skipDepth) {
+            if (depth == m_skipDepth)
+                m_skipDepth = 0;
+            return;
+        }
+        if (m_cellDepth) {
+            if (depth == m_cellDepth)
+                finishCell();
+            else if (depth == m_paragraphDepth)
+                m_paragraphDepth = 0;
+            return;
+        }
+        if (depth == m_rowDepth) {
+            finishRow();
+        } else if (depth == m_tableDepth) {
+            m_done = true;
+        } else if (depth == m_spreadsheetDepth) {
+            m_spreadsheetDepth = 0;
+        }
+    }
+
+    void text(std::string_view text) override {
+        if (!m_paragraphDepth || m_skipDepth || text.empty())
+            return;
+        m_cellHasText = true;
+        if (m_columnA)
+            appendText(text);
+    }
+
+private:
+    void checkRoot(const QName& name, const XML_Char** attributes) {
+        if (!m_flat) {
+            if (!name.is(OFFICE_NS, "document-content"))
+                throw ImportFailure{.reason = ImportReason::NotAWorkbook};
+            return;
+        }
+        if (!name.is(OFFICE_NS, "document"))
+            throw ImportFailure{.reason = ImportReason::NotAWorkbook};
+        const char* type = attribute(attributes, OFFICE_NS, "mimetype");
+        if (type && !isSpreadsheetType(type))
+            throw ImportFailure{.reason = ImportReason::NotASpreadsheet, .value = FoundText::of(type)};
+    }
+
+    void readNullDate(const char* value) {
+        double days;
+        std::int64_t whole;
+        if (value && parseDateTime(value, days, whole))
+            m_nullDate = whole;
+    }
+
+    void startCell(const XML_Char** attributes) {
+        m_cellDepth = m_depth;
+        m_columnRepeat = parseRepeat(attribute(attributes, TABLE_NS, "number-columns-repeated"), m_row);
+        m_columnA = m_column == 1;
+        m_cellHasText = false;
+        m_paragraphs = 0;
+        m_text.clear();
+        m_typeText.clear();
+        m_valueText.clear();
+        m_valueKind.clear();
+        m_hasStringValue = m_hasFormula = m_isError = false;
+        for (const XML_Char** a = attributes; *a; a += 2) {
+            const QName attributeName(a[0]);
+            if (attributeName.is(TABLE_NS, "formula")) {
+                m_hasFormula = true;
+            } else if (attributeName.ns == OFFICE_NS) {
+                if (attributeName.local == "value-type") {
+                    m_typeText = a[1];
+                } else if (attributeName.local == "string-value" && m_columnA) {
+                    // What LibreOffice shows when a cell has both: the attribute, not the paragraphs.
+                    m_hasStringValue = true;
+                    m_text.assign(a[1]);
+                    checkCellSize(0);
+                } else if (m_columnA &&
+                           (attributeName.local == "value" || attributeName.local == "date-value" ||
+                            attributeName.local == "time-value" || attributeName.local == "boolean-value")) {
+                    m_valueText.assign(a[1]);
+                    m_valueKind.assign(attributeName.local);
+                }
+            } else if (attributeName.is(CALCEXT_NS, "value-type")) {
+                m_isError = std::string_view(a[1]) == "error";
+            }
+        }
+    }
+
+    void startInCell(const QName& name, const XML_Char** attributes) {
+        // A comment, a shape anchored to the cell, a note: their text is not the cell's.
+        if (name.is(OFFICE_NS, "annotation") || name.ns == DRAW_NS || name.is(TEXT_NS, "note") ||
+            name.is(TEXT_NS, "ruby-text")) {
+            m_skipDepth = m_depth;
+            return;
+        }
+        if (!m_paragraphDepth) {
+            if (m_depth == m_cellDepth + 1 && (name.is(TEXT_NS, "p") || name.is(TEXT_NS, "h"))) {
+                m_paragraphDepth = m_depth;
+                if (m_paragraphs++ > 0 && m_columnA && !m_hasStringValue)
+                    appendText("\n");
+            }
+            return;
+        }
+        if (name.is(TEXT_NS, "s")) {
+            const char* count = attribute(attributes, TEXT_NS, "c");
+            std::int64_t spaces = 1;
+            if (count) {
+                std::size_t pos = 0;
+                if (!readDigits(count, pos, spaces, 12) || spaces < 1)
+                    spaces = 1;
+            }
+            m_cellHasText = true;
+            if (m_columnA && !m_hasStringValue) {
+                checkCellSize(static_cast<std::uint64_t>(spaces));
+                m_text.append(static_cast<std::size_t>(spaces), ' ');
+            }
+        } else if (name.is(TEXT_NS, "tab")) {
+            m_cellHasText = true;
+            appendText("\t");
+        } else if (name.is(TEXT_NS, "line-break")) {
+            m_cellHasText = true;
+            appendText("\n");
+        }
+    }
+
+    void checkCellSize(std::uint64_t extra) const {
+        if (m_text.size() + extra > m_limits.maxTotalTextBytes)
+            throw ImportFailure{
+                .reason = ImportReason::CellTooLarge, .row = m_row, .column = 1, .bound = m_limits.maxTotalTextBytes};
+    }
+
+    void appendText(std::string_view text) {
+        if (!m_columnA || m_hasStringValue)
+            return;
+        checkCellSize(text.size());
+        reserveForGrowth(m_text, text.size(), m_limits.maxTotalTextBytes + 1);
+        m_text.append(text);
+    }
+
+    ImportFailure badValue(ImportReason reason) const {
+        return ImportFailure{.reason = reason, .row = m_row, .column = 1, .value = FoundText::of(m_valueText)};
+    }
+
+    // The value of the cell in column A, as the cell of the same value in an .xlsx holds it.
+    CellValue columnAValue() {
+        const std::string_view type = m_typeText;
+        if (m_isError)
+            return CellError{};
+        if (type == "float" || type == "percentage" || type == "currency") {
+            double number;
+            if (m_valueKind != "value" || !parseDouble(m_valueText, number))
+                throw badValue(ImportReason::NotANumber);
+            return number == 0 ? 0.0 : number; // -0 is 0
+        }
+        if (type == "date") {
+            double days;
+            std::int64_t whole;
+            if (m_valueKind != "date-value" || !parseDateTime(m_valueText, days, whole))
+                throw badValue(ImportReason::NotADate);
+            double serial = days - static_cast<double>(m_nullDate);
+            // Excel counts a 29 February 1900 that never was: its serials of earlier dates are one
+            // lower than the days since 1899-12-30.
+            const std::int64_t wholeSerial = whole - m_nullDate;
+            if (m_nullDate == EXCEL_EPOCH && wholeSerial >= 1 && wholeSerial < 61)
+                serial -= 1;
+            return serial == 0 ? 0.0 : serial;
+        }
+        if (type == "time") {
+            double days;
+            if (m_valueKind != "time-value" || !parseDuration(m_valueText, days))
+                throw badValue(ImportReason::NotADate);
+            return days == 0 ? 0.0 : days;
+        }
+        if (type == "boolean") {
+            const std::string_view value = m_valueKind == "boolean-value" ? std::string_view(m_valueText) : "";
+            if (value == "true" || value == "TRUE" || value == "1")
+                return true;
+            if (value == "false" || value == "FALSE" || value == "0")
+                return false;
+            throw badValue(ImportReason::NotABoolean);
+        }
+        if (type == "void")
+            return std::monostate{};
+        return std::move(m_text); // string, or text without a type
+    }
+
+    // Whether the cell holds anything that makes its row part of the used range.
+    bool cellUsed() const {
+        if (m_typeText == "void")
+            return m_hasFormula;
+        return !m_typeText.empty() || m_hasFormula || m_cellHasText || m_isError;
+    }
+
+    void finishCell() {
+        m_cellDepth = 0;
+        m_paragraphDepth = 0;
+        const std::int64_t first = m_column;
+        m_column = std::min(first + m_columnRepeat, POSITION_CEILING);
+        if (!cellUsed())
+            return;
+        // Empty cells past the last column are how a formatted row ends; content there is not.
+        if (first + m_columnRepeat - 1 > m_limits.maxColumns)
+            throw ImportFailure{.reason = ImportReason::ColumnBeyondGrid,
+                                .row = m_row,
+                                .bound = static_cast<std::uint64_t>(m_limits.maxColumns)};
+        m_rowUsed = true;
+        if (m_columnA)
+            m_columnAValue = columnAValue();
+        m_text = std::string();
+    }
+
+    void finishRow() {
+        m_rowDepth = 0;
+        const std::int64_t first = m_row;
+        m_row = std::min(first + m_rowRepeat, POSITION_CEILING);
+        if (!m_rowUsed) {
+            m_columnAValue.reset();
+            return; // empty rows cost nothing, however many they are and wherever they lie
+        }
+        const std::int64_t last = first + m_rowRepeat - 1;
+        if (last > m_limits.maxRows)
+            throw ImportFailure{.reason = ImportReason::RowBeyondGrid,
+                                .row = last,
+                                .bound = static_cast<std::uint64_t>(m_limits.maxRows)};
+        m_out.noteRow(last);
+        if (m_columnAValue) {
+            for (std::int64_t row = first; row < last; ++row)
+                m_out.setValue(row, *m_columnAValue);
+            m_out.setValue(last, std::move(*m_columnAValue));
+            m_columnAValue.reset();
+        }
+    }
+
+    ColumnCollector& m_out;
+    const ImportLimits& m_limits;
+    const bool m_flat;
+    std::int64_t m_nullDate = EXCEL_EPOCH;
+
+    bool m_sawRoot = false;
+    bool m_sheetFound = false;
+    bool m_done = false;
+    int m_depth = 0;
+    int m_skipDepth = 0; // an element whose whole subtree is passed over
+    int m_spreadsheetDepth = 0;
+    int m_tableDepth = 0;
+    int m_rowDepth = 0;
+    int m_cellDepth = 0;
+    int m_paragraphDepth = 0;
+
+    std::int64_t m_row = 1; // the row that the next table-row starts at
+    std::int64_t m_rowRepeat = 1;
+    bool m_rowUsed = false;
+    std::optional<CellValue> m_columnAValue;
+
+    std::int64_t m_column = 1; // the column that the next cell starts at
+    std::int64_t m_columnRepeat = 1;
+    bool m_columnA = false;
+    bool m_cellHasText = false;
+    bool m_hasFormula = false;
+    bool m_hasStringValue = false;
+    bool m_isError = false;
+    int m_paragraphs = 0;
+    std::string m_typeText;
+    std::string m_valueText;
+    std::string m_valueKind; // the local name of the value attribute: value, date-value ...
+    std::string m_text;      // the text of the cell in column A
+};
+
+// ---- the package ------------------------------------------------------------------------------
+
+// Whether the manifest says that content.xml is encrypted.
+class ManifestHandler : public XmlHandler {
+public:
+    bool contentEncrypted = false;
+
+    void start(const QName& name, const XML_Char** attributes) override {
+        if (name.is(MANIFEST_NS, "file-entry")) {
+            const char* path = attribute(attributes, MANIFEST_NS, "full-path");
+            m_inContent = path && std::string_view(path) == CONTENT_PART;
+        } else if (m_inContent && name.is(MANIFEST_NS, "encryption-data")) {
+            contentEncrypted = true;
+        }
+    }
+    void end(const QName& name) override {
+        if (name.is(MANIFEST_NS, "file-entry"))
+            m_inContent = false;
+    }
+    bool done() const override { return contentEncrypted; }
+
+private:
+    bool m_inContent = false;
+};
+
+
+
+ImportFailure damagedPart(DamageDetail damage, const std::string& part, const char* detail = "") {
+    return ImportFailure{.reason = ImportReason::Damaged, .damage = damage, .part = part, .detail = detail};
+}
+
+// The entry `name` opened for reading, or null when the package has none.
+std::unique_ptr<zip_file_t, ZipFileCloser> openEntry(zip_t* zip, const char* name) {
+    const zip_int64_t index = zip_name_locate(zip, name, 0);
+    if (index < 0)
+        return nullptr;
+    std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0));
+    if (!file)
+        throw damagedPart(DamageDetail::PartCannotOpen, name, zip_strerror(zip));
+    return file;
+}
+
+void parseEntry(zip_t* zip, const char* name, std::uint64_t maxBytes, XmlHandler& handler) {
+    const auto file = openEntry(zip, name);
+    if (!file)
+        throw damagedPart(DamageDetail::PartMissing, name);
+    parseDocument(name, maxBytes, handler, [&](char* buffer, std::size_t size) {
+        const zip_int64_t got = zip_fread(file.get(), buffer, size);
+        if (got < 0)
+            throw damagedPart(DamageDetail::PartCannotRead, name, zip_file_strerror(file.get()));
+        return static_cast<std::size_t>(got);
+    });
+}
+
+// The media type the package declares in its mimetype entry, at most a line's worth of it.
+std::string packageMediaType(zip_t* zip) {
+    const auto file = openEntry(zip, MIMETYPE_PART);
+    if (!file)
+        throw damagedPart(DamageDetail::PartMissing, MIMETYPE_PART);
+    char buffer[128];
+    std::size_t have = 0;
+    for (;;) {
+        const zip_int64_t got = zip_fread(file.get(), buffer + have, sizeof buffer - have);
+        if (got < 0)
+            throw damagedPart(DamageDetail::PartCannotRead, MIMETYPE_PART, zip_file_strerror(file.get()));
+        if (got == 0 || (have += static_cast<std::size_t>(got)) == sizeof buffer)
+            break;
+    }
+    return std::string(buffer, have);
+}
+
+void readPackage(InputFile& file, const ImportLimits& limits, ContentHandler& content) {
+    std::unique_ptr<zip_t, ZipDiscard> zip(openZip(file));
+    const std::string type = packageMediaType(zip.get());
+    if (!isSpreadsheetType(type))
+        throw ImportFailure{.reason = ImportReason::NotASpreadsheet, .value = FoundText::of(type)};
+    if (zip_name_locate(zip.get(), MANIFEST_PART, 0) >= 0) {
+        ManifestHandler manifest;
+        parseEntry(zip.get(), MANIFEST_PART, limits.maxIndexPartBytes, manifest);
+        if (manifest.contentEncrypted)
+            throw ImportFailure{.reason = ImportReason::EncryptedPackage};
+    }
+    parseEntry(zip.get(), CONTENT_PART, limits.maxPartBytes, content);
+}
+
+void readFlat(InputFile& file, const ImportLimits& limits, ContentHandler& content) {
+    // A stream has given up its first bytes to the format check: they come first.
+    std::string_view pending = file.isRegular() ? std::string_view() : file.head();
+    const std::string& path = file.path();
+    const auto slash = path.rfind('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    parseDocument(name, limits.maxPartBytes, content, [&](char* buffer, std::size_t size) {
+        if (!pending.empty()) {
+            const std::size_t taken = std::min(size, pending.size());
+            std::memcpy(buffer, pending.data(), taken);
+            pending.remove_prefix(taken);
+            return taken;
+        }
+        return readSome(file.descriptor(), buffer, size);
+    });
+}
+
+} // namespace
+
+bool looksLikeOdsPackage(std::string_view head) {
+    constexpr std::string_view ZIP_LOCAL_HEADER("PK\x03\x04", 4);
+    return head.size() >= 38 + ODF_MEDIA_TYPE_PREFIX.size() && head.starts_with(ZIP_LOCAL_HEADER) &&
+           head.substr(30, 8) == "mimetype" && head.substr(38).starts_with(ODF_MEDIA_TYPE_PREFIX);
+}
+
+bool looksLikeFlatOds(std::string_view head) {
+    if (head.starts_with("\xEF\xBB\xBF"))
+        head.remove_prefix(3);
+    while (!head.empty() && (head[0] == ' ' || head[0] == '\t' || head[0] == '\r' || head[0] == '\n'))
+        head.remove_prefix(1);
+    return head.starts_with("<?xml") || head.starts_with("<office:document");
+}
+
+void readOdsColumn(InputFile& file, const ImportLimits& limits, ImportResult& result) {
+    const bool package = file.head().starts_with(std::string_view("PK\x03\x04", 4));
+    ColumnCollector collector(limits);
+    ContentHandler content(collector, limits, !package);
+    if (package)
+        readPackage(file, limits, content);
+    else
+        readFlat(file, limits, content);
+    if (!content.sheetFound())
+        throw ImportFailure{.reason = ImportReason::NoSheet1};
+    result.texts = collector.take();
+}
+
+ImportResult readOdsColumnA(const std::string& path, const ImportLimits& limits) {
+    return runImport(path, limits, readOdsColumn);
+}
