@@ -151,7 +151,7 @@ QString importFailureReason(const ImportFailure& f) {
     case ImportReason::NotRegularFile:
         return QStringLiteral("该文件不是普通文件（而是管道或设备），工作簿只能从磁盘上的文件读取");
     case ImportReason::NotAWorkbook:
-        return QStringLiteral("该文件不是工作簿（.xlsx、.xls 或 .csv）");
+        return QStringLiteral("该文件不是工作簿（.xlsx、.xls、.ods 或 .csv）");
     case ImportReason::NotAPackage:
         return QStringLiteral("该文件是 zip 压缩包，但其中没有 _rels/.rels，不是 Excel 工作簿");
     case ImportReason::NoWorkbookPart:

@@ -20,11 +20,12 @@ constexpr OptionSpec IMPORT_OPTIONS[] = {
 constexpr CommandHelp IMPORT_HELP{
     "Usage: tessara import FILE [--json]\n",
     "Reads the texts that the batch window imports from FILE and prints them: column A of the sheet\n"
-    "named \"Sheet1\" of an Excel workbook (.xlsx or .xls), from row 1 to the last used row, or the first\n"
-    "field of every line of a .csv file (UTF-8, or GBK / GB 18030 when the whole file is that and not\n"
-    "UTF-8; a note on standard error says so). Empty cells give empty texts; numbers are written with\n"
-    "two decimals (\"12.00\"), booleans as -1 and 0. Formulas are not calculated: the results stored in\n"
-    "the file are used, and a warning on standard error says when they may be out of date.\n",
+    "named \"Sheet1\" of an Excel workbook (.xlsx or .xls) or a LibreOffice one (.ods or flat .fods),\n"
+    "from row 1 to the last used row, or the first field of every line of a .csv file (UTF-8, or GBK /\n"
+    "GB 18030 when the whole file is that and not UTF-8; a note on standard error says so). Empty cells\n"
+    "give empty texts; numbers are written with two decimals (\"12.00\"), booleans as -1 and 0. Formulas\n"
+    "are not calculated: the results stored in the file are used, and a warning on standard error says\n"
+    "when they may be out of date.\n",
     {},
     "Without --json every text is one line, with backslash, carriage return and line feed written as\n"
     "\\\\, \\r and \\n, and every other control character as \\xHH (one per byte).\n"

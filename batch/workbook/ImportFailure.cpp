@@ -115,7 +115,7 @@ std::string reasonText(const ImportFailure& f) {
     case ImportReason::NotRegularFile:
         return "it is not a regular file (a pipe or a device), and a workbook can only be read from a file on disk";
     case ImportReason::NotAWorkbook:
-        return "it is not a workbook (.xlsx, .xls or .csv)";
+        return "it is not a workbook (.xlsx, .xls, .ods or .csv)";
     case ImportReason::NotAPackage:
         return "it is a zip archive without _rels/.rels, not an Office Open XML workbook";
     case ImportReason::NoWorkbookPart:

@@ -422,7 +422,7 @@ TEST_F(BatchWindowTest, ImportCancelKeepsTheListAndASecondImportReplacesIt) {
     ASSERT_EQ(m_seam.messages.size(), 1u);
     EXPECT_EQ(m_seam.messages.front().text,
               QStringLiteral("导入失败：") + QString::fromStdString(path("broken.xlsx")) +
-                  QStringLiteral("：该文件不是工作簿（.xlsx、.xls 或 .csv）。未导入任何内容。"));
+                  QStringLiteral("：该文件不是工作簿（.xlsx、.xls、.ods 或 .csv）。未导入任何内容。"));
     EXPECT_EQ(previewPixels(*dialog), before);
 }
 

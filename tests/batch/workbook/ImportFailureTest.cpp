@@ -41,7 +41,7 @@ TEST(ImportFailure, WordsEveryReasonInEnglish) {
         {failure(ImportReason::IsFolder), "it is a folder"},
         {failure(ImportReason::NotRegularFile),
          "it is not a regular file (a pipe or a device), and a workbook can only be read from a file on disk"},
-        {failure(ImportReason::NotAWorkbook), "it is not a workbook (.xlsx, .xls or .csv)"},
+        {failure(ImportReason::NotAWorkbook), "it is not a workbook (.xlsx, .xls, .ods or .csv)"},
         {failure(ImportReason::NotAPackage),
          "it is a zip archive without _rels/.rels, not an Office Open XML workbook"},
         {failure(ImportReason::NoWorkbookPart), "its _rels/.rels names no workbook part"},

@@ -106,8 +106,8 @@ TEST(WorkbookReader, SaysWhyAFileCannotBeImported) {
         std::string message;
     };
     const Case cases[] = {
-        {text, "cannot import '" + text + "': it is not a workbook (.xlsx, .xls or .csv)"},
-        {empty, "cannot import '" + empty + "': it is not a workbook (.xlsx, .xls or .csv)"},
+        {text, "cannot import '" + text + "': it is not a workbook (.xlsx, .xls, .ods or .csv)"},
+        {empty, "cannot import '" + empty + "': it is not a workbook (.xlsx, .xls, .ods or .csv)"},
         {dir.file("missing.xlsx"),
          "cannot import '" + dir.file("missing.xlsx") + "': it cannot be opened (No such file or directory)"},
         {dir.file(""), "cannot import '" + dir.file("") + "': it is a folder"},
