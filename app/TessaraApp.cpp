@@ -1,5 +1,7 @@
 #include "TessaraApp.h"
 
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QScreen>
 
 #include "DisplayDepth.h"
@@ -18,6 +20,11 @@ CTessaraApp::CTessaraApp(int& argc, char** argv) : m_application(argc, argv) {
         const QScreen* screen = QGuiApplication::primaryScreen();
         return screen != nullptr ? screen->depth() : 24;
     });
+    // Qt's own dialogs and buttons (colour, file and folder dialogs, message box buttons) in the
+    // windows' language, from Debian's Qt translations.
+    if (m_qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
+                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&m_qtTranslator);
     g_theApp = this;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QTranslator>
 
 class CTessaraDlg;
 
@@ -24,5 +25,6 @@ public:
 
 private:
     QApplication m_application;
+    QTranslator m_qtTranslator;
     CTessaraDlg* m_pMainWnd = nullptr;
 };

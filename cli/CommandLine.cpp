@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #include "CommandSupport.h"
 #include "ExitCodes.h"
@@ -36,10 +38,81 @@ std::string ownFolder() {
     return self.substr(0, self.rfind('/') + 1);
 }
 
+// The per-user folder of --user-data: $XDG_DATA_HOME/tessara, or ~/.local/share/tessara when
+// XDG_DATA_HOME is unset or not absolute (as the XDG base directory specification says). Empty
+// when neither that nor HOME is known.
+std::string userDataFolder() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    if (data != nullptr && data[0] == '/')
+        return std::string(data) + "/tessara";
+    const char* home = std::getenv("HOME");
+    if (home != nullptr && home[0] != '\0')
+        return std::string(home) + "/.local/share/tessara";
+    return {};
+}
+
+// Makes folder and its missing parents (mode 0700 for the ones made, as the XDG specification
+// asks of the data folders). Returns errno, or 0.
+int makeFolders(const std::string& folder) {
+    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const std::string part = folder.substr(0, slash);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            return errno;
+        if (slash == std::string::npos)
+            return 0;
+    }
+}
+
+// Takes the options that choose the working folder (--workdir DIR, --workdir=DIR, --user-data)
+// from the front of the command line and changes to that folder before anything else runs, so that
+// the settings file, the pictures the windows look for and every relative name start there.
+// Returns -1 when the program goes on, else the exit status.
+int takeWorkingFolder(std::vector<char*>& args) {
+    while (args.size() > 1) {
+        const std::string_view option = args[1];
+        std::string folder;
+        std::size_t taken = 1;
+        if (option == "--user-data") {
+            folder = userDataFolder();
+            if (folder.empty()) {
+                printError("--user-data: neither XDG_DATA_HOME nor HOME is set");
+                return ExitCode::Usage;
+            }
+            if (const int error = makeFolders(folder); error != 0) {
+                printError("cannot make the folder '" + folder + "': " + std::strerror(error));
+                return ExitCode::InputOutput;
+            }
+        } else if (option == "--workdir" || option.starts_with("--workdir=")) {
+            if (option == "--workdir") {
+                if (args.size() < 3) {
+                    printError("option '--workdir' needs a value: --workdir DIR");
+                    return ExitCode::Usage;
+                }
+                folder = args[2];
+                taken = 2;
+            } else {
+                folder = std::string(option.substr(std::string_view("--workdir=").size()));
+            }
+            if (folder.empty()) {
+                printError("option '--workdir' needs a folder");
+                return ExitCode::Usage;
+            }
+        } else {
+            return -1;
+        }
+        if (::chdir(folder.c_str()) != 0) {
+            printError("cannot use '" + folder + "' as the working folder: " + std::strerror(errno));
+            return ExitCode::InputOutput;
+        }
+        args.erase(args.begin() + 1, args.begin() + 1 + static_cast<std::ptrdiff_t>(taken));
+    }
+    return -1;
+}
+
 } // namespace
 
 std::string mainHelp() {
-    std::string help = "Usage: tessara [COMMAND [OPTIONS]]\n"
+    std::string help = "Usage: tessara [--workdir DIR | --user-data] [COMMAND [OPTIONS]]\n"
                        "       tessara --help | --version\n"
                        "Encodes texts into QR Code symbols (ISO/IEC 18004, Model 2).\n"
                        "\n"
@@ -55,6 +128,11 @@ std::string mainHelp() {
             "Options:\n"
             "  -h, --help     show this help and exit\n"
             "  -V, --version  show the version and exit\n"
+            "  --workdir DIR  work in the folder DIR: the settings file SetInfo.ini, the\n"
+            "                 windows' pictures (Image/) and relative file names are there\n"
+            "  --user-data    work in the per-user folder $XDG_DATA_HOME/tessara\n"
+            "                 (~/.local/share/tessara), made when missing, as the desktop\n"
+            "                 menu starts tessara\n"
             "\n"
             "Run 'tessara COMMAND --help' for the options of a command.\n"
             "Exit status: 0 done, 1 the text cannot be encoded, 2 usage error, 3 input/output error,\n"
@@ -64,6 +142,13 @@ std::string mainHelp() {
 
 int runCommandLine(int argc, char** argv, std::span<const Command> commands, int (*runWindow)(int, char**),
                    int (*handOver)(char** argv)) {
+    // The command line without the working folder's options, ended by a null pointer as execv needs.
+    std::vector<char*> rest(argv, argv + argc);
+    if (const int status = takeWorkingFolder(rest); status >= 0)
+        return status;
+    argc = static_cast<int>(rest.size());
+    rest.push_back(nullptr);
+    argv = rest.data();
     const std::span<const char* const> args(argv, static_cast<std::size_t>(argc));
     if (args.size() < 2)
         return runWindow != nullptr ? runWindow(argc, argv) : handOver(argv);

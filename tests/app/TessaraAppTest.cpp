@@ -84,6 +84,51 @@ TEST(TessaraApp, ClosingTheMainWindowEndsTheRunAndWritesNothingAtExit) {
     EXPECT_EQ(folderContents(workingDir), atClose[1]);
 }
 
+// Qt's own dialogs speak the windows' language: their texts come from Debian's Qt translations.
+TEST(TessaraApp, QtsOwnDialogsSpeakTheWindowsLanguage) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int argc = 1;
+    char name[] = "app_tests";
+    char* argv[] = {name, nullptr};
+    const CTessaraApp app(argc, argv);
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QString::fromUtf8("查找范围："));
+    EXPECT_EQ(QCoreApplication::translate("QColorDialog", "Select Color"), QString::fromUtf8("选择颜色"));
+}
+
+// --workdir and --user-data make a folder the working folder before anything else, for the window
+// (its settings file) and the commands (their relative names) alike; the desktop menu starts the
+// program with --user-data.
+TEST(TessaraApp, WorkingFolderOptionsChangeFolderBeforeAnything) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath("work"));
+    const auto run = [&](const QStringList& arguments, const QString& dataHome = {}) {
+        QProcess tessara;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        if (!dataHome.isEmpty())
+            environment.insert("XDG_DATA_HOME", dataHome);
+        tessara.setProcessEnvironment(environment);
+        tessara.setWorkingDirectory(dir.path());
+        tessara.start(TESSARA_EXECUTABLE, arguments);
+        EXPECT_TRUE(tessara.waitForFinished(10000));
+        return std::pair{tessara.exitCode(), QString::fromUtf8(tessara.readAllStandardError())};
+    };
+    // Relative names of a command, in both programs (PNG output is the full program's).
+    EXPECT_EQ(run({"--workdir", "work", "encode", "-f", "png", "-o", "a.png", "A"}).first, 0);
+    EXPECT_TRUE(QFile::exists(dir.filePath("work/a.png")));
+    EXPECT_EQ(run({"--workdir=work", "encode", "-f", "svg", "-o", "b.svg", "B"}).first, 0);
+    EXPECT_TRUE(QFile::exists(dir.filePath("work/b.svg")));
+    // The per-user folder, made with its parents when missing.
+    EXPECT_EQ(run({"--user-data", "encode", "-f", "png", "-o", "c.png", "C"}, dir.filePath("data/home")).first, 0);
+    EXPECT_TRUE(QFile::exists(dir.filePath("data/home/tessara/c.png")));
+    // A folder that does not exist is named, and nothing runs.
+    const auto [status, error] = run({"--workdir", "missing", "encode", "-o", "d.png", "D"});
+    EXPECT_EQ(status, 3);
+    EXPECT_TRUE(error.contains("cannot use 'missing' as the working folder")) << error.toStdString();
+    EXPECT_EQ(run({"--workdir"}).first, 2);
+}
+
 TEST(TessaraApp, WithoutArgumentsOrDisplaySaysTheWindowNeedsOne) {
     QProcess tessara;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
