@@ -46,5 +46,23 @@ inline constexpr int IDC_PAPER_HEIGHT = 1017;
 inline constexpr int IDC_SAVE_PDF = 1018;
 inline constexpr int IDC_PRINT_PAGES = 1019;
 inline constexpr int IDC_PAGE_DPI = 1020;
+// What was imported, and the page the preview shows.
+inline constexpr int IDC_IMPORT_SUMMARY = 1040;
+inline constexpr int IDC_PREV_PAGE = 1041;
+inline constexpr int IDC_PAGE_NUMBER = 1042;
+inline constexpr int IDC_NEXT_PAGE = 1043;
+// The symbols' version, level and colour, shared with the main window.
+inline constexpr int IDC_BATCH_VERSION = 1044;
+inline constexpr int IDC_BATCH_LEVEL = 1045;
+inline constexpr int IDC_BATCH_FORECOLOR = 1046;
+// Label sheets: the sheet and its geometry, fill order, first label, printer offset, lines, test page.
+inline constexpr int IDC_LABEL_SHEET = 1047;
+inline constexpr int IDC_LABEL_SHEET_INFO = 1048;
+inline constexpr int IDC_FILL_ORDER = 1049;
+inline constexpr int IDC_START_AT = 1050;
+inline constexpr int IDC_OFFSET_X = 1051;
+inline constexpr int IDC_OFFSET_Y = 1052;
+inline constexpr int IDC_GRID_LINES = 1053;
+inline constexpr int IDC_PRINT_TEST_PAGE = 1054;
 
 } // namespace ControlIds

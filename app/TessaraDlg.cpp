@@ -365,6 +365,13 @@ int CTessaraDlg::levelIndex() const {
     return m_comboLevel->currentIndex();
 }
 
+void CTessaraDlg::setSymbolChoices(int versionIndex, int levelIndex, const QColor& foreColor) {
+    m_foreColor = foreColor;
+    m_comboVersion->setCurrentIndex(versionIndex < m_comboVersion->count() ? versionIndex : -1);
+    m_comboLevel->setCurrentIndex(levelIndex < m_comboLevel->count() ? levelIndex : -1);
+    Repaint();
+}
+
 double CTessaraDlg::printSizeMm() const {
     return m_spinPrintSize->value();
 }

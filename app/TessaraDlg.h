@@ -46,6 +46,10 @@ public:
     int versionIndex() const;
     int levelIndex() const;
     QColor foreColor() const { return m_foreColor; }
+    // What the batch window chose: selects the indexes in the version and level lists (a changed
+    // list writes its key, as a choice made here does; -1 or an index beyond a list leaves it without
+    // a selection) and takes the colour of dark modules; the preview follows.
+    void setSymbolChoices(int versionIndex, int levelIndex, const QColor& foreColor);
 
     // The pictures in use; null when none is loaded. A picture file that couldn't be decoded leaves
     // a null QImage here, which draws nothing.

@@ -1,9 +1,14 @@
 #include "BatGenerateDlg.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -11,15 +16,20 @@
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QShortcut>
+#include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTextDocument>
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <map>
 
 #include <sys/stat.h>
 
@@ -31,6 +41,7 @@
 #include "Dialogs.h"
 #include "DisplayDepth.h"
 #include "ImportMessages.h"
+#include "LabelSheet.h"
 #include "PageCheck.h"
 #include "PagePdf.h"
 #include "ProfileFile.h"
@@ -43,8 +54,9 @@ using namespace ControlIds;
 
 namespace {
 
-// Size of the window in dialog units.
-constexpr int DIALOG_WIDTH = 499;
+// Size of the window in dialog units: the specified controls and the preview in the first 499
+// units, the column of the symbols' settings, the label sheet, the import and the page beside them.
+constexpr int DIALOG_WIDTH = 640;
 constexpr int DIALOG_HEIGHT = 308;
 
 const char* const HELP_TEXT = "1.导入功能能只能导入EXCEL一列数据,\r\n\r\n"
@@ -57,7 +69,8 @@ const char* const WORKBOOK_FILTER = "(*.xlsx;*.xls) (*.xlsx *.xls);;CSV (*.csv);
 const char* const OPEN_DOCUMENT_FILTER = "OpenDocument (*.ods *.fods)";
 const char* const FOLDER_TITLE = "请选择需要保存的目录：";
 const char* const SAVED_MESSAGE = "保存成功";
-const char* const SAVED_PAGES_MESSAGE = "共 %1 页，已保存到：%2";
+// The second line after 保存成功 of a PDF: its pages and where it is.
+const char* const SAVED_PDF_MESSAGE = "已写入 1 个文件（共 %1 页）：%2";
 const char* const PDF_FILTER = "PDF 文档(*.pdf)";
 // A failure message lists at most this many file names, then how many more failed.
 constexpr qsizetype LISTED_FAILURES = 10;
@@ -68,6 +81,46 @@ constexpr int PREVIEW_SIZE = 0;
 constexpr int PAGE_DPIS[] = {PREVIEW_SIZE, 150, 200, 300, 600};
 // A printer's paper differing from the chosen paper by more than this, in millimetres, is told.
 constexpr double PAPER_TOLERANCE_MM = 1.0;
+// Largest printer offset, in millimetres: more is not a printer's error but a wrong sheet.
+constexpr double MAX_OFFSET_MM = 50;
+
+// The items of the main window's level list.
+const QStringList LEVEL_ITEMS{QStringLiteral("L(%7)"), QStringLiteral("M(%15)"), QStringLiteral("Q(%25)"),
+                              QStringLiteral("H(%30)")};
+
+// A length in millimetres kept in [Tessara]: a plain decimal number within +-MAX_OFFSET_MM, else 0.
+double storedOffset(const char* key) {
+    const std::string text = GetPrivateProfileString(SettingsKeys::Tessara, key, "");
+    double value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
+    if (error != std::errc() || stop != end || !std::isfinite(value) || std::abs(value) > MAX_OFFSET_MM)
+        return 0;
+    return value;
+}
+
+QString millimetres(double mm) {
+    return QString::fromStdString(PageLayout::millimetresText(mm));
+}
+
+// The numbered page files in folder, as the save names them: regular files 1.bmp, 2.bmp ... with
+// their numbers (a number beyond 64 bits counts as the largest).
+std::map<QString, unsigned long long> numberedPageFiles(const QString& folder) {
+    static const QRegularExpression pageName(QStringLiteral("^[1-9][0-9]*\\.bmp$"));
+    std::map<QString, unsigned long long> files;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!pageName.match(name).hasMatch())
+            continue;
+        struct stat entry {};
+        if (::lstat(QFile::encodeName(dir.filePath(name)).constData(), &entry) != 0 || !S_ISREG(entry.st_mode))
+            continue;
+        bool ok = false;
+        const unsigned long long number = name.chopped(4).toULongLong(&ok);
+        files.emplace(name, ok ? number : ULLONG_MAX);
+    }
+    return files;
+}
 
 QStringList pageDpiItems() {
     QStringList items;
@@ -116,8 +169,8 @@ QString writeFailureText(int error) {
 }
 
 // The progress of work over the pages, in a progress dialog of the window that shows after half a
-// second, with a button 取消. While it lives the window's lists and buttons are disabled, so the
-// pages' settings can't change under the work; the preview keeps showing the first page.
+// second, with a button 取消. While it lives the window's lists, fields and buttons are disabled, so
+// the pages' settings can't change under the work; the preview keeps showing its page.
 class PageProgress {
 public:
     // pageLabel holds %1 (the page being done, from 1) and %2 (the number of pages).
@@ -125,7 +178,8 @@ public:
         : m_progress(label, QStringLiteral("取消"), 0, static_cast<int>(pages), &window), m_pageLabel(pageLabel),
           m_pages(pages) {
         for (QWidget* control : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (control->isEnabled() && (qobject_cast<QComboBox*>(control) || qobject_cast<QPushButton*>(control))) {
+            if (control->isEnabled() && (qobject_cast<QComboBox*>(control) || qobject_cast<QAbstractButton*>(control) ||
+                                         qobject_cast<QAbstractSpinBox*>(control))) {
                 control->setEnabled(false);
                 m_disabled.append(control);
             }
@@ -186,7 +240,7 @@ private:
 // The same for the pages of one PDF, whose symbols are checked as each page is made.
 class PdfPageProgress : public PdfPageObserver {
 public:
-    PdfPageProgress(PageProgress& progress, PageChecker& checker, int paperWidthMm, int paperHeightMm)
+    PdfPageProgress(PageProgress& progress, PageChecker& checker, double paperWidthMm, double paperHeightMm)
         : m_progress(progress), m_checker(checker), m_paperWidthMm(paperWidthMm), m_paperHeightMm(paperHeightMm) {}
     bool keepGoing() override { return m_progress.keepGoing(); }
     void pageMade(std::size_t index) override {
@@ -197,8 +251,8 @@ public:
 private:
     PageProgress& m_progress;
     PageChecker& m_checker;
-    const int m_paperWidthMm;
-    const int m_paperHeightMm;
+    const double m_paperWidthMm;
+    const double m_paperHeightMm;
 };
 
 // Why the PDF at path can't be written before it is tried: an errno or NOT_A_REGULAR_FILE for a
@@ -317,12 +371,82 @@ void CBatGenerateDlg::OnInitDialog() {
     builder.groupBox("分辨率", 7, 191, 53, 27);
     m_comboPageDpi = builder.comboBox(IDC_PAGE_DPI, 13, 201, 42, 73, pageDpiItems());
     growToItems(m_comboPageDpi, dialogUnitsToPixels(builder.units(), 0, 0, 47, 0).width()); // the group is 53 wide
+
+    // The column beside the preview: the symbols' settings, the label sheet, the import, the page.
+    builder.groupBox("版本号", 460, 7, 50, 27);
+    m_comboVersion =
+        builder.comboBox(IDC_BATCH_VERSION, 465, 17, 40, 80, QStringList{QStringLiteral("自动")} + numberItems(1, 40));
+    builder.groupBox("纠错等级", 516, 7, 50, 27);
+    m_comboLevel = builder.comboBox(IDC_BATCH_LEVEL, 521, 17, 40, 67, LEVEL_ITEMS);
+    growToItems(m_comboLevel, dialogUnitsToPixels(builder.units(), 0, 0, 46, 0).width());
+    m_buttonForeColor = builder.button(IDC_BATCH_FORECOLOR, "前景色", 573, 16, 60, 14);
+    builder.groupBox("标签纸", 460, 38, 173, 148);
+    QStringList sheets{QStringLiteral("无")};
+    for (const PageLayout::LabelSheet& sheet : PageLayout::labelSheetPresets())
+        sheets.append(QString::fromStdString(sheet.name));
+    m_comboLabelSheet = builder.comboBox(IDC_LABEL_SHEET, 466, 49, 161, 120, sheets);
+    m_labelSheetInfo = new QLabel(this);
+    m_labelSheetInfo->setWordWrap(true);
+    m_labelSheetInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    builder.place(m_labelSheetInfo, IDC_LABEL_SHEET_INFO, 466, 64, 161, 26);
+    builder.label("填充顺序:", 466, 96, 44, 8);
+    m_comboFillOrder =
+        builder.comboBox(IDC_FILL_ORDER, 512, 94, 50, 40, {QStringLiteral("按列"), QStringLiteral("按行")});
+    builder.label("从第", 466, 112, 16, 8);
+    m_spinStartAt = new QSpinBox(this);
+    builder.place(m_spinStartAt, IDC_START_AT, 484, 110, 40, 12);
+    builder.label("个标签开始", 528, 112, 50, 8);
+    builder.label("打印偏移 X/Y (mm):", 466, 128, 72, 8);
+    m_spinOffsetX = new QDoubleSpinBox(this);
+    builder.place(m_spinOffsetX, IDC_OFFSET_X, 540, 126, 42, 12);
+    m_spinOffsetY = new QDoubleSpinBox(this);
+    builder.place(m_spinOffsetY, IDC_OFFSET_Y, 585, 126, 42, 12);
+    for (QDoubleSpinBox* offset : {m_spinOffsetX, m_spinOffsetY}) {
+        offset->setRange(-MAX_OFFSET_MM, MAX_OFFSET_MM);
+        offset->setDecimals(2);
+        offset->setSingleStep(0.1);
+    }
+    m_checkGridLines = new QCheckBox(QStringLiteral("网格线"), this);
+    builder.place(m_checkGridLines, IDC_GRID_LINES, 466, 146, 60, 10);
+    m_buttonPrintTestPage = builder.button(IDC_PRINT_TEST_PAGE, "打印测试页", 466, 164, 60, 14);
+    m_labelImportSummary = new QLabel(this);
+    m_labelImportSummary->setWordWrap(true);
+    m_labelImportSummary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    builder.place(m_labelImportSummary, IDC_IMPORT_SUMMARY, 460, 194, 173, 34);
+    m_buttonPrevPage = builder.button(IDC_PREV_PAGE, "上一页", 460, 287, 45, 14);
+    m_labelPageNumber = new QLabel(this);
+    m_labelPageNumber->setAlignment(Qt::AlignCenter);
+    builder.place(m_labelPageNumber, IDC_PAGE_NUMBER, 507, 290, 79, 8);
+    m_buttonNextPage = builder.button(IDC_NEXT_PAGE, "下一页", 588, 287, 45, 14);
     builder.lowerFrames();
 
     // Tab order follows the order of the controls above.
-    const QList<QWidget*> tabOrder{save,        cancel,          importButton,  m_comboLeftMargin, m_comboTopMargin,
-                                   m_comboRows, m_comboCols,     m_comboMargin, m_comboPaperWidth, m_comboPaperHeight,
-                                   m_editHelp,  m_buttonSavePdf, m_buttonPrint, m_comboPageDpi};
+    const QList<QWidget*> tabOrder{save,
+                                   cancel,
+                                   importButton,
+                                   m_comboLeftMargin,
+                                   m_comboTopMargin,
+                                   m_comboRows,
+                                   m_comboCols,
+                                   m_comboMargin,
+                                   m_comboPaperWidth,
+                                   m_comboPaperHeight,
+                                   m_editHelp,
+                                   m_buttonSavePdf,
+                                   m_buttonPrint,
+                                   m_comboPageDpi,
+                                   m_comboVersion,
+                                   m_comboLevel,
+                                   m_buttonForeColor,
+                                   m_comboLabelSheet,
+                                   m_comboFillOrder,
+                                   m_spinStartAt,
+                                   m_spinOffsetX,
+                                   m_spinOffsetY,
+                                   m_checkGridLines,
+                                   m_buttonPrintTestPage,
+                                   m_buttonPrevPage,
+                                   m_buttonNextPage};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
@@ -353,6 +477,24 @@ void CBatGenerateDlg::OnInitDialog() {
     const int storedDpi = GetPrivateProfileInt(Tessara, SettingsKeys::PageDpi, PREVIEW_SIZE);
     const int* const dpi = std::find(std::begin(PAGE_DPIS), std::end(PAGE_DPIS), storedDpi);
     m_comboPageDpi->setCurrentIndex(dpi != std::end(PAGE_DPIS) ? static_cast<int>(dpi - std::begin(PAGE_DPIS)) : 0);
+    // The symbols as the main window makes them now.
+    selectStored(m_comboVersion, m_mainDlg.versionIndex());
+    selectStored(m_comboLevel, m_mainDlg.levelIndex());
+    m_foreColor = m_mainDlg.foreColor();
+    ShowForeColor();
+    const std::string sheetName = GetPrivateProfileString(Tessara, LabelSheet, "");
+    const std::span<const PageLayout::LabelSheet> presets = PageLayout::labelSheetPresets();
+    const auto preset = std::find_if(presets.begin(), presets.end(),
+                                     [&](const PageLayout::LabelSheet& sheet) { return sheet.name == sheetName; });
+    m_comboLabelSheet->setCurrentIndex(preset != presets.end() ? static_cast<int>(preset - presets.begin()) + 1 : 0);
+    m_comboFillOrder->setCurrentIndex(GetPrivateProfileInt(Tessara, FillOrder, 0) == 1 ? 1 : 0);
+    m_gridLines = GetPrivateProfileInt(Tessara, GridLines, 1) != 0;
+    m_labelOutlines = GetPrivateProfileInt(Tessara, LabelOutlines, 0) != 0;
+    m_spinOffsetX->setValue(storedOffset(OffsetX));
+    m_spinOffsetY->setValue(storedOffset(OffsetY));
+    Repaint(); // the first label's range, before it is selected
+    m_spinStartAt->setValue(GetPrivateProfileInt(Tessara, StartAt, 1));
+    Repaint();
 
     connect(save, &QPushButton::clicked, this, &CBatGenerateDlg::OnBnClickedSave);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -365,6 +507,22 @@ void CBatGenerateDlg::OnInitDialog() {
     connect(m_comboRows, &QComboBox::currentIndexChanged, this, &CBatGenerateDlg::OnCbnSelchangeRows);
     connect(m_comboCols, &QComboBox::currentIndexChanged, this, &CBatGenerateDlg::OnCbnSelchangeCols);
     connect(m_comboMargin, &QComboBox::currentIndexChanged, this, &CBatGenerateDlg::OnCbnSelchangeMargin);
+    connect(m_buttonPrevPage, &QPushButton::clicked, this, &CBatGenerateDlg::OnBnClickedPrevPage);
+    connect(m_buttonNextPage, &QPushButton::clicked, this, &CBatGenerateDlg::OnBnClickedNextPage);
+    connect(new QShortcut(QKeySequence::MoveToPreviousPage, this), &QShortcut::activated, this,
+            &CBatGenerateDlg::OnBnClickedPrevPage);
+    connect(new QShortcut(QKeySequence::MoveToNextPage, this), &QShortcut::activated, this,
+            &CBatGenerateDlg::OnBnClickedNextPage);
+    connect(m_comboVersion, &QComboBox::currentIndexChanged, this, &CBatGenerateDlg::OnCbnSelchangeVersion);
+    connect(m_comboLevel, &QComboBox::currentIndexChanged, this, &CBatGenerateDlg::OnCbnSelchangeLevel);
+    connect(m_buttonForeColor, &QPushButton::clicked, this, &CBatGenerateDlg::OnBnClickedForeColor);
+    connect(m_comboLabelSheet, &QComboBox::currentIndexChanged, this, &CBatGenerateDlg::OnCbnSelchangeLabelSheet);
+    connect(m_comboFillOrder, &QComboBox::currentIndexChanged, this, &CBatGenerateDlg::OnCbnSelchangeFillOrder);
+    connect(m_spinStartAt, &QSpinBox::valueChanged, this, &CBatGenerateDlg::OnChangeStartAt);
+    connect(m_spinOffsetX, &QDoubleSpinBox::valueChanged, this, &CBatGenerateDlg::OnChangeOffset);
+    connect(m_spinOffsetY, &QDoubleSpinBox::valueChanged, this, &CBatGenerateDlg::OnChangeOffset);
+    connect(m_checkGridLines, &QCheckBox::clicked, this, &CBatGenerateDlg::OnBnClickedGridLines);
+    connect(m_buttonPrintTestPage, &QPushButton::clicked, this, &CBatGenerateDlg::OnBnClickedPrintTestPage);
 }
 
 PageLayout::BatchChoices CBatGenerateDlg::Choices() const {
@@ -378,12 +536,42 @@ PageStyle CBatGenerateDlg::CurrentStyle() const {
     PageStyle style;
     style.rows = choices.rows;
     style.cols = choices.cols;
-    style.symbol.requestedVersion = std::max(0, m_mainDlg.versionIndex());
-    style.symbol.level = std::max(0, m_mainDlg.levelIndex());
-    style.symbol.foreColor = m_mainDlg.foreColor();
+    style.symbol.requestedVersion = std::max(0, m_comboVersion->currentIndex());
+    style.symbol.level = std::max(0, m_comboLevel->currentIndex());
+    style.symbol.foreColor = m_foreColor;
     style.symbol.margin = choices.margin;
     style.symbol.eci = m_mainDlg.eciEnabled() ? ECI_UTF8 : 0;
+    if (const PageLayout::LabelSheet* sheet = CurrentSheet()) {
+        style.sheet = *sheet;
+        style.rows = sheet->rows;
+        style.cols = sheet->cols;
+    }
+    style.fill.order =
+        m_comboFillOrder->currentIndex() == 1 ? PageLayout::FillOrder::Rows : PageLayout::FillOrder::Columns;
+    style.fill.startAt = std::max(1, m_spinStartAt->value());
+    style.gridLines = m_gridLines;
+    style.labelOutlines = m_labelOutlines;
     return style;
+}
+
+const PageLayout::LabelSheet* CBatGenerateDlg::CurrentSheet() const {
+    const std::span<const PageLayout::LabelSheet> presets = PageLayout::labelSheetPresets();
+    const int index = m_comboLabelSheet->currentIndex() - 1;
+    return index >= 0 && index < static_cast<int>(presets.size()) ? &presets[static_cast<std::size_t>(index)] : nullptr;
+}
+
+double CBatGenerateDlg::PaperWidthMm() const {
+    const PageLayout::LabelSheet* sheet = CurrentSheet();
+    return sheet != nullptr ? sheet->paperWidth : Choices().paperWidthMm;
+}
+
+double CBatGenerateDlg::PaperHeightMm() const {
+    const PageLayout::LabelSheet* sheet = CurrentSheet();
+    return sheet != nullptr ? sheet->paperHeight : Choices().paperHeightMm;
+}
+
+std::size_t CBatGenerateDlg::pageCount() const {
+    return pageCountOf(m_itemTexts.size(), CurrentStyle());
 }
 
 int CBatGenerateDlg::PageDpi() const {
@@ -392,8 +580,124 @@ int CBatGenerateDlg::PageDpi() const {
 }
 
 void CBatGenerateDlg::Repaint() {
+    const PageStyle style = CurrentStyle();
+    const std::size_t pages = pageCountOf(m_itemTexts.size(), style);
+    m_pageIndex = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(m_pageIndex), pages - 1));
+    m_labelPageNumber->setText(QStringLiteral("第 %1/%2 页").arg(m_pageIndex + 1).arg(pages));
+    m_buttonPrevPage->setEnabled(m_pageIndex > 0);
+    m_buttonNextPage->setEnabled(static_cast<std::size_t>(m_pageIndex) + 1 < pages);
+    m_labelImportSummary->setText(
+        m_importedFile.isEmpty()
+            ? QString()
+            : QStringLiteral("%1：已导入 %2 条，共 %3 页").arg(m_importedFile).arg(m_itemTexts.size()).arg(pages));
+
+    // A sheet has its own paper and places; the printer offset and the test page are for sheets.
+    const bool sheet = style.sheet.has_value();
+    for (QWidget* gridOnly :
+         std::initializer_list<QWidget*>{m_comboRows, m_comboCols, m_comboPaperWidth, m_comboPaperHeight})
+        gridOnly->setEnabled(!sheet);
+    for (QWidget* sheetOnly : std::initializer_list<QWidget*>{m_spinOffsetX, m_spinOffsetY, m_buttonPrintTestPage})
+        sheetOnly->setEnabled(sheet);
+    m_labelSheetInfo->setText(sheet ? QString::fromStdString(PageLayout::describeLabelSheet(*style.sheet))
+                                    : QStringLiteral("按行数、列数和纸张尺寸排列"));
+    m_checkGridLines->setChecked(sheet ? m_labelOutlines : m_gridLines);
+    const std::size_t places =
+        sheet ? style.sheet->labelCount()
+              : static_cast<std::size_t>(std::max(1, style.rows)) * static_cast<std::size_t>(std::max(1, style.cols));
+    {
+        const QSignalBlocker quiet(m_spinStartAt); // a narrower range is no choice of the user's
+        m_spinStartAt->setRange(1, static_cast<int>(places));
+    }
+
     update();
     m_pagePreview->update();
+}
+
+void CBatGenerateDlg::ShowForeColor() {
+    const int side = m_buttonForeColor->fontMetrics().height();
+    QPixmap swatch(side * 3 / 2, side);
+    swatch.fill(m_foreColor);
+    {
+        QPainter frame(&swatch);
+        frame.setPen(Qt::black);
+        frame.drawRect(swatch.rect().adjusted(0, 0, -1, -1));
+    }
+    m_buttonForeColor->setIcon(QIcon(swatch));
+    m_buttonForeColor->setIconSize(swatch.size());
+    m_buttonForeColor->setToolTip(m_foreColor.name().toUpper());
+}
+
+void CBatGenerateDlg::done(int result) {
+    m_mainDlg.setSymbolChoices(m_comboVersion->currentIndex(), m_comboLevel->currentIndex(), m_foreColor);
+    QDialog::done(result);
+}
+
+void CBatGenerateDlg::OnBnClickedPrevPage() {
+    if (m_pageIndex > 0 && m_buttonPrevPage->isEnabled()) {
+        --m_pageIndex;
+        Repaint();
+    }
+}
+
+void CBatGenerateDlg::OnBnClickedNextPage() {
+    if (static_cast<std::size_t>(m_pageIndex) + 1 < pageCount() && m_buttonNextPage->isEnabled()) {
+        ++m_pageIndex;
+        Repaint();
+    }
+}
+
+void CBatGenerateDlg::OnCbnSelchangeVersion() {
+    WritePrivateProfileInt(SettingsKeys::MainInfo, SettingsKeys::Version, m_comboVersion->currentIndex());
+    Repaint();
+}
+
+void CBatGenerateDlg::OnCbnSelchangeLevel() {
+    WritePrivateProfileInt(SettingsKeys::MainInfo, SettingsKeys::Level, m_comboLevel->currentIndex());
+    Repaint();
+}
+
+void CBatGenerateDlg::OnBnClickedForeColor() {
+    if (const std::optional<QColor> chosen = dialogs().chooseColor(this, m_foreColor)) {
+        m_foreColor = *chosen;
+        ShowForeColor();
+        Repaint();
+    }
+}
+
+void CBatGenerateDlg::OnCbnSelchangeLabelSheet() {
+    const PageLayout::LabelSheet* sheet = CurrentSheet();
+    WritePrivateProfileString(SettingsKeys::Tessara, SettingsKeys::LabelSheet, sheet != nullptr ? sheet->name : "");
+    Repaint();
+}
+
+void CBatGenerateDlg::OnCbnSelchangeFillOrder() {
+    WritePrivateProfileInt(SettingsKeys::Tessara, SettingsKeys::FillOrder,
+                           m_comboFillOrder->currentIndex() == 1 ? 1 : 0);
+    Repaint();
+}
+
+void CBatGenerateDlg::OnChangeStartAt() {
+    WritePrivateProfileInt(SettingsKeys::Tessara, SettingsKeys::StartAt, m_spinStartAt->value());
+    Repaint();
+}
+
+void CBatGenerateDlg::OnChangeOffset() {
+    WritePrivateProfileString(SettingsKeys::Tessara, SettingsKeys::OffsetX,
+                              PageLayout::millimetresText(m_spinOffsetX->value()));
+    WritePrivateProfileString(SettingsKeys::Tessara, SettingsKeys::OffsetY,
+                              PageLayout::millimetresText(m_spinOffsetY->value()));
+}
+
+void CBatGenerateDlg::OnBnClickedGridLines() {
+    const bool on = m_checkGridLines->isChecked();
+    if (CurrentSheet() != nullptr) {
+        m_labelOutlines = on;
+        WritePrivateProfileInt(SettingsKeys::Tessara, SettingsKeys::LabelOutlines, on ? 1 : 0);
+    } else {
+        m_gridLines = on;
+        WritePrivateProfileInt(SettingsKeys::Tessara, SettingsKeys::GridLines, on ? 1 : 0);
+    }
+    Repaint();
 }
 
 void CBatGenerateDlg::Remember(const char* key, int index) {
@@ -427,12 +731,18 @@ void CBatGenerateDlg::OnCbnSelchangePageDpi() {
 
 void CBatGenerateDlg::DrawPreview(QPainter& dc, int clientWidth, int clientHeight) {
     const PageLayout::BatchChoices choices = Choices();
-    m_pageRect = PageLayout::previewPageRect(clientWidth, clientHeight, choices.paperWidthMm, choices.paperHeightMm);
+    if (const PageLayout::LabelSheet* sheet = CurrentSheet())
+        // The sheet's paper in hundredths of a millimetre: only the proportions count.
+        m_pageRect = PageLayout::previewPageRect(clientWidth, clientHeight,
+                                                 static_cast<int>(std::lround(sheet->paperWidth * 100)),
+                                                 static_cast<int>(std::lround(sheet->paperHeight * 100)));
+    else
+        m_pageRect =
+            PageLayout::previewPageRect(clientWidth, clientHeight, choices.paperWidthMm, choices.paperHeightMm);
     DrawPage(dc, m_pageRect);
 }
 
 void CBatGenerateDlg::DrawPage(QPainter& dc, const PageLayout::PixelRect& page) {
-    // The main window is disabled while this one is open, so its choices hold for the whole page.
     drawPage(dc, page, static_cast<std::size_t>(m_pageIndex), m_itemTexts, CurrentStyle());
 }
 
@@ -471,6 +781,8 @@ void CBatGenerateDlg::OnBnClickedImport() {
         dialogs().message(this, QStringLiteral("此 CSV 文件不是 UTF-8 编码，已按 GB 18030（GBK）编码读取：\n") + path,
                           QString(), DialogSeam::Icon::Information);
     m_itemTexts = std::move(result.texts);
+    m_importedFile = QFileInfo(path).fileName();
+    m_pageIndex = 0;
     Repaint();
 }
 
@@ -478,17 +790,27 @@ void CBatGenerateDlg::OnBnClickedSave() {
     // The page size: the paper's at the chosen resolution, or that of the preview's page.
     const PageLayout::BatchChoices choices = Choices();
     const int dpi = PageDpi();
+    const double paperWidthMm = PaperWidthMm();
+    const double paperHeightMm = PaperHeightMm();
+    if (dpi == PREVIEW_SIZE && CurrentSheet() != nullptr) {
+        // The preview's size has no true size, so the symbols would miss the labels.
+        dialogs().message(this,
+                          QStringLiteral("标签纸需要按实际尺寸输出，无法按“预览大小”保存 BMP 页面。\n"
+                                         "请在“分辨率”中选择 150～600 dpi，或使用“保存PDF”或“打印”。"),
+                          QString(), DialogSeam::Icon::Warning);
+        return;
+    }
     PageLayout::PixelRect page;
     int pixelsPerMetre = 0;
     if (dpi != PREVIEW_SIZE) {
-        const long long width = PageLayout::pixelsAtDpi(choices.paperWidthMm, dpi);
-        const long long height = PageLayout::pixelsAtDpi(choices.paperHeightMm, dpi);
+        const long long width = PageLayout::pixelsAtDpi(paperWidthMm, dpi);
+        const long long height = PageLayout::pixelsAtDpi(paperHeightMm, dpi);
         if (width > PageLayout::MAX_PAGE_SIDE || height > PageLayout::MAX_PAGE_SIDE) {
             dialogs().message(this,
                               QStringLiteral("%1 × %2 mm 的纸张在 %3 dpi 下为 %4 × %5 像素，超过了每边最多 %6 "
                                              "像素的限制。请选择较低的分辨率。")
-                                  .arg(choices.paperWidthMm)
-                                  .arg(choices.paperHeightMm)
+                                  .arg(millimetres(paperWidthMm))
+                                  .arg(millimetres(paperHeightMm))
                                   .arg(dpi)
                                   .arg(width)
                                   .arg(height)
@@ -519,12 +841,13 @@ void CBatGenerateDlg::OnBnClickedSave() {
     // The save works on its own copy of the texts and of the page's settings.
     const std::vector<std::string> texts = m_itemTexts;
     const PageStyle style = CurrentStyle();
-    const std::size_t pages = PageLayout::pageCount(texts.size(), choices.rows, choices.cols);
+    const std::size_t pages = pageCountOf(texts.size(), style);
+    if (!OfferToRemoveOldPages(folder, pages))
+        return;
     // Every symbol is checked on the page's pixels as the page is made; a pixel's printed size is the
     // resolution's, or the paper's width over the page's.
     PageChecker checker(texts, style);
-    const double mmPerPixel =
-        dpi != PREVIEW_SIZE ? 25.4 / dpi : static_cast<double>(choices.paperWidthMm) / std::max(1, page.width());
+    const double mmPerPixel = dpi != PREVIEW_SIZE ? 25.4 / dpi : paperWidthMm / std::max(1, page.width());
 
     BatchOutcome outcome;
     QStringList failures;
@@ -563,16 +886,55 @@ void CBatGenerateDlg::OnBnClickedSave() {
     Repaint();
 
     const QString count = QStringLiteral("已保存 %1 页，共 %2 页。").arg(outcome.written).arg(pages);
+    const QString written =
+        QStringLiteral("已写入 %1 个文件，位于 %2").arg(outcome.written).arg(QDir::toNativeSeparators(folder));
     if (!failures.isEmpty()) {
         QString text = failureMessage(failures);
         if (outcome.end == BatchOutcome::End::Stopped)
             text += QStringLiteral("\n磁盘已满或无法写入，保存已停止：") + count;
-        dialogs().message(this, text, QString(), DialogSeam::Icon::Warning);
+        dialogs().message(this, text + QStringLiteral("\n") + written, QString(), DialogSeam::Icon::Warning);
     } else if (outcome.end == BatchOutcome::End::Cancelled) {
-        dialogs().message(this, QStringLiteral("保存已取消：") + count, QString(), DialogSeam::Icon::Information);
+        dialogs().message(this, QStringLiteral("保存已取消：") + count + QStringLiteral("\n") + written, QString(),
+                          DialogSeam::Icon::Information);
     } else {
-        savedMessage(QString::fromUtf8(SAVED_MESSAGE), checker);
+        savedMessage(QString::fromUtf8(SAVED_MESSAGE) + QStringLiteral("\n") + written, checker);
     }
+}
+
+bool CBatGenerateDlg::OfferToRemoveOldPages(const QString& folder, std::size_t pages) {
+    const std::map<QString, unsigned long long> old = numberedPageFiles(folder);
+    if (old.empty())
+        return true;
+    const auto overwritten = static_cast<std::size_t>(
+        std::count_if(old.begin(), old.end(), [&](const auto& file) { return file.second <= pages; }));
+    QStringList fates;
+    if (overwritten > 0)
+        fates.append(QStringLiteral("%1 个会被覆盖").arg(overwritten));
+    if (old.size() > overwritten)
+        fates.append(QStringLiteral("%1 个会留在新页面旁").arg(old.size() - overwritten));
+    const QString question = QStringLiteral("文件夹中已有 %1 个编号页面文件，本次将写入 %2 页：其中 %3。\n"
+                                            "是否先删除这些旧的编号页面？")
+                                 .arg(old.size())
+                                 .arg(pages)
+                                 .arg(fates.join(QStringLiteral("，")));
+    if (!dialogs().question(this, question, QString()))
+        return true;
+    QStringList failed;
+    const QDir dir(folder);
+    for (const auto& [name, number] : old) {
+        const QString path = dir.filePath(name);
+        if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
+            failed.append(path + QStringLiteral("：") + writeFailureText(errno));
+    }
+    if (failed.isEmpty())
+        return true;
+    QString text = QStringLiteral("以下 %1 个旧的编号页面未能删除，未保存任何页面：").arg(failed.size());
+    for (qsizetype i = 0; i < failed.size() && i < LISTED_FAILURES; ++i)
+        text += QStringLiteral("\n") + failed[i];
+    if (failed.size() > LISTED_FAILURES)
+        text += QStringLiteral("\n……以及另外 %1 个文件").arg(failed.size() - LISTED_FAILURES);
+    dialogs().message(this, text, QString(), DialogSeam::Icon::Warning);
+    return false;
 }
 
 void CBatGenerateDlg::savedMessage(const QString& saved, const PageChecker& checker) {
@@ -591,10 +953,11 @@ void CBatGenerateDlg::OnBnClickedSavePdf() {
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         path += QStringLiteral(".pdf");
 
-    const PageLayout::BatchChoices choices = Choices();
+    const double paperWidthMm = PaperWidthMm();
+    const double paperHeightMm = PaperHeightMm();
     const std::vector<std::string> texts = m_itemTexts;
     const PageStyle style = CurrentStyle();
-    const std::size_t pages = PageLayout::pageCount(texts.size(), choices.rows, choices.cols);
+    const std::size_t pages = pageCountOf(texts.size(), style);
     // Every symbol is checked as the PDF draws it, rendered at the resolution a printer gives it.
     PageChecker checker(texts, style);
     PdfOutcome outcome;
@@ -603,16 +966,16 @@ void CBatGenerateDlg::OnBnClickedSavePdf() {
         outcome.error = problem;
     } else {
         PageProgress progress(*this, QStringLiteral("正在保存……"), QStringLiteral("正在保存第 %1 页，共 %2 页"), pages);
-        PdfPageProgress observer(progress, checker, choices.paperWidthMm, choices.paperHeightMm);
-        outcome = writePagesPdf(QFile::encodeName(path).toStdString(), texts, style, choices.paperWidthMm,
-                                choices.paperHeightMm, observer);
+        PdfPageProgress observer(progress, checker, paperWidthMm, paperHeightMm);
+        outcome =
+            writePagesPdf(QFile::encodeName(path).toStdString(), texts, style, paperWidthMm, paperHeightMm, observer);
     }
     Repaint();
 
     switch (outcome.end) {
     case PdfOutcome::End::Done:
         savedMessage(QString::fromUtf8(SAVED_MESSAGE) + QStringLiteral("\n") +
-                         QString::fromUtf8(SAVED_PAGES_MESSAGE).arg(pages).arg(path),
+                         QString::fromUtf8(SAVED_PDF_MESSAGE).arg(pages).arg(QDir::toNativeSeparators(path)),
                      checker);
         break;
     case PdfOutcome::End::Cancelled:
@@ -631,20 +994,36 @@ void CBatGenerateDlg::OnBnClickedSavePdf() {
 }
 
 void CBatGenerateDlg::OnBnClickedPrint() {
-    const PageLayout::BatchChoices choices = Choices();
-    const std::vector<std::string> texts = m_itemTexts;
-    const PageStyle style = CurrentStyle();
-    const std::size_t pages = PageLayout::pageCount(texts.size(), choices.rows, choices.cols);
+    PageStyle style = CurrentStyle();
+    style.fill.offsetX = m_spinOffsetX->value();
+    style.fill.offsetY = m_spinOffsetY->value();
+    PrintPages(m_itemTexts, style, QStringLiteral("批量生成"));
+}
+
+void CBatGenerateDlg::OnBnClickedPrintTestPage() {
+    PageStyle style = CurrentStyle();
+    if (!style.sheet)
+        return;
+    style.testPage = true;
+    style.fill.offsetX = m_spinOffsetX->value();
+    style.fill.offsetY = m_spinOffsetY->value();
+    PrintPages({}, style, QStringLiteral("测试页"));
+}
+
+void CBatGenerateDlg::PrintPages(const std::vector<std::string>& texts, const PageStyle& style,
+                                 const QString& docName) {
+    const double paperWidthMm = PaperWidthMm();
+    const double paperHeightMm = PaperHeightMm();
+    const std::size_t pages = pageCountOf(texts.size(), style);
 
     // The whole paper is the page, with no printable-area margin moving the drawing, at the size of
     // the chosen paper.
-    const QPageSize paper(QSizeF(choices.paperWidthMm, choices.paperHeightMm), QPageSize::Millimeter, QString(),
-                          QPageSize::ExactMatch);
+    const QPageSize paper(QSizeF(paperWidthMm, paperHeightMm), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
     QPrinter printer(QPrinter::HighResolution);
     printer.setFullPage(true);
     printer.setPageSize(paper);
     printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setDocName(QStringLiteral("批量生成"));
+    printer.setDocName(docName);
     printer.setFromTo(1, static_cast<int>(std::min<std::size_t>(pages, INT_MAX)));
     if (!dialogs().choosePrinter(this, printer))
         return;
@@ -657,15 +1036,15 @@ void CBatGenerateDlg::OnBnClickedPrint() {
         printer.setPageOrientation(QPageLayout::Portrait);
     }
     const QRectF paperMm = printer.pageLayout().fullRect(QPageLayout::Millimeter);
-    if (std::abs(paperMm.width() - choices.paperWidthMm) > PAPER_TOLERANCE_MM ||
-        std::abs(paperMm.height() - choices.paperHeightMm) > PAPER_TOLERANCE_MM) {
+    if (std::abs(paperMm.width() - paperWidthMm) > PAPER_TOLERANCE_MM ||
+        std::abs(paperMm.height() - paperHeightMm) > PAPER_TOLERANCE_MM) {
         const QString question =
             QStringLiteral("打印机的纸张为 %1 × %2 mm，与页面的 %3 × %4 mm 不同。页面按实际尺寸打印，"
                            "标签的位置可能不对，或有部分印不出来。\n仍要打印吗？")
                 .arg(std::lround(paperMm.width()))
                 .arg(std::lround(paperMm.height()))
-                .arg(choices.paperWidthMm)
-                .arg(choices.paperHeightMm);
+                .arg(millimetres(paperWidthMm))
+                .arg(millimetres(paperHeightMm));
         if (!dialogs().question(this, question, QString()))
             return;
     }
@@ -691,7 +1070,7 @@ void CBatGenerateDlg::OnBnClickedPrint() {
     const QRectF paperPixels = printer.paperRect(QPrinter::DevicePixel);
     const double scaleX = paperPixels.width() / (paperMm.width() * PDF_UNITS_PER_MM);
     const double scaleY = paperPixels.height() / (paperMm.height() * PDF_UNITS_PER_MM);
-    const PageLayout::PixelRect page = pdfPageRect(choices.paperWidthMm, choices.paperHeightMm);
+    const PageLayout::PixelRect page = pdfPageRect(paperWidthMm, paperHeightMm);
     bool cancelled = false;
     bool failed = false;
     {

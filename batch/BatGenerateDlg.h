@@ -1,8 +1,9 @@
 // The batch window: imports the first column of a workbook, lays its texts out as QR
-// Code symbols on pages of a chosen paper size, shows the first page and writes every page as a
-// numbered BMP file (at the preview's size, or the paper's true size at a chosen resolution), as
-// one PDF of the paper's size, or to a printer. Opened modally from the main window, whose version,
-// level and colour it uses.
+// Code symbols on pages of a chosen paper size or on a label sheet, shows any page and writes every
+// page as a numbered BMP file (at the preview's size, or the paper's true size at a chosen
+// resolution), as one PDF of the paper's size, or to a printer. Opened modally from the main window,
+// whose version, level and colour it shows and lets the user change; the main window takes them
+// back when this window closes.
 #pragma once
 
 #include <QDialog>
@@ -15,12 +16,16 @@
 
 class CTessaraDlg;
 class PageChecker;
+class QCheckBox;
 class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
 class QPainter;
 class QPlainTextEdit;
 class QPushButton;
+class QSpinBox;
 
-// The black frame in which the first page is drawn.
+// The black frame in which the page m_pageIndex is drawn.
 class CPagePreview : public QWidget {
 public:
     CPagePreview(class CBatGenerateDlg& owner, QWidget* parent);
@@ -45,6 +50,9 @@ public:
     const std::vector<std::string>& itemTexts() const { return m_itemTexts; }
     // The page rectangle of the latest preview, in the frame's client coordinates.
     PageLayout::PixelRect pageRect() const { return m_pageRect; }
+    // The page the preview shows, from 0, and the number of pages of the texts as laid out now.
+    int pageIndex() const { return m_pageIndex; }
+    std::size_t pageCount() const;
 
     // Handlers, named after the events they answer.
     void OnCbnSelchangePaperWidth();
@@ -57,6 +65,24 @@ public:
     void OnBnClickedSavePdf();
     void OnBnClickedPrint();
     void OnCbnSelchangePageDpi();
+    // The preview's page: the previous or next one (buttons, PageUp, PageDown), within the pages.
+    void OnBnClickedPrevPage();
+    void OnBnClickedNextPage();
+    // The symbols' version, level and colour: written to the main window's keys at once.
+    void OnCbnSelchangeVersion();
+    void OnCbnSelchangeLevel();
+    void OnBnClickedForeColor();
+    // The label sheet and the placing of the symbols, each kept in [Tessara] of SetInfo.ini.
+    void OnCbnSelchangeLabelSheet();
+    void OnCbnSelchangeFillOrder();
+    void OnChangeStartAt();
+    void OnChangeOffset();
+    void OnBnClickedGridLines();
+    // Prints one page of the sheet's label outlines and numbers, with the printer offset.
+    void OnBnClickedPrintTestPage();
+
+    // Hands the version, level and colour to the main window, then closes.
+    void done(int result) override;
 
     // Draws the preview into the frame's client area (0, 0, clientWidth, clientHeight) and keeps
     // the page rectangle in m_pageRect.
@@ -71,16 +97,32 @@ private:
     void OnInitDialog();
     // The lists' values through their selected indexes.
     PageLayout::BatchChoices Choices() const;
-    // Grid and symbol style from the lists and the main window as they stand.
+    // Grid or label sheet and symbol style from the window's controls as they stand; no printer
+    // offset.
     PageStyle CurrentStyle() const;
+    // The label sheet chosen, or null for the grid.
+    const PageLayout::LabelSheet* CurrentSheet() const;
+    // The paper of the pages in millimetres: the sheet's, or the lists'.
+    double PaperWidthMm() const;
+    double PaperHeightMm() const;
     // The resolution chosen for the BMP pages in dots per inch, or 0 for the preview's size.
     int PageDpi() const;
     // Tells that the pages are saved: `saved`, then what the check found, as a warning when a symbol
     // may not scan.
     void savedMessage(const QString& saved, const PageChecker& checker);
+    // Sends the pages of texts in style to the printer chosen in the print dialog, at the paper's
+    // true size.
+    void PrintPages(const std::vector<std::string>& texts, const PageStyle& style, const QString& docName);
+    // Before numbered pages are written into folder: where it already holds numbered page files
+    // (1.bmp, 2.bmp ...), tells how many the pages would overwrite or leave beside them and offers
+    // to remove them. False when the save should not go on (they could not all be removed).
+    bool OfferToRemoveOldPages(const QString& folder, std::size_t pages);
     // Writes index to key of the batch section and repaints.
     void Remember(const char* key, int index);
+    // Repaints, after the page index is kept within the pages and the summary, the page number and
+    // the controls that depend on the sheet follow the choices.
     void Repaint();
+    void ShowForeColor();
 
     CTessaraDlg& m_mainDlg;
     QComboBox* m_comboLeftMargin = nullptr; // hidden
@@ -95,7 +137,26 @@ private:
     QPushButton* m_buttonSavePdf = nullptr;
     QPushButton* m_buttonPrint = nullptr;
     QComboBox* m_comboPageDpi = nullptr;
+    QLabel* m_labelImportSummary = nullptr;
+    QPushButton* m_buttonPrevPage = nullptr;
+    QLabel* m_labelPageNumber = nullptr;
+    QPushButton* m_buttonNextPage = nullptr;
+    QComboBox* m_comboVersion = nullptr;
+    QComboBox* m_comboLevel = nullptr;
+    QPushButton* m_buttonForeColor = nullptr;
+    QComboBox* m_comboLabelSheet = nullptr;
+    QLabel* m_labelSheetInfo = nullptr;
+    QComboBox* m_comboFillOrder = nullptr;
+    QSpinBox* m_spinStartAt = nullptr;
+    QDoubleSpinBox* m_spinOffsetX = nullptr;
+    QDoubleSpinBox* m_spinOffsetY = nullptr;
+    QCheckBox* m_checkGridLines = nullptr;
+    QPushButton* m_buttonPrintTestPage = nullptr;
 
+    QColor m_foreColor;
+    bool m_gridLines = true;      // the grid's lines
+    bool m_labelOutlines = false; // a sheet's label outlines
+    QString m_importedFile;       // the name of the file of the texts, without its folder
     std::vector<std::string> m_itemTexts;
     PageLayout::PixelRect m_pageRect;
     int m_pageIndex = 0;

@@ -59,8 +59,8 @@ QString part(const std::string& name) {
     return QStringLiteral("“") + QString::fromStdString(name) + QStringLiteral("”");
 }
 
-QString sheet() {
-    return QStringLiteral("“") + QString::fromUtf8(IMPORT_SHEET_NAME) + QStringLiteral("”");
+QString sheet(const ImportFailure& f) {
+    return QStringLiteral("“") + QString::fromStdString(sheetNameOf(f)) + QStringLiteral("”");
 }
 
 // A library's own message, in parentheses.
@@ -88,7 +88,7 @@ QString damage(const ImportFailure& f) {
     case DamageDetail::DuplicateParts:
         return QStringLiteral("有两个部件都名为") + quotedValue(f) + QStringLiteral("，无法确定应使用哪一个");
     case DamageDetail::SheetHasNoPart:
-        return sheet() + QStringLiteral("在") + part(f.part) + QStringLiteral("中没有对应的部件");
+        return sheet(f) + QStringLiteral("在") + part(f.part) + QStringLiteral("中没有对应的部件");
     case DamageDetail::Ole2Unreadable:
         return QStringLiteral("无法按 OLE2 复合文档读取") + said(f.detail);
     case DamageDetail::DirectoryEntryImpossible:
@@ -167,12 +167,14 @@ QString importFailureReason(const ImportFailure& f) {
         return QStringLiteral("该工作簿已加密（设有密码），请先取消密码再导入");
     case ImportReason::NotASpreadsheet:
         return QStringLiteral("该文件是类型为") + quotedValue(f) + QStringLiteral("的 OpenDocument 文件，不是电子表格");
+    case ImportReason::TextHasNoSheets:
+        return QStringLiteral("该文件是文本文件（.csv），没有工作表，无法读取工作表") + sheet(f);
     case ImportReason::NoSheet1:
-        return QStringLiteral("该工作簿没有名为") + sheet() + QStringLiteral("的工作表");
+        return QStringLiteral("该工作簿没有名为") + sheet(f) + QStringLiteral("的工作表");
     case ImportReason::SheetNotWorksheet:
-        return sheet() + QStringLiteral("不是普通工作表（而是图表或宏表等）");
+        return sheet(f) + QStringLiteral("不是普通工作表（而是图表或宏表等）");
     case ImportReason::SheetPartNotWorksheet:
-        return sheet() + QStringLiteral("对应的部件") + part(f.part) + QStringLiteral("不是工作表（其根元素为 <") +
+        return sheet(f) + QStringLiteral("对应的部件") + part(f.part) + QStringLiteral("不是工作表（其根元素为 <") +
                (f.value ? QString::fromStdString(f.value->shown) + (f.value->cut ? QStringLiteral("…") : QString())
                         : QString()) +
                QStringLiteral(">）");
@@ -230,7 +232,10 @@ QString importFailureReason(const ImportFailure& f) {
     case ImportReason::CellTooLarge:
         return cell(f) + QStringLiteral("的内容超过 ") + bytes(f.bound);
     case ImportReason::FieldTooLong:
-        return QStringLiteral("第 ") + number(f.row) + QStringLiteral(" 行的第一个字段超过 ") + bytes(f.bound);
+        return QStringLiteral("第 ") + number(f.row) +
+               (f.column > 1 ? QStringLiteral(" 行的第 ") + number(f.column) + QStringLiteral(" 个字段超过 ")
+                             : QStringLiteral(" 行的第一个字段超过 ")) +
+               bytes(f.bound);
     case ImportReason::MemoryBudget:
         return QStringLiteral("导入该文件需要超过 ") + bytes(f.bound) +
                QStringLiteral(" 的内存（共享字符串与 A 列文本合计）");

@@ -16,7 +16,7 @@ std::string reasonsOf(const SymbolCheck& check) {
 
 } // namespace
 
-std::string batchCheckSummary(const PageChecker& checker) {
+std::string batchCheckSummary(const PageChecker& checker, std::int64_t firstRow) {
     const std::size_t checked = checker.checked();
     const std::size_t failed = checker.failureCount();
     const std::string symbols = std::to_string(checked) + (checked == 1 ? " symbol" : " symbols");
@@ -27,7 +27,8 @@ std::string batchCheckSummary(const PageChecker& checker) {
                        (failed > CHECK_ROWS_SHOWN ? "; the first " + std::to_string(CHECK_ROWS_SHOWN) + ":" : ":") +
                        "\n";
     for (const PageSymbolFailure& failure : checker.firstFailures())
-        text += "  row " + std::to_string(failure.textIndex + 1) + ": " + reasonsOf(failure.check) + "\n";
+        text += "  row " + std::to_string(static_cast<std::int64_t>(failure.textIndex) + firstRow) + ": " +
+                reasonsOf(failure.check) + "\n";
     for (const CheckFix fix : checker.fixes())
         text += "  advice: " + fixText(fix) + "\n";
     return text;

@@ -2,6 +2,7 @@
 // words.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "PageCheck.h"
@@ -9,6 +10,6 @@
 // How many failing rows the summary names: those the checker keeps.
 inline constexpr std::size_t CHECK_ROWS_SHOWN = PageChecker::ROWS_KEPT;
 
-// "checked N symbols, all scan", or the count that fail and the first rows (1-based rows of the
-// input) with their reasons, and the advice, one line each.
-std::string batchCheckSummary(const PageChecker& checker);
+// "checked N symbols, all scan", or the count that fail and the first rows (rows of the sheet,
+// firstRow being that of the first text) with their reasons, and the advice, one line each.
+std::string batchCheckSummary(const PageChecker& checker, std::int64_t firstRow = 1);

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QColor>
+#include <QGuiApplication>
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <system_error>
 
@@ -21,10 +23,12 @@
 #include "CommandSupport.h"
 #include "ExitCodes.h"
 #include "FileIo.h"
+#include "ImportChoices.h"
 #include "LabelSheet.h"
 #include "PageLayout.h"
 #include "PagePdf.h"
 #include "PageRenderer.h"
+#include "PerCodeFiles.h"
 #include "QrEncoder.h"
 #include "SymbolOptions.h"
 #include "SymbolPicture.h"
@@ -43,6 +47,8 @@ enum BatchOptionId {
     OPT_DPI,
     OPT_CHECK,
     OPT_ECI,
+    OPT_CAPTION,
+    OPT_CAPTION_COLUMN,
     OPT_LABELS,
     OPT_LABEL_SIZE,
     OPT_LABEL_PITCH,
@@ -54,6 +60,9 @@ enum BatchOptionId {
     OPT_NO_GRID,
     OPT_LABEL_OUTLINES,
     OPT_TEST_PAGE,
+    OPT_PER_CODE,
+    OPT_NAME,
+    OPT_SIZE,
 };
 
 // The ranges below are those of PageLayout and of the pictures.
@@ -78,7 +87,8 @@ constexpr OptionSpec BATCH_OPTIONS[] = {
     {OPT_FORMAT, 'f', "format", "bmp|png|pdf", "the pages as BMP files, PNG files, or one PDF", "bmp, png or pdf",
      "pdf when -o ends in .pdf (any case), else bmp", "format",
      "                         pdf: one file, every page the paper's size with no margins, the symbols,\n"
-     "                         outline and grid as vectors; it asks viewers to print at actual size\n"},
+     "                         outline and grid as vectors; it asks viewers to print at actual size.\n"
+     "                         With --per-code: bmp, png (the default), svg or pdf, one file per text\n"},
     {OPT_ROWS, '\0', "rows", "R", "rows of symbols per page", "1 to 99", "1", "number of rows", {}},
     {OPT_COLS, '\0', "cols", "C", "columns of symbols per page", "1 to 99", "1", "number of columns", {}},
     {OPT_MARGIN, '\0', "margin", "M", "light margin around each symbol", "1 to 10 modules", "1", "margin", {}},
@@ -127,6 +137,28 @@ constexpr OptionSpec BATCH_OPTIONS[] = {
      "                         (zxing-cpp) does not read its text back or its grade (ISO/IEC 15415 manner)\n"
      "                         is F. At the end: \"checked N symbols, all scan\", or how many fail and the\n"
      "                         first rows with their reasons. The pages are written all the same\n"},
+    LOGO_OPTION,
+    LOGO_SIZE_OPTION,
+    {OPT_CAPTION,
+     '\0',
+     "caption",
+     {},
+     "write each symbol's text in one line under it",
+     {},
+     {},
+     {},
+     "                         6 pt at the paper's size (at least 8 pixels), black, in Noto Sans CJK SC;\n"
+     "                         too long for its cell or label, it ends in \"…\". Symbol and caption are\n"
+     "                         centred together, the symbol smaller where it must be\n"},
+    {OPT_CAPTION_COLUMN,
+     '\0',
+     "caption-column",
+     "LETTER",
+     "instead of --caption: write the cell of this column of the same row under each symbol",
+     "a column, A to XFD",
+     {},
+     "caption column",
+     {}},
     {OPT_LABELS,
      '\0',
      "labels",
@@ -216,6 +248,31 @@ constexpr OptionSpec BATCH_OPTIONS[] = {
      {},
      "                         Print it on plain paper, lay it on a sheet of labels against the light,\n"
      "                         and correct the printer's placement with --offset\n"},
+    {OPT_PER_CODE,
+     '\0',
+     "per-code",
+     {},
+     "one file per text instead of pages: the symbol as 'tessara encode' writes it",
+     {},
+     {},
+     {},
+     "                         DIR/0001.png, DIR/0002.png ... (--name), in the format of -f. Takes -v, -l,\n"
+     "                         --fg, --eci, --depth, --check, --size and --dpi (72 to 2400) as encode\n"
+     "                         does, and --margin, the quiet zone, 4 modules unless given (ISO/IEC 18004,\n"
+     "                         6.3.8); the options of pages are refused. An empty text gets no file\n"},
+    {OPT_NAME, '\0', "name", "row|text", "with --per-code: name each file by its sheet row, or by its text",
+     "row or text", "row", "file naming",
+     "                         row: the row zero-padded to the digits of the last row, at least 4\n"
+     "                         (0001.png). text: '/', '\\' and control characters become '_', so does a\n"
+     "                         leading '-' or '.', cut to 200 bytes; an empty text name becomes the row\n"
+     "                         name, and a name already taken gets \" (2)\", \" (3)\" ... in row order\n"},
+    {OPT_SIZE, '\0', "size", "MM", "with --per-code: printed side of each symbol with its quiet zone",
+     "5 to 1000 millimetres, decimals allowed", "30 for pdf; bmp, png and svg 8 pixels or units per module", "size",
+     "                         bmp and png at --dpi (300) with the resolution recorded, svg in millimetres\n"},
+    SHEET_OPTION,
+    COLUMN_OPTION,
+    SKIP_OPTION,
+    NUMBERS_OPTION,
     HELP_OPTION,
 };
 
@@ -223,6 +280,7 @@ constexpr CommandHelp BATCH_HELP{
     "Usage: tessara batch FILE -o DIR [OPTIONS]\n"
     "       tessara batch FILE -o FILE.pdf [OPTIONS]\n"
     "       tessara batch FILE -o FILE.pdf --labels SHEET [OPTIONS]\n"
+    "       tessara batch FILE -o DIR --per-code [--name row|text] [-f png|svg|pdf|bmp] [OPTIONS]\n"
     "       tessara batch --labels list\n",
     "Imports the texts of FILE as 'tessara import' does and writes them as pages of QR Code symbols,\n"
     "as the batch window does: DIR/1.bmp, DIR/2.bmp ... (DIR/1.png ... with -f png), or all pages in\n"
@@ -334,6 +392,23 @@ int printLabelSheets() {
     return ExitCode::Done;
 }
 
+// Captions are drawn with Qt's fonts, whose database lives in a QGuiApplication: one on the
+// offscreen platform, as no window is shown. Null when an application exists already.
+std::unique_ptr<QGuiApplication> fontApplication() {
+    if (QCoreApplication::instance() != nullptr)
+        return nullptr;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char name[] = "tessara";
+    static char* argv[] = {name, nullptr};
+    // Its start-up remarks (a missing runtime folder) say nothing about the pages.
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    auto application = std::make_unique<QGuiApplication>(argc, argv);
+    qInstallMessageHandler(previous);
+    return application;
+}
+
 // The colour of the pages, on which the symbols are drawn.
 constexpr Rgb PAGE_COLOUR{255, 255, 255};
 
@@ -378,8 +453,9 @@ std::string preparedFolder(const std::string& folder) {
 
 // What the user is told of a text that could not be encoded, or nothing for an empty text (its
 // cell stays empty silently, as in the window).
+// firstRow is the sheet row of texts[0].
 std::string textProblem(const std::string& input, const std::vector<std::string>& texts, std::size_t index,
-                        std::size_t pageIndex, int level) {
+                        std::size_t pageIndex, int level, std::int64_t firstRow) {
     const std::string& text = texts[index];
     if (text.empty())
         return {};
@@ -389,8 +465,8 @@ std::string textProblem(const std::string& input, const std::vector<std::string>
             ? "the text contains a zero byte at byte offset " + std::to_string(zero) +
                   " (the encoder's text ends at a zero byte)"
             : "the text (" + std::to_string(text.size()) + " bytes) cannot be encoded at level " + LevelLetters[level];
-    return "row " + std::to_string(index + 1) + " of '" + input + "': " + why + "; its cell on page " +
-           std::to_string(pageIndex + 1) + " is left empty";
+    return "row " + std::to_string(static_cast<std::int64_t>(index) + firstRow) + " of '" + input + "': " + why +
+           "; its cell on page " + std::to_string(pageIndex + 1) + " is left empty";
 }
 
 std::string megabytes(std::uint64_t bytes) {
@@ -454,6 +530,8 @@ public:
           m_pixelsPerMetre(pixelsPerMetre), m_prefix(std::move(prefix)), m_pages(pages), m_checker(checker),
           m_mmPerPixel(mmPerPixel) {}
 
+    std::int64_t firstRow = 1; // the sheet row of the first text, for messages
+
     int run() {
         BatchJob job;
         job.fileCount = m_pages;
@@ -485,7 +563,7 @@ public:
             break;
         }
         if (m_checker != nullptr)
-            std::fputs(batchCheckSummary(*m_checker).c_str(), stderr);
+            std::fputs(batchCheckSummary(*m_checker, firstRow).c_str(), stderr);
         if (outcome.failed > 0)
             return ExitCode::InputOutput;
         if (m_textsFailed)
@@ -537,8 +615,12 @@ private:
     // three colours (the page, its lines, the symbols): as an 8-bit palette picture, the same pixels
     // take a quarter of the bytes to compress.
     QByteArray pngFileBytes(QImage& image, int pixelsPerMetre) const {
-        const QList<QRgb> colours{qRgb(255, 255, 255), PAGE_LINE_COLOR.rgb(), m_style.symbol.foreColor.rgb()};
-        image = image.convertToFormat(QImage::Format_Indexed8, colours, Qt::ThresholdDither | Qt::AvoidDither);
+        QList<QRgb> colours{qRgb(255, 255, 255), PAGE_LINE_COLOR.rgb(), m_style.symbol.foreColor.rgb()};
+        // Captions add black and the greys of their smoothed edges; a logo has colours of its own.
+        if (m_style.captions != nullptr)
+            colours << qRgb(0, 0, 0) << qRgb(64, 64, 64) << qRgb(128, 128, 128) << qRgb(192, 192, 192);
+        if (!m_style.symbol.drawsLogo())
+            image = image.convertToFormat(QImage::Format_Indexed8, colours, Qt::ThresholdDither | Qt::AvoidDither);
         if (pixelsPerMetre > 0) {
             image.setDotsPerMeterX(pixelsPerMetre);
             image.setDotsPerMeterY(pixelsPerMetre);
@@ -553,7 +635,8 @@ private:
     // The texts of page `index` that could not be encoded.
     void tellTexts(std::size_t pageIndex, const MadeFile& file) {
         for (const std::size_t index : file.itemNotes) {
-            if (const std::string problem = textProblem(m_input, m_texts, index, pageIndex, m_style.symbol.level);
+            if (const std::string problem =
+                    textProblem(m_input, m_texts, index, pageIndex, m_style.symbol.level, firstRow);
                 !problem.empty()) {
                 printError(problem);
                 m_textsFailed = true;
@@ -585,6 +668,8 @@ public:
         : m_input(input), m_texts(texts), m_style(style), m_paper(paper), m_path(std::move(path)), m_checker(checker),
           m_checkDpi(checkDpi) {}
 
+    std::int64_t firstRow = 1; // the sheet row of the first text, for messages
+
     int run() {
         const InterruptGuard interrupt;
         const PdfOutcome outcome = writePagesPdf(m_path, m_texts, m_style, m_paper.width, m_paper.height, *this);
@@ -600,7 +685,7 @@ public:
             break;
         }
         if (m_checker != nullptr)
-            std::fputs(batchCheckSummary(*m_checker).c_str(), stderr);
+            std::fputs(batchCheckSummary(*m_checker, firstRow).c_str(), stderr);
         if (const std::string error = writeStandardOutput(m_path + "\n"); !error.empty()) {
             printError(error);
             return ExitCode::InputOutput;
@@ -619,7 +704,8 @@ public:
 
     void pageDrawn(std::size_t pageIndex, const std::vector<std::size_t>& failedTexts) override {
         for (const std::size_t index : failedTexts) {
-            if (const std::string problem = textProblem(m_input, m_texts, index, pageIndex, m_style.symbol.level);
+            if (const std::string problem =
+                    textProblem(m_input, m_texts, index, pageIndex, m_style.symbol.level, firstRow);
                 !problem.empty()) {
                 printError(problem);
                 m_textsFailed = true;
@@ -640,6 +726,118 @@ private:
     bool m_textsFailed = false;
 };
 
+// `tessara batch --per-code`: the options that it takes over those of the pages, then one file per
+// text. margin and dpi are as the option loop took them.
+int runPerCodeBatch(const ParsedArguments& parsed, const SymbolChoices& symbol, int margin, std::optional<int> dpi,
+                    const std::optional<std::string>& folder) {
+    constexpr std::pair<int, const char*> PAGE_OPTIONS[] = {
+        {OPT_ROWS, "--rows"},
+        {OPT_COLS, "--cols"},
+        {OPT_PAPER, "--paper"},
+        {OPT_FRAME, "--frame"},
+        {OPT_LABELS, "--labels"},
+        {OPT_LABEL_SIZE, "--label-size"},
+        {OPT_LABEL_PITCH, "--label-pitch"},
+        {OPT_LABEL_ORIGIN, "--label-origin"},
+        {OPT_LABEL_GRID, "--label-grid"},
+        {OPT_ORDER, "--order"},
+        {OPT_START_AT, "--start-at"},
+        {OPT_OFFSET, "--offset"},
+        {OPT_NO_GRID, "--no-grid"},
+        {OPT_LABEL_OUTLINES, "--label-outlines"},
+        {OPT_TEST_PAGE, "--test-page"},
+    };
+    for (const auto& [id, name] : PAGE_OPTIONS) {
+        if (hasOption(parsed, id))
+            return usageError("batch", std::string(name) + " concerns pages: it does not go with --per-code");
+    }
+
+    PerCodeBatch batch;
+    EncodeSettings& settings = batch.settings;
+    settings.format = SymbolFormat::Png;
+    for (const ParsedOption& option : parsed.options) {
+        switch (option.id) {
+        case OPT_FORMAT: // bmp, png, pdf or svg, as the option loop let through
+            settings.format = parseSymbolFormat(option.value).value_or(SymbolFormat::Png);
+            break;
+        case OPT_NAME:
+            if (option.value != "row" && option.value != "text")
+                return usageError("batch", invalidValue(option));
+            batch.naming = option.value == "text" ? PerCodeNaming::Text : PerCodeNaming::Row;
+            break;
+        case OPT_SIZE:
+            if (const std::optional<double> size = parseDecimal(option.value, MIN_PRINT_SIZE_MM, MAX_PRINT_SIZE_MM))
+                settings.style.sizeMm = *size;
+            else
+                return usageError("batch", invalidValue(option));
+            break;
+        }
+    }
+    if (dpi && (*dpi < MIN_PRINT_DPI || *dpi > MAX_PRINT_DPI))
+        return usageError("batch", "invalid resolution '" + std::to_string(*dpi) + "' for --dpi with --per-code (" +
+                                       std::to_string(MIN_PRINT_DPI) + " to " + std::to_string(MAX_PRINT_DPI) +
+                                       " dots per inch)");
+    settings.style.dpi = dpi.value_or(0);
+    settings.style.border = hasOption(parsed, OPT_MARGIN) ? margin : DEFAULT_BORDER;
+    settings.style.foreground = symbol.foreground;
+    settings.style.logoFile = symbol.logoFile;
+    settings.style.logoPercent = symbol.logoPercent;
+    settings.requestedVersion = symbol.requestedVersion;
+    settings.level = symbol.level;
+    settings.bmpBitsPerPixel = symbol.bitsPerPixel;
+    settings.eci = hasOption(parsed, OPT_ECI);
+    settings.check = hasOption(parsed, OPT_CHECK);
+
+    if (parsed.operands.empty())
+        return usageError("batch", "no file given: tessara batch FILE -o DIR --per-code");
+    if (parsed.operands.size() > 1)
+        return usageError("batch", "too many arguments: give one file");
+    if (!folder || folder->empty())
+        return usageError("batch", "no output folder given: -o DIR");
+    if (settings.format != SymbolFormat::Bmp && hasOption(parsed, OPT_DEPTH))
+        return usageError("batch", "--depth applies to bmp files only");
+    const Rgb background = settings.style.background;
+    if (symbol.foreground == background)
+        return usageError("batch", "--fg " + colourName(background) +
+                                       " is the colour of the background: the symbols would not show");
+    if (settings.format == SymbolFormat::Bmp) {
+        if (const std::optional<Rgb> merged = mergedColour(symbol.foreground, background, symbol.bitsPerPixel))
+            return usageError("batch", "at --depth " + std::to_string(symbol.bitsPerPixel) + " the colour " +
+                                           colourName(symbol.foreground) + " of --fg becomes " + colourName(*merged) +
+                                           ", the colour of the background: choose a darker --fg or more bits with "
+                                           "--depth");
+    }
+    const bool raster = settings.format == SymbolFormat::Bmp || settings.format == SymbolFormat::Png;
+    if (const long long side = largestPerCodeSide(settings.style); raster && side > MAX_PICTURE_SIDE)
+        return usageError("batch", "pictures of " + std::to_string(side) + " x " + std::to_string(side) +
+                                       " pixels exceed the largest side of " + std::to_string(MAX_PICTURE_SIDE) +
+                                       " pixels: choose a smaller --size or a lower --dpi");
+
+    std::error_code ec;
+    if (std::filesystem::exists(*folder, ec) && !std::filesystem::is_directory(*folder, ec)) {
+        printError("cannot write to '" + *folder + "': not a folder");
+        return ExitCode::InputOutput;
+    }
+    batch.input = parsed.operands.front();
+    std::string importError; // the values were checked before
+    ImportResult imported = importWorkbook(batch.input, importOptionsOf(parsed, importError));
+    if (!imported.ok()) {
+        printError(imported.error);
+        return ExitCode::InputOutput;
+    }
+    for (const std::string& note : importNotes(batch.input, imported))
+        printError(note);
+    if (const std::string problem = preparedFolder(*folder); !problem.empty()) {
+        printError(problem);
+        return ExitCode::InputOutput;
+    }
+    batch.texts = std::move(imported.texts);
+    batch.firstRow = imported.firstRow;
+    batch.folder = *folder;
+    const InterruptGuard interrupt;
+    return writePerCodeFiles(batch, [] { return g_interrupted != 0; });
+}
+
 } // namespace
 
 int runBatchCommand(std::span<const char* const> args) {
@@ -648,6 +846,10 @@ int runBatchCommand(std::span<const char* const> args) {
         return usageError("batch", parsed.error);
     if (hasOption(parsed, OPT_HELP))
         return printHelp(formatHelp(BATCH_HELP, BATCH_OPTIONS));
+    std::string importError;
+    const ImportOptions chosenImport = importOptionsOf(parsed, importError);
+    if (!importError.empty())
+        return usageError("batch", importError);
 
     PageStyle style;
     SymbolChoices symbol;
@@ -660,6 +862,7 @@ int runBatchCommand(std::span<const char* const> args) {
     std::optional<int> dpi;
     std::optional<std::string> folder;
     std::optional<PageFormat> format;
+    std::optional<int> captionColumn;
     for (const ParsedOption& option : parsed.options) {
         std::string error;
         if (takeSymbolOption(option, symbol, error)) {
@@ -675,6 +878,11 @@ int runBatchCommand(std::span<const char* const> args) {
             folder = value;
             break;
         case OPT_FORMAT:
+            if (value == "svg") {
+                if (hasOption(parsed, OPT_PER_CODE))
+                    break; // taken by runPerCodeBatch
+                return usageError("batch", "-f svg applies to the files of --per-code: pages are bmp, png or pdf");
+            }
             if (!(format = parseFormat(value)))
                 return usageError("batch", invalidValue(option));
             break;
@@ -754,9 +962,18 @@ int runBatchCommand(std::span<const char* const> args) {
                 return usageError("batch", invalidValue(option));
             break;
         case OPT_CHECK:
+        case OPT_PER_CODE:
+        case OPT_NAME: // taken by runPerCodeBatch
+        case OPT_SIZE:
             break;
         case OPT_ECI:
             style.symbol.eci = ECI_UTF8;
+            break;
+        case OPT_CAPTION:
+            break;
+        case OPT_CAPTION_COLUMN:
+            if (!(captionColumn = columnOfLetters(value)))
+                return usageError("batch", invalidValue(option));
             break;
         }
     }
@@ -764,6 +981,12 @@ int runBatchCommand(std::span<const char* const> args) {
     style.symbol.level = symbol.level;
     style.symbol.foreColor = QColor(symbol.foreground.red, symbol.foreground.green, symbol.foreground.blue);
     const int depth = symbol.bitsPerPixel;
+    if (hasOption(parsed, OPT_PER_CODE))
+        return runPerCodeBatch(parsed, symbol, style.symbol.margin, dpi, folder);
+    for (const auto& [id, name] : {std::pair{OPT_NAME, "--name"}, std::pair{OPT_SIZE, "--size"}}) {
+        if (hasOption(parsed, id))
+            return usageError("batch", std::string(name) + " applies to the files of --per-code");
+    }
 
     // A label sheet: a preset, or one of the user's own from all four of its options.
     const bool custom = labelSize || labelPitch || labelOrigin || labelGrid;
@@ -888,11 +1111,26 @@ int runBatchCommand(std::span<const char* const> args) {
         return ExitCode::InputOutput;
     }
 
+    if (hasOption(parsed, OPT_CAPTION) && captionColumn)
+        return usageError("batch", "give either --caption or --caption-column, not both");
+    style.paperWidthMm = paper.width;
+    if (!symbol.logoFile.empty()) {
+        std::string error;
+        style.symbol.logo = readSymbolPicture(symbol.logoFile, "logo", error);
+        if (style.symbol.logo.isNull()) {
+            printError(error);
+            return ExitCode::InputOutput;
+        }
+        style.symbol.logoPercent = symbol.logoPercent;
+    }
+
     // A test page needs no texts: it has none.
     const std::string input = parsed.operands.empty() ? std::string() : parsed.operands.front();
     ImportResult imported;
     if (!style.testPage) {
-        imported = importWorkbookColumnA(input);
+        ImportOptions importOptions = chosenImport;
+        importOptions.captionColumn = captionColumn.value_or(-1);
+        imported = importWorkbook(input, importOptions);
         if (!imported.ok()) {
             printError(imported.error);
             return ExitCode::InputOutput;
@@ -901,12 +1139,18 @@ int runBatchCommand(std::span<const char* const> args) {
             printError(note);
     }
     const std::vector<std::string>& texts = imported.texts;
+    if (hasOption(parsed, OPT_CAPTION))
+        style.captions = &texts;
+    else if (captionColumn)
+        style.captions = &imported.captions;
+    const std::unique_ptr<QGuiApplication> fonts = style.captions != nullptr ? fontApplication() : nullptr;
 
     std::optional<PageChecker> checker;
     if (check)
         checker.emplace(texts, style);
     if (*format == PageFormat::Pdf) {
         PdfSaver saver(input, texts, style, paper, *folder, checker ? &*checker : nullptr, checkDpi);
+        saver.firstRow = imported.firstRow;
         return saver.run();
     }
 
@@ -929,5 +1173,6 @@ int runBatchCommand(std::span<const char* const> args) {
     const double mmPerPixel = dpi ? 25.4 / *dpi : paper.width / page.width();
     PageSaver saver(input, texts, style, page, *format, depth, pixelsPerMetre, prefix, pages,
                     checker ? &*checker : nullptr, mmPerPixel);
+    saver.firstRow = imported.firstRow;
     return saver.run();
 }

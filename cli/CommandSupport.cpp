@@ -60,3 +60,21 @@ std::optional<int> parseBitDepth(std::string_view value) {
         return bits;
     return std::nullopt;
 }
+
+std::optional<double> parseDecimal(std::string_view text, double min, double max) {
+    bool digits = false;
+    bool point = false;
+    for (const char c : text) {
+        if (c >= '0' && c <= '9')
+            digits = true;
+        else if (c == '.' && !point)
+            point = true;
+        else
+            return std::nullopt;
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (!digits || error != std::errc() || end != text.data() + text.size() || value < min || value > max)
+        return std::nullopt;
+    return value;
+}

@@ -24,6 +24,10 @@ bool hasOption(const ParsedArguments& parsed, int id);
 // A decimal number from low to high, nothing before or after it.
 std::optional<int> parseNumber(std::string_view value, int low, int high);
 
+// A decimal number ("30", "25.5", ".5") from min to max, no sign or exponent; nothing for any other
+// text.
+std::optional<double> parseDecimal(std::string_view text, double min, double max);
+
 // An error correction level letter, L, M, Q or H in either case, as 0..3.
 std::optional<int> parseLevel(std::string_view value);
 

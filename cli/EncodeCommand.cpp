@@ -1,6 +1,5 @@
 #include "EncodeCommand.h"
 
-#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -23,8 +22,6 @@ enum EncodeOptionId {
     OPT_BACKGROUND,
     OPT_SIZE,
     OPT_DPI,
-    OPT_LOGO,
-    OPT_LOGO_SIZE,
     OPT_BACKGROUND_PICTURE,
     OPT_CHECK,
     OPT_ECI,
@@ -117,25 +114,8 @@ constexpr OptionSpec ENCODE_OPTIONS[] = {
      "300",
      "resolution",
      {}},
-    {OPT_LOGO,
-     '\0',
-     "logo",
-     "FILE",
-     "picture drawn over the centre of the symbol (PNG, JPEG or BMP)",
-     {},
-     {},
-     "logo file",
-     "                         Stretched into a square; it hides the modules beneath it, so choose\n"
-     "                         level Q or H and check that the symbol still scans\n"},
-    {OPT_LOGO_SIZE,
-     '\0',
-     "logo-size",
-     "P",
-     "side of the --logo square in per cent of the symbol's side",
-     "0 to 40",
-     "20",
-     "logo size",
-     {}},
+    LOGO_OPTION,
+    LOGO_SIZE_OPTION,
     {OPT_BACKGROUND_PICTURE,
      '\0',
      "background",
@@ -228,25 +208,6 @@ bool isPicture(SymbolFormat format) {
 // The output is made by the picture library (the PictureFileMaker).
 bool needsPictureMaker(SymbolFormat format, const PictureStyle& style) {
     return isPicture(format) || format == SymbolFormat::Pdf || (format == SymbolFormat::Svg && style.needsPictures());
-}
-
-// A decimal number ("30", "25.5", ".5") from min to max; nothing for any other text.
-std::optional<double> parseDecimal(std::string_view text, double min, double max) {
-    bool digits = false;
-    bool point = false;
-    for (const char c : text) {
-        if (c >= '0' && c <= '9')
-            digits = true;
-        else if (c == '.' && !point)
-            point = true;
-        else
-            return std::nullopt;
-    }
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (!digits || error != std::errc() || end != text.data() + text.size() || value < min || value > max)
-        return std::nullopt;
-    return value;
 }
 
 std::string formatName(SymbolFormat format) {
@@ -558,17 +519,10 @@ int runEncodeCommand(std::span<const char* const> args, PictureFileMaker makePic
             else
                 return usageError("encode", invalidValue(option));
             break;
-        case OPT_LOGO:
         case OPT_BACKGROUND_PICTURE:
             if (value.empty())
                 return usageError("encode", "the " + option.name + " file name is empty");
-            (option.id == OPT_LOGO ? settings.style.logoFile : settings.style.backgroundFile) = value;
-            break;
-        case OPT_LOGO_SIZE:
-            if (const std::optional<int> percent = parseNumber(value, 0, MAX_LOGO_PERCENT))
-                settings.style.logoPercent = *percent;
-            else
-                return usageError("encode", invalidValue(option));
+            settings.style.backgroundFile = value;
             break;
         case OPT_CHECK:
             settings.check = true;
@@ -583,6 +537,8 @@ int runEncodeCommand(std::span<const char* const> args, PictureFileMaker makePic
     settings.requestedVersion = symbol.requestedVersion;
     settings.level = symbol.level;
     settings.style.foreground = symbol.foreground;
+    settings.style.logoFile = symbol.logoFile;
+    settings.style.logoPercent = symbol.logoPercent;
     settings.bmpBitsPerPixel = symbol.bitsPerPixel;
     if (parsed.operands.size() > 1)
         return usageError("encode", "too many arguments: give the text as one argument (quote it)");

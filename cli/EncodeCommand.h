@@ -1,6 +1,7 @@
 // `tessara encode`: one text into one symbol, written as txt, json, bmp, png, svg or pdf.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -53,10 +54,11 @@ using PictureFileMaker = PictureFile (*)(const CQrEncoder& encoder, SymbolFormat
 // Checks the finished symbol in encoder (text: the bytes it holds) as output holds it (the bytes
 // of a picture or drawing made by the PictureFileMaker, or txt and json, for which the picture
 // that -f png would make is checked). outputName names the output in the report. The part of the
-// program that links the checker provides it; nullptr where it is not linked.
-using SymbolChecker = SymbolCheckOutcome (*)(const CQrEncoder& encoder, std::string_view text,
-                                             const EncodeSettings& settings, const std::string& output,
-                                             const std::string& outputName);
+// program that links the checker provides it; empty where it is not linked. Called on the thread
+// that encodes.
+using SymbolChecker =
+    std::function<SymbolCheckOutcome(const CQrEncoder& encoder, std::string_view text, const EncodeSettings& settings,
+                                     const std::string& output, const std::string& outputName)>;
 
 // Converts input by the charset, encodes it (with settings.eci, the charset's ECI designator before
 // the data of a text beyond ASCII, and no Kanji mode) and formats the symbol. Fails on a zero byte in

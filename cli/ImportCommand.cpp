@@ -5,6 +5,7 @@
 #include "CommandSupport.h"
 #include "ExitCodes.h"
 #include "FileIo.h"
+#include "ImportChoices.h"
 #include "SymbolOptions.h"
 #include "WorkbookReader.h"
 
@@ -14,18 +15,24 @@ enum ImportOptionId { OPT_JSON };
 
 constexpr OptionSpec IMPORT_OPTIONS[] = {
     {OPT_JSON, '\0', "json", {}, "print one JSON array of strings instead of lines", {}, {}, {}, {}},
+    SHEET_OPTION,
+    COLUMN_OPTION,
+    SKIP_OPTION,
+    NUMBERS_OPTION,
     HELP_OPTION,
 };
 
 constexpr CommandHelp IMPORT_HELP{
-    "Usage: tessara import FILE [--json]\n",
+    "Usage: tessara import FILE [--json] [--sheet NAME] [--column LETTER] [--skip N]\n"
+    "                           [--numbers fixed|plain]\n",
     "Reads the texts that the batch window imports from FILE and prints them: column A of the sheet\n"
     "named \"Sheet1\" of an Excel workbook (.xlsx or .xls) or a LibreOffice one (.ods or flat .fods),\n"
     "from row 1 to the last used row, or the first field of every line of a .csv file (UTF-8, or GBK /\n"
     "GB 18030 when the whole file is that and not UTF-8; a note on standard error says so). Empty cells\n"
     "give empty texts; numbers are written with two decimals (\"12.00\"), booleans as -1 and 0. Formulas\n"
     "are not calculated: the results stored in the file are used, and a warning on standard error says\n"
-    "when they may be out of date.\n",
+    "when they may be out of date. --sheet, --column and --skip choose another sheet, column or first\n"
+    "row; the last used row stays that of the whole sheet.\n",
     {},
     "Without --json every text is one line, with backslash, carriage return and line feed written as\n"
     "\\\\, \\r and \\n, and every other control character as \\xHH (one per byte).\n"
@@ -174,9 +181,13 @@ int runImportCommand(std::span<const char* const> args) {
     if (parsed.operands.size() > 1)
         return usageError("import", "too many arguments: give one file");
     const bool json = hasOption(parsed, OPT_JSON);
+    std::string error;
+    const ImportOptions options = importOptionsOf(parsed, error);
+    if (!error.empty())
+        return usageError("import", error);
 
     const std::string& input = parsed.operands.front();
-    const ImportResult result = importWorkbookColumnA(input);
+    const ImportResult result = importWorkbook(input, options);
     if (!result.ok()) {
         printError(result.error);
         return ExitCode::InputOutput;

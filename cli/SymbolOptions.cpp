@@ -29,6 +29,19 @@ bool takeSymbolOption(const ParsedOption& option, SymbolChoices& choices, std::s
         else
             valid = false;
         break;
+    case OPT_LOGO:
+        if (option.value.empty()) {
+            error = "the " + option.name + " file name is empty";
+            return true;
+        }
+        choices.logoFile = option.value;
+        break;
+    case OPT_LOGO_SIZE:
+        if (const std::optional<int> percent = parseNumber(option.value, 0, MAX_LOGO_PERCENT))
+            choices.logoPercent = *percent;
+        else
+            valid = false;
+        break;
     default:
         return false;
     }

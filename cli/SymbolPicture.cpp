@@ -103,21 +103,24 @@ PictureFile encodeBmp(const QImage& picture, int bitsPerPixel, int pixelsPerMetr
     return file;
 }
 
+QImage readSymbolPicture(const std::string& path, const char* role, std::string& error) {
+    QImageReader reader(QString::fromStdString(path));
+    reader.setAutoTransform(true);
+    QImage picture = reader.read();
+    if (picture.isNull())
+        error = "cannot read the " + std::string(role) + " picture '" + path + "': " + toStd(reader.errorString());
+    return picture;
+}
+
 namespace {
 
 // Reads a picture file for the symbol; on failure sets file's error, naming the file.
 bool readPicture(const std::string& path, const char* role, QImage& picture, PictureFile& file) {
     if (path.empty())
         return true;
-    QImageReader reader(QString::fromStdString(path));
-    reader.setAutoTransform(true);
-    picture = reader.read();
-    if (picture.isNull()) {
-        file.error = "cannot read the " + std::string(role) + " picture '" + path + "': " + toStd(reader.errorString());
-        file.badInput = true;
-        return false;
-    }
-    return true;
+    picture = readSymbolPicture(path, role, file.error);
+    file.badInput = picture.isNull();
+    return !picture.isNull();
 }
 
 PictureFile fromBytes(const QByteArray& bytes, const char* what) {
@@ -207,15 +210,14 @@ PictureFile makeSymbolPicture(const CQrEncoder& encoder, SymbolFormat format, co
     return encodeBmp(picture, bitsPerPixel, dpi > 0 ? picture.dotsPerMeterX() : 0);
 }
 
-SymbolCheckOutcome checkSymbolOutput(const CQrEncoder& encoder, std::string_view text, const EncodeSettings& settings,
-                                     const std::string& output, const std::string& outputName) {
-    SymbolCheckOutcome outcome;
+SymbolCheck checkWrittenSymbol(const CQrEncoder& encoder, std::string_view text, const EncodeSettings& settings,
+                               const std::string& output, std::string& error) {
     const PictureStyle& style = settings.style;
     PictureFile file;
     PrintedSymbol symbol;
     if (!printedSymbolOf(style, symbol, file)) {
-        outcome.error = file.error;
-        return outcome;
+        error = file.error;
+        return {};
     }
     CheckContext context;
     context.logo = !symbol.logo.isNull() && symbol.logoPercent > 0;
@@ -239,8 +241,8 @@ SymbolCheckOutcome checkSymbolOutput(const CQrEncoder& encoder, std::string_view
         if (settings.format != SymbolFormat::Bmp && settings.format != SymbolFormat::Png) {
             PictureFile png = makeSymbolPicture(encoder, SymbolFormat::Png, style, settings.bmpBitsPerPixel);
             if (!png.error.empty()) {
-                outcome.error = "cannot check the symbol: " + png.error;
-                return outcome;
+                error = "cannot check the symbol: " + png.error;
+                return {};
             }
             pngBytes = std::move(png.bytes);
             bytes = &pngBytes;
@@ -248,8 +250,8 @@ SymbolCheckOutcome checkSymbolOutput(const CQrEncoder& encoder, std::string_view
         const QImage picture =
             QImage::fromData(QByteArray::fromRawData(bytes->data(), static_cast<qsizetype>(bytes->size())));
         if (picture.isNull()) {
-            outcome.error = "cannot check the symbol: its picture cannot be read back";
-            return outcome;
+            error = "cannot check the symbol: its picture cannot be read back";
+            return {};
         }
         const int dpi = rasterDpi(style);
         const int modulePixels = dpi > 0 ? printedModulePixels(encoder, symbol, dpi) : style.modulePixels;
@@ -260,6 +262,15 @@ SymbolCheckOutcome checkSymbolOutput(const CQrEncoder& encoder, std::string_view
         geometry.moduleMm = dpi > 0 ? modulePixels * 25.4 / dpi : 0;
         check = checkSymbol(picture, encoder, text, geometry, context);
     }
+    return check;
+}
+
+SymbolCheckOutcome checkSymbolOutput(const CQrEncoder& encoder, std::string_view text, const EncodeSettings& settings,
+                                     const std::string& output, const std::string& outputName) {
+    SymbolCheckOutcome outcome;
+    const SymbolCheck check = checkWrittenSymbol(encoder, text, settings, output, outcome.error);
+    if (!outcome.error.empty())
+        return outcome;
     outcome.decodes = check.decodes;
     outcome.report = checkReportText(check, outputName);
     outcome.json = checkReportJson(check);

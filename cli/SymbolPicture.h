@@ -8,11 +8,17 @@
 
 #include "EncodeCommand.h"
 #include "PictureStyle.h"
+#include "SymbolCheck.h"
 
 // The symbol as a picture of symbolSideModules * modulePixels pixels square, every module
 // modulePixels x modulePixels pixels. Format_Indexed8 with two colours: index 0 the background,
 // index 1 the foreground. encoder must hold a successful EncodeText.
 QImage renderSymbol(const CQrEncoder& encoder, const PictureStyle& style);
+
+// The picture file at path (PNG, JPEG, BMP ..., turned upright as its EXIF says) for the symbol's
+// role ("logo", "background"). A null picture when it can't be read, error then saying so and why:
+// "cannot read the logo picture 'PATH': REASON".
+QImage readSymbolPicture(const std::string& path, const char* role, std::string& error);
 
 // The picture as a PNG file.
 PictureFile encodePng(const QImage& picture);
@@ -46,3 +52,8 @@ PictureFile encodeBmp(const QImage& picture, int bitsPerPixel, int pixelsPerMetr
 // (30 mm when not chosen); txt and json as the PNG picture that -f png would make.
 SymbolCheckOutcome checkSymbolOutput(const CQrEncoder& encoder, std::string_view text, const EncodeSettings& settings,
                                      const std::string& output, const std::string& outputName);
+
+// What checkSymbolOutput finds, as the checker's findings, for callers that gather many checks
+// (`tessara batch --per-code --check`). On failure error says why, without a file name.
+SymbolCheck checkWrittenSymbol(const CQrEncoder& encoder, std::string_view text, const EncodeSettings& settings,
+                               const std::string& output, std::string& error);

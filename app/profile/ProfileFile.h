@@ -27,6 +27,15 @@ inline constexpr char PrintSize[] = "PrintSize"; // printed side of the main win
 inline constexpr char PrintDpi[] = "PrintDpi";   // resolution of its PNG pictures and copies, dots per inch
 inline constexpr char PageDpi[] = "PageDpi";     // dpi of the batch window's BMP pages; 0: the preview's size
 inline constexpr char Eci[] = "Eci";             // 1: texts beyond ASCII carry ECI 26 (UTF-8); 0 or missing: none
+// The batch window's label sheet and the placing of its symbols.
+inline constexpr char LabelSheet[] = "LabelSheet"; // name of a preset sheet; empty or missing: the grid
+inline constexpr char FillOrder[] = "FillOrder";   // 0 or missing: down the columns; 1: across the rows
+inline constexpr char StartAt[] = "StartAt";       // first cell or label of the first page, from 1
+inline constexpr char OffsetX[] = "OffsetX";       // printing on a sheet: mm right ("0.5", "-1")
+inline constexpr char OffsetY[] = "OffsetY";       // printing on a sheet: mm down
+inline constexpr char GridLines[] = "GridLines";   // 0: the grid pages without their lines; 1 or missing: with
+inline constexpr char LabelOutlines[] =
+    "LabelOutlines"; // 1: a sheet's pages with the label outlines; 0 or missing: without
 } // namespace SettingsKeys
 
 // The value of key in section as an integer: optional spaces, an optional sign and decimal digits

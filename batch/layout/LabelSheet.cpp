@@ -158,13 +158,27 @@ PixelRect SheetGeometry::symbolRect(int column, int row) const {
     return {left, top, left + sideUnits, top + sideUnits};
 }
 
+PixelRect SheetGeometry::contentRect(int column, int row) const {
+    const double centreX = sheet.originX + column * sheet.pitchX + 0.5 * sheet.width + fill.offsetX;
+    const double centreY = sheet.originY + row * sheet.pitchY + 0.5 * sheet.height + fill.offsetY;
+    const bool round = sheet.shape == LabelShape::Round;
+    const double halfWidth =
+        std::max(0.0, 0.5 * (round ? sheet.width / std::sqrt(2.0) : sheet.width) - LABEL_SAFETY_INSET_MM);
+    const double halfHeight =
+        std::max(0.0, 0.5 * (round ? sheet.height / std::sqrt(2.0) : sheet.height) - LABEL_SAFETY_INSET_MM);
+    const double ux = unitsPerMmX();
+    const double uy = unitsPerMmY();
+    return {page.left + nearest((centreX - halfWidth) * ux), page.top + nearest((centreY - halfHeight) * uy),
+            page.left + nearest((centreX + halfWidth) * ux), page.top + nearest((centreY + halfHeight) * uy)};
+}
+
 std::vector<SymbolPlacement> SheetGeometry::symbols(std::size_t pageIndex, std::size_t textCount) const {
     const PageSlots slots = pageSlots(pageIndex, textCount, sheet.labelCount(), fill.startAt);
     std::vector<SymbolPlacement> placed;
     placed.reserve(slots.count);
     for (std::size_t t = 0; t < slots.count; ++t) {
         const LabelCell cell = fillCell(slots.firstSlot + t, sheet.cols, sheet.rows, fill.order);
-        placed.push_back({slots.firstText + t, cell.column, cell.row, symbolRect(cell.column, cell.row)});
+        placed.push_back({slots.firstText + t, cell.column, cell.row, symbolRect(cell.column, cell.row), {}});
     }
     return placed;
 }

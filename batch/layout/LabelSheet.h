@@ -85,6 +85,10 @@ struct SheetGeometry {
     // symbolSide() rounded to whole units, the same across and down, its left and top edges rounded
     // to the nearest unit from the label's centre.
     PixelRect symbolRect(int column, int row) const;
+    // Where the content of label (column, row) may go: the label inside the safety inset on every
+    // side (a round label: the square inside its circle, less the inset), offset included, each edge
+    // rounded to the nearest unit. Its shorter side is symbolSide().
+    PixelRect contentRect(int column, int row) const;
     // The symbols of page pageIndex when there are textCount texts in all.
     std::vector<SymbolPlacement> symbols(std::size_t pageIndex, std::size_t textCount) const;
 };

@@ -105,6 +105,27 @@ PixelRect PageGrid::symbolRect(int column, int row) const {
             toPixel(y0 + 0.5 * (rh + q))};
 }
 
+PixelRect PageGrid::cellRect(int column, int row) const {
+    const double cw = columnWidth;
+    const double rh = rowHeight;
+    return {toPixel(page.left + column * cw), toPixel(page.top + row * rh), toPixel(page.left + (column + 1) * cw),
+            toPixel(page.top + (row + 1) * rh)};
+}
+
+CaptionedSymbol captionedSymbol(const PixelRect& area, double maxSide, double captionHeight, double gap) {
+    const auto nearest = [](double value) { return static_cast<int>(std::lround(value)); };
+    const double side =
+        std::max(0.0, std::min({maxSide, static_cast<double>(area.width()), area.height() - gap - captionHeight}));
+    const double top = area.top + 0.5 * (area.height() - (side + gap + captionHeight));
+    const double left = area.left + 0.5 * (area.width() - side);
+    const int sideUnits = nearest(side);
+    const int symbolLeft = nearest(left);
+    const int symbolTop = nearest(top);
+    const int captionTop = nearest(top + side + gap);
+    return {{symbolLeft, symbolTop, symbolLeft + sideUnits, symbolTop + sideUnits},
+            {area.left, captionTop, area.right, nearest(top + side + gap + captionHeight)}};
+}
+
 std::vector<SymbolPlacement> PageGrid::symbols(std::size_t pageIndex, std::size_t textCount) const {
     return symbols(pageIndex, textCount, FillOrder::Columns, 1);
 }
@@ -116,7 +137,7 @@ std::vector<SymbolPlacement> PageGrid::symbols(std::size_t pageIndex, std::size_
     placed.reserve(slots.count);
     for (std::size_t t = 0; t < slots.count; ++t) {
         const LabelCell cell = fillCell(slots.firstSlot + t, cols, rows, order);
-        placed.push_back({slots.firstText + t, cell.column, cell.row, symbolRect(cell.column, cell.row)});
+        placed.push_back({slots.firstText + t, cell.column, cell.row, symbolRect(cell.column, cell.row), {}});
     }
     return placed;
 }

@@ -99,8 +99,20 @@ struct SymbolPlacement {
     int column = 0;            // 0 = leftmost
     int row = 0;               // 0 = top
     PixelRect rect;
+    PixelRect caption; // the line of the symbol's caption beneath rect; empty (all 0) without captions
     friend bool operator==(const SymbolPlacement&, const SymbolPlacement&) = default;
 };
+
+// A symbol with its caption line beneath it.
+struct CaptionedSymbol {
+    PixelRect symbol;  // the square of the symbol, its light margin included
+    PixelRect caption; // the caption's line: as wide as the area, captionHeight high
+};
+// Symbol and caption together inside area (a cell, or a label inside its safety inset): the symbol
+// a square of side min(maxSide, area width, area height - gap - captionHeight), 0 when nothing is
+// left, centred across; gap below it the caption's line; the two centred together from top to
+// bottom. Every edge is rounded to the nearest unit.
+CaptionedSymbol captionedSymbol(const PixelRect& area, double maxSide, double captionHeight, double gap);
 
 // The grid of one page rectangle with rows x cols cells: the lists give 1 to 99 each, and values
 // below 1 count as 1.
@@ -125,6 +137,9 @@ struct PageGrid {
 
     // The square of side symbolSide centred in the cell (column, row).
     PixelRect symbolRect(int column, int row) const;
+    // The whole cell (column, row): from the line left of it (or the outline) to the next, each edge
+    // truncated as the lines are.
+    PixelRect cellRect(int column, int row) const;
 
     std::size_t cellsPerPage() const { return static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols); }
     // The symbols of page pageIndex (0-based) when there are textCount texts in all: the texts

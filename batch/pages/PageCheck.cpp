@@ -23,8 +23,8 @@ QImage PageChecker::renderCheckedPage(int width, int height, std::size_t pageInd
         geometry.originY = placement.rect.top + margin * (placement.rect.height() / side);
         geometry.quietZone = margin;
         geometry.moduleMm = mmPerPixel * geometry.modulePixels;
-        count(placement.textIndex, checkSymbol(page, encoder, m_texts[placement.textIndex], geometry, context()),
-              tally);
+        count(placement.textIndex,
+              checkSymbol(page, encoder, m_texts[placement.textIndex], geometry, context(m_style.symbol)), tally);
     };
     QImage page = renderPage(width, height, pageIndex, m_texts, m_style, failedTexts, check);
     record(tally);
@@ -35,7 +35,9 @@ void PageChecker::checkVectorPage(std::size_t pageIndex, double paperWidthMm, do
     const PageLayout::PixelRect page = pdfPageRect(paperWidthMm, paperHeightMm);
     const int margin = std::max(0, m_style.symbol.margin);
     PageTally tally;
-    for (const PageLayout::SymbolPlacement& placement : pageSymbols(page, pageIndex, m_texts.size(), m_style)) {
+    // The symbols where the PDF puts them: its captions sized by the paper.
+    const PageStyle style = withPaperWidth(m_style, paperWidthMm);
+    for (const PageLayout::SymbolPlacement& placement : pageSymbols(page, pageIndex, m_texts.size(), style)) {
         const std::string& text = m_texts[placement.textIndex];
         const std::unique_ptr<CQrEncoder> encoder = encodePageSymbol(text, m_style.symbol);
         if (!encoder || placement.rect.width() <= 0)
@@ -49,7 +51,7 @@ void PageChecker::checkVectorPage(std::size_t pageIndex, double paperWidthMm, do
         drawing.moduleUnits = cell.width() / side;
         drawing.origin = QPointF(cell.left + margin * drawing.moduleUnits, cell.top + margin * (cell.height() / side));
         drawing.quietZone = margin;
-        count(placement.textIndex, checkVectorSymbol(drawing, dpi, *encoder, text, context()), tally);
+        count(placement.textIndex, checkVectorSymbol(drawing, dpi, *encoder, text, context(m_style.symbol)), tally);
     }
     record(tally);
 }
@@ -85,6 +87,12 @@ void PageChecker::record(PageTally& tally) {
             m_firstFailures.pop_back();
         }
     }
+}
+
+void PageChecker::countSymbol(std::size_t textIndex, SymbolCheck check) {
+    PageTally tally;
+    count(textIndex, std::move(check), tally);
+    record(tally);
 }
 
 std::size_t PageChecker::checked() const {

@@ -36,13 +36,19 @@ public:
     // threads.
     void checkVectorPage(std::size_t pageIndex, double paperWidthMm, double paperHeightMm, int dpi);
 
+    // Counts a symbol checked elsewhere, that of text textIndex in a file of its own (`tessara batch
+    // --per-code --check`), as the symbols of the pages are counted. Safe to call from several threads.
+    void countSymbol(std::size_t textIndex, SymbolCheck check);
+
     // A symbol of a page fails when it does not decode or grades F: a batch is printed by the
     // thousand, and a grade F symbol is one that printing or a worse reader loses.
     static bool fails(const SymbolCheck& check) { return !check.decodes || check.overall == Grade::F; }
-    // How the symbols of pages are checked: cells of a page, with the page's narrow margin.
-    static CheckContext context() {
+    // How the symbols of pages are checked: cells of a page, with the page's narrow margin, and the
+    // logo of style over each.
+    static CheckContext context(const SymbolStyle& style = {}) {
         CheckContext context;
         context.pageCell = true;
+        context.logo = style.drawsLogo();
         return context;
     }
 

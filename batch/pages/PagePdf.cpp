@@ -8,10 +8,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <system_error>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <zlib.h>
@@ -112,6 +113,42 @@ private:
     std::string& m_out;
 };
 
+// The name of the logo's image XObject in the pages' resources.
+constexpr const char* LOGO_NAME = "/Logo";
+
+// Appends the outline of path (page units) as path operators, filled by the nonzero winding rule.
+// Coordinates to a hundredth of a unit.
+void appendPath(ContentText& out, std::string& text, const QPainterPath& path) {
+    if (path.isEmpty())
+        return;
+    const auto at = [](double value) { return std::round(value * 100) / 100; };
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element element = path.elementAt(i);
+        if (element.isMoveTo()) {
+            out << at(element.x) << at(element.y) << "m";
+        } else if (element.isLineTo()) {
+            out << at(element.x) << at(element.y) << "l";
+        } else if (element.isCurveTo() && i + 2 < path.elementCount()) {
+            const QPainterPath::Element second = path.elementAt(i + 1);
+            const QPainterPath::Element end = path.elementAt(i + 2);
+            out << at(element.x) << at(element.y) << at(second.x) << at(second.y) << at(end.x) << at(end.y) << "c";
+            i += 2;
+        }
+    }
+    text += "f\n";
+}
+
+// data compressed into out (zlib, CONTENT_COMPRESSION); false when the memory can't be had.
+bool deflated(const std::string& data, std::string& out) {
+    uLongf size = compressBound(static_cast<uLong>(data.size()));
+    out.resize(size);
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+                  static_cast<uLong>(data.size()), CONTENT_COMPRESSION) != Z_OK)
+        return false;
+    out.resize(size);
+    return true;
+}
+
 // What one page of the PDF needs, made on a worker thread.
 struct PageContent {
     std::string stream; // the compressed content stream
@@ -144,12 +181,16 @@ void makePageContent(std::size_t pageIndex, const std::vector<std::string>& text
     }
     const int margin = std::max(0, style.symbol.margin);
     bool colourSet = false;
-    for (const PageLayout::SymbolPlacement& symbol : pageSymbols(page, pageIndex, texts.size(), style)) {
+    const std::vector<PageLayout::SymbolPlacement> symbols = pageSymbols(page, pageIndex, texts.size(), style);
+    std::vector<const PageLayout::SymbolPlacement*> captioned; // drawn after the symbols, in black
+    for (const PageLayout::SymbolPlacement& symbol : symbols) {
         const std::unique_ptr<CQrEncoder> encoder = encodePageSymbol(texts[symbol.textIndex], style.symbol);
         if (!encoder) {
             content.failedTexts.push_back(symbol.textIndex);
             continue;
         }
+        if (style.captions != nullptr && symbol.textIndex < style.captions->size())
+            captioned.push_back(&symbol);
         if (symbol.rect.width() <= 0 || symbol.rect.height() <= 0)
             continue;
         traceDarkModules(*encoder, scratch.outline);
@@ -170,15 +211,54 @@ void makePageContent(std::size_t pageIndex, const std::vector<std::string>& text
             text += "h\n";
         }
         text += "f\nQ\n";
+        if (style.symbol.drawsLogo()) {
+            // An image fills the unit square with its first row at the top: flipped into the y-down page.
+            const QRectF logo = symbolLogoRect(*encoder, symbol.rect, style.symbol);
+            out << "q" << logo.width() << 0 << 0 << -logo.height() << logo.left() << logo.bottom() << "cm";
+            text += LOGO_NAME;
+            text += " Do\nQ\n";
+        }
+    }
+    if (!captioned.empty()) {
+        const QFont font = captionFont(page, style);
+        out.colour(Qt::black);
+        for (const PageLayout::SymbolPlacement* symbol : captioned)
+            appendPath(out, text, captionPath((*style.captions)[symbol->textIndex], symbol->caption, font));
     }
 
-    uLongf size = compressBound(static_cast<uLong>(text.size()));
-    content.stream.resize(size);
-    if (compress2(reinterpret_cast<Bytef*>(content.stream.data()), &size, reinterpret_cast<const Bytef*>(text.data()),
-                  static_cast<uLong>(text.size()), CONTENT_COMPRESSION) != Z_OK)
-        return;
-    content.stream.resize(size);
-    content.madeIt = true;
+    content.madeIt = deflated(text, content.stream);
+}
+
+// The logo of the pages as an image XObject, written once and drawn by every symbol: its colours
+// (8-bit RGB) and, for a picture with transparency, its alpha as a soft mask (ISO 32000-1, 11.6.5.3).
+struct LogoImage {
+    int width = 0;
+    int height = 0;
+    std::string colours; // compressed
+    std::string alpha;   // compressed; empty: opaque
+};
+
+bool logoImageOf(const QImage& logo, LogoImage& image) {
+    const QImage rgb = logo.convertToFormat(QImage::Format_RGB888);
+    if (rgb.isNull())
+        return false;
+    image.width = rgb.width();
+    image.height = rgb.height();
+    std::string rows;
+    rows.reserve(static_cast<std::size_t>(image.width) * image.height * 3);
+    for (int y = 0; y < rgb.height(); ++y)
+        rows.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), static_cast<std::size_t>(image.width) * 3);
+    if (!deflated(rows, image.colours))
+        return false;
+    if (!logo.hasAlphaChannel())
+        return true;
+    const QImage alpha = logo.convertToFormat(QImage::Format_Alpha8);
+    if (alpha.isNull())
+        return false;
+    rows.clear();
+    for (int y = 0; y < alpha.height(); ++y)
+        rows.append(reinterpret_cast<const char*>(alpha.constScanLine(y)), static_cast<std::size_t>(image.width));
+    return deflated(rows, image.alpha);
 }
 
 // The bytes of the file go through a buffer to a descriptor; the first failing write is kept
@@ -229,7 +309,7 @@ private:
 };
 
 // Objects: 1 the catalog, 2 the page tree, 3 the document information, then for page i the page
-// 4 + 2i and its contents 5 + 2i.
+// 4 + 2i and its contents 5 + 2i; after the pages the logo's image and its soft mask.
 constexpr std::size_t CATALOG = 1;
 constexpr std::size_t PAGE_TREE = 2;
 constexpr std::size_t INFO = 3;
@@ -287,6 +367,13 @@ PdfOutcome failure(std::size_t pages, int error, std::string message = {}) {
 
 } // namespace
 
+PageStyle withPaperWidth(const PageStyle& style, double paperWidthMm) {
+    PageStyle result = style;
+    if (!(result.paperWidthMm > 0))
+        result.paperWidthMm = paperWidthMm;
+    return result;
+}
+
 PixelRect pdfPageRect(double paperWidthMm, double paperHeightMm) {
     return {0, 0, static_cast<int>(std::lround(paperWidthMm * PDF_UNITS_PER_MM)),
             static_cast<int>(std::lround(paperHeightMm * PDF_UNITS_PER_MM))};
@@ -301,19 +388,26 @@ std::size_t drawVectorPage(QPainter& dc, const PixelRect& page, std::size_t page
     for (const QRect& line : pageLineRects(page, style))
         dc.fillRect(line, PAGE_LINE_COLOR);
     std::size_t failed = 0;
-    for (const PageLayout::SymbolPlacement& symbol : pageSymbols(page, pageIndex, texts.size(), style)) {
+    const std::vector<PageLayout::SymbolPlacement> symbols = pageSymbols(page, pageIndex, texts.size(), style);
+    std::optional<QFont> font;
+    if (style.captions != nullptr && !symbols.empty())
+        font = captionFont(page, style);
+    for (const PageLayout::SymbolPlacement& symbol : symbols) {
         if (!fillVectorSymbol(dc, texts[symbol.textIndex], symbol.rect, style.symbol)) {
             ++failed;
             if (failedTexts != nullptr)
                 failedTexts->push_back(symbol.textIndex);
+        } else if (font && symbol.textIndex < style.captions->size()) {
+            dc.fillPath(captionPath((*style.captions)[symbol.textIndex], symbol.caption, *font), Qt::black);
         }
     }
     dc.restore();
     return failed;
 }
 
-PdfOutcome writePagesPdf(const std::string& path, const std::vector<std::string>& texts, const PageStyle& style,
+PdfOutcome writePagesPdf(const std::string& path, const std::vector<std::string>& texts, const PageStyle& givenStyle,
                          double paperWidthMm, double paperHeightMm, PdfPageObserver& observer) {
+    const PageStyle style = withPaperWidth(givenStyle, paperWidthMm);
     std::filesystem::path target(path);
     std::error_code ignored;
     if (std::filesystem::path resolved = std::filesystem::canonical(target, ignored); !resolved.empty())
@@ -337,6 +431,27 @@ PdfOutcome writePagesPdf(const std::string& path, const std::vector<std::string>
     file << "<< /Type /Catalog /Pages 2 0 R /ViewerPreferences << /PrintScaling /None >> >>\nendobj\n";
     file.beginObject(INFO);
     file << "<< /Creator (Tessara) /Producer (Tessara) >>\nendobj\n";
+    std::string resources = "<< >>";
+    if (style.symbol.drawsLogo()) {
+        LogoImage logo;
+        if (!logoImageOf(style.symbol.logo, logo))
+            return failure(0, ENOMEM);
+        const std::size_t image = pageObject(pageCount);
+        resources = "<< /XObject << " + std::string(LOGO_NAME) + " " + std::to_string(image) + " 0 R >> >>";
+        const auto writeImage = [&](std::size_t number, const std::string& bytes, const char* colourSpace,
+                                    const std::string& extra) {
+            file.beginObject(number);
+            file << "<< /Type /XObject /Subtype /Image /Width " << static_cast<std::uint64_t>(logo.width) << " /Height "
+                 << static_cast<std::uint64_t>(logo.height) << " /ColorSpace " << colourSpace
+                 << " /BitsPerComponent 8 /Interpolate true" << extra << " /Length "
+                 << static_cast<std::uint64_t>(bytes.size()) << " /Filter /FlateDecode >>\nstream\n"
+                 << bytes << "\nendstream\nendobj\n";
+        };
+        writeImage(image, logo.colours, "/DeviceRGB",
+                   logo.alpha.empty() ? std::string() : " /SMask " + std::to_string(image + 1) + " 0 R");
+        if (!logo.alpha.empty())
+            writeImage(image + 1, logo.alpha, "/DeviceGray", {});
+    }
 
     // Pages are made in rounds, each worker taking every workers-th page of the round, and written
     // in order; a round is small enough that Cancel answers at once and memory stays flat.
@@ -386,7 +501,7 @@ PdfOutcome writePagesPdf(const std::string& path, const std::vector<std::string>
             if (!content.madeIt)
                 return failure(drawn, ENOMEM);
             file.beginObject(pageObject(index));
-            file << "<< /Type /Page /Parent 2 0 R " << mediaBox << " /Resources << >> /Contents "
+            file << "<< /Type /Page /Parent 2 0 R " << mediaBox << " /Resources " << resources << " /Contents "
                  << static_cast<std::uint64_t>(pageObject(index) + 1) << " 0 R >>\nendobj\n";
             file.beginObject(pageObject(index) + 1);
             file << "<< /Length " << static_cast<std::uint64_t>(content.stream.size())
@@ -440,5 +555,11 @@ bool fillVectorSymbol(QPainter& dc, const std::string& text, const PixelRect& ce
     QPainterPath path = symbolToCell(*encoder, cell, std::max(0, style.margin)).map(darkModulesPath(*encoder));
     path.setFillRule(Qt::WindingFill);
     dc.fillPath(path, style.foreColor);
+    if (style.drawsLogo()) {
+        dc.save();
+        dc.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        dc.drawImage(symbolLogoRect(*encoder, cell, style), style.logo);
+        dc.restore();
+    }
     return true;
 }

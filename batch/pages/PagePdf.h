@@ -1,7 +1,8 @@
 // The batch pages as one PDF: every page exactly the paper's size, no margins, drawn as the saved
 // pages draw it (white page, blue outline and grid, one symbol per cell, column by column, the
 // cells of PageLayout; or a label sheet, one symbol centred on each label) but as vectors: each symbol one filled
-// outline of its dark modules, the lines thin filled rectangles, no picture anywhere in the file. The catalog asks
+// outline of its dark modules, each caption the filled outline of its glyphs (no font in the file), the lines thin
+// filled rectangles, no picture in the file but the symbols' logo, written once. The catalog asks
 // viewers to print at actual size (/PrintScaling /None), so the symbols land on the labels of the sheet.
 #pragma once
 
@@ -22,20 +23,24 @@ inline constexpr int PDF_UNITS_PER_MM = 100;
 // a saved page's 1-pixel lines lie (the outline's right and bottom edges fall just off the page).
 inline constexpr int PDF_LINE_WIDTH = 10;
 
+// style with paperWidthMm as its paper's width when it has none, for the size of the captions.
+PageStyle withPaperWidth(const PageStyle& style, double paperWidthMm);
+
 // The page rectangle in drawing units for paper of widthMm x heightMm (to the nearest unit).
 PageLayout::PixelRect pdfPageRect(double paperWidthMm, double paperHeightMm);
 
 // Draws page pageIndex (0-based) of texts into page (drawing units of dc): the white page, the
 // outline and grid as rectangles PDF_LINE_WIDTH wide in PAGE_LINE_COLOR, then each symbol of the
 // page as one path filled in its foreColor, its modules and margin stretched onto the cell's
-// square as drawItemSymbol stretches its bitmap. Returns the number of texts that could not be
-// encoded (their cells stay white); failedTexts, when given, receives their indexes.
+// square as drawItemSymbol stretches its bitmap, its logo over it, and its caption in black. Returns the number of
+// texts that could not be encoded (their cells stay white); failedTexts, when given, receives their indexes.
 std::size_t drawVectorPage(QPainter& dc, const PageLayout::PixelRect& page, std::size_t pageIndex,
                            const std::vector<std::string>& texts, const PageStyle& style,
                            std::vector<std::size_t>* failedTexts = nullptr);
 
 // Draws one symbol of a vector page as drawVectorPage draws it: text's symbol as one path in
-// style.foreColor, its modules and margin stretched onto the square cell (drawing units of dc).
+// style.foreColor, its modules and margin stretched onto the square cell (drawing units of dc), and
+// style's logo over it.
 // Nothing else (no page, no lines). Returns false, drawing nothing, when the text can't be encoded.
 // The symbol check renders the symbols of PDF pages through it.
 bool fillVectorSymbol(QPainter& dc, const std::string& text, const PageLayout::PixelRect& cell,

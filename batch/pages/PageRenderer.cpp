@@ -1,9 +1,11 @@
 #include "PageRenderer.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QRect>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "QrEncoder.h"
 
@@ -61,6 +63,32 @@ bool stretchSymbol(QPainter& dc, const CQrEncoder& encoder, const PixelRect& cel
     return true;
 }
 
+// Draws the symbol of encoder onto cell: its bitmap stretched, then the logo over it.
+bool drawSymbol(QPainter& dc, const CQrEncoder& encoder, const PixelRect& cell, const SymbolStyle& style) {
+    if (!stretchSymbol(dc, encoder, cell, style))
+        return false;
+    if (style.drawsLogo() && cell.width() > 0 && cell.height() > 0) {
+        dc.save();
+        dc.setRenderHint(QPainter::SmoothPixmapTransform, true);
+        dc.drawImage(symbolLogoRect(encoder, cell, style), style.logo);
+        dc.restore();
+    }
+    return true;
+}
+
+// 6 pt in millimetres.
+constexpr double CAPTION_MM = CAPTION_POINTS * PageLayout::MM_PER_INCH / 72;
+// Room between a symbol and its caption, and the caption's distance from the sides of its line, as
+// a share of the caption's size.
+constexpr double CAPTION_GAP = 0.25;
+
+// The page's units per millimetre of paper, or 0 when not known.
+double unitsPerMm(const PixelRect& page, const PageStyle& style) {
+    if (style.sheet)
+        return PageLayout::SheetGeometry{page, *style.sheet, style.fill}.unitsPerMmX();
+    return style.paperWidthMm > 0 ? page.width() / style.paperWidthMm : 0;
+}
+
 // The outline of rect as the grid's outline runs: top, right, bottom, left.
 void appendOutline(std::vector<PageLine>& lines, const PixelRect& rect) {
     const PageLayout::PixelPoint topLeft{rect.left, rect.top};
@@ -98,12 +126,65 @@ std::size_t pageCountOf(std::size_t textCount, const PageStyle& style) {
 
 std::vector<PageLayout::SymbolPlacement> pageSymbols(const PixelRect& page, std::size_t pageIndex,
                                                      std::size_t textCount, const PageStyle& style) {
-    if (!style.sheet)
-        return PageLayout::pageGrid(page, style.rows, style.cols)
-            .symbols(pageIndex, textCount, style.fill.order, style.fill.startAt);
-    if (style.testPage)
+    if (style.sheet && style.testPage)
         return {};
-    return sheetOn(page, style).symbols(pageIndex, textCount);
+    const PageLayout::PageGrid grid = PageLayout::pageGrid(page, style.rows, style.cols);
+    std::vector<PageLayout::SymbolPlacement> symbols =
+        style.sheet ? sheetOn(page, style).symbols(pageIndex, textCount)
+                    : grid.symbols(pageIndex, textCount, style.fill.order, style.fill.startAt);
+    if (style.captions == nullptr || symbols.empty())
+        return symbols;
+    const QFont font = captionFont(page, style);
+    const double height = QFontMetricsF(font).height();
+    const double gap = CAPTION_GAP * font.pixelSize();
+    for (PageLayout::SymbolPlacement& symbol : symbols) {
+        PageLayout::CaptionedSymbol both;
+        if (style.sheet) {
+            const PageLayout::SheetGeometry sheet = sheetOn(page, style);
+            const double side = sheet.sheet.symbolSide() * std::min(sheet.unitsPerMmX(), sheet.unitsPerMmY());
+            both = PageLayout::captionedSymbol(sheet.contentRect(symbol.column, symbol.row), side, height, gap);
+        } else {
+            // Kept off the cell's lines, which the symbol's light margin would otherwise cover.
+            PixelRect cell = grid.cellRect(symbol.column, symbol.row);
+            const int room = static_cast<int>(std::ceil(gap));
+            cell = {cell.left + room, cell.top + room, std::max(cell.left + room, cell.right - room),
+                    std::max(cell.top + room, cell.bottom - room)};
+            both = PageLayout::captionedSymbol(cell, grid.symbolSide, height, gap);
+        }
+        symbol.rect = both.symbol;
+        symbol.caption = both.caption;
+    }
+    return symbols;
+}
+
+QFont captionFont(const PixelRect& page, const PageStyle& style) {
+    QFont font;
+    font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("sans-serif")});
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(static_cast<int>(std::ceil(std::max(MIN_CAPTION_UNITS, CAPTION_MM * unitsPerMm(page, style)))));
+    return font;
+}
+
+QPainterPath captionPath(const std::string& caption, const PixelRect& line, const QFont& font) {
+    QPainterPath path;
+    if (caption.empty())
+        return path;
+    const QFontMetricsF metrics(font);
+    const double pad = CAPTION_GAP * font.pixelSize();
+    const QString text =
+        metrics.elidedText(QString::fromStdString(caption), Qt::ElideRight, std::max(0.0, line.width() - 2 * pad));
+    const double width = metrics.horizontalAdvance(text);
+    path.addText(QPointF(line.left + 0.5 * (line.width() - width), line.top + metrics.ascent()), font, text);
+    path.setFillRule(Qt::WindingFill);
+    return path;
+}
+
+QRectF symbolLogoRect(const CQrEncoder& encoder, const PixelRect& cell, const SymbolStyle& style) {
+    const double side = PageLayout::symbolBitmapSide(encoder.moduleCount, std::max(0, style.margin));
+    const double logoModules = encoder.moduleCount * style.logoPercent / 100.0;
+    const double width = logoModules * cell.width() / side;
+    const double height = logoModules * cell.height() / side;
+    return {cell.left + 0.5 * (cell.width() - width), cell.top + 0.5 * (cell.height() - height), width, height};
 }
 
 std::vector<PageLine> pageLines(const PixelRect& page, const PageStyle& style) {
@@ -182,7 +263,7 @@ QImage symbolBitmap(const std::string& text, const SymbolStyle& style) {
 
 bool drawItemSymbol(QPainter& dc, const std::string& text, const PixelRect& cell, const SymbolStyle& style) {
     const std::unique_ptr<CQrEncoder> encoder = encodePageSymbol(text, style);
-    return encoder && stretchSymbol(dc, *encoder, cell, style);
+    return encoder && drawSymbol(dc, *encoder, cell, style);
 }
 
 std::size_t drawPage(QPainter& dc, const PixelRect& page, std::size_t pageIndex, const std::vector<std::string>& texts,
@@ -199,15 +280,25 @@ std::size_t drawPage(QPainter& dc, const PixelRect& page, std::size_t pageIndex,
         dc.fillRect(toQRect(mark), PAGE_LINE_COLOR);
 
     std::size_t failed = 0;
-    for (const PageLayout::SymbolPlacement& symbol : pageSymbols(page, pageIndex, texts.size(), style)) {
+    const std::vector<PageLayout::SymbolPlacement> symbols = pageSymbols(page, pageIndex, texts.size(), style);
+    std::optional<QFont> font;
+    if (style.captions != nullptr && !symbols.empty())
+        font = captionFont(page, style);
+    for (const PageLayout::SymbolPlacement& symbol : symbols) {
         const std::unique_ptr<CQrEncoder> encoder = encodePageSymbol(texts[symbol.textIndex], style.symbol);
-        if (!encoder || !stretchSymbol(dc, *encoder, symbol.rect, style.symbol)) {
+        if (!encoder || !drawSymbol(dc, *encoder, symbol.rect, style.symbol)) {
             ++failed;
             if (failedTexts != nullptr)
                 failedTexts->push_back(symbol.textIndex);
-        } else if (symbolDrawn) {
-            symbolDrawn(symbol, *encoder);
+            continue;
         }
+        if (style.captions != nullptr && symbol.textIndex < style.captions->size()) {
+            dc.setRenderHint(QPainter::Antialiasing, true);
+            dc.fillPath(captionPath((*style.captions)[symbol.textIndex], symbol.caption, *font), Qt::black);
+            dc.setRenderHint(QPainter::Antialiasing, false);
+        }
+        if (symbolDrawn)
+            symbolDrawn(symbol, *encoder);
     }
     dc.restore();
     return failed;

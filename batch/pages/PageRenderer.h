@@ -5,7 +5,10 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
+#include <QPainterPath>
+#include <QRectF>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -29,6 +32,13 @@ struct SymbolStyle {
     QColor foreColor = Qt::black;
     int margin = PageLayout::MIN_MARGIN; // light modules around the symbol, 0 or more
     int eci = 0; // ECI designator before the data of a text beyond ASCII (ECI_UTF8 for the UTF-8 texts); 0 = none
+    // A picture over the centre of every symbol, as `tessara encode --logo` draws it: stretched
+    // (smoothly) into a centred square whose side is logoPercent per cent of the symbol's side
+    // without its margin. Null, or logoPercent 0: none.
+    QImage logo;
+    int logoPercent = 0; // 0 .. MAX_LOGO_PERCENT
+
+    bool drawsLogo() const { return !logo.isNull() && logoPercent > 0; }
 };
 
 // Everything a page needs besides its rectangle: the grid or label sheet, and the symbols.
@@ -45,12 +55,37 @@ struct PageStyle {
     bool gridLines = true;      // the grid's outline and lines
     bool labelOutlines = false; // a sheet's label outlines
     bool testPage = false;      // a sheet: one page of every label outline and its number, no symbols
+    // Captions: (*captions)[k] is written under the symbol of text k, in one line, black, shortened
+    // with "…" to the width of its cell or label (a text without an entry gets none). Symbol and
+    // caption are then centred together in the cell (kept a quarter of the caption's size off its
+    // lines), or in the label inside its safety inset, the
+    // symbol smaller where it must be to leave room. Null: no captions, the pages as without them.
+    // The vector must outlive the drawing.
+    const std::vector<std::string>* captions = nullptr;
+    // The paper's width in millimetres, which sets the size of a grid page's captions (a sheet has
+    // its own); 0: not known, the captions are then MIN_CAPTION_UNITS high.
+    double paperWidthMm = 0;
 };
+
+// Captions are CAPTION_POINTS high at the paper's size, and never below MIN_CAPTION_UNITS units of
+// the page (the smallest that reads on the preview's small pages).
+inline constexpr double CAPTION_POINTS = 6;
+inline constexpr double MIN_CAPTION_UNITS = 8;
+
+// The captions' font on page: Noto Sans CJK SC (Latin and Chinese alike), else the default sans
+// serif, of pixel size max(CAPTION_POINTS at the page's units per millimetre, MIN_CAPTION_UNITS)
+// rounded up to a whole unit. Needs a QGuiApplication (the font database).
+QFont captionFont(const PageLayout::PixelRect& page, const PageStyle& style);
+// The outline of caption (UTF-8) on its line in page units: shortened with "…" to the line's width
+// less a quarter of the font's size on each side, centred across, its baseline the font's ascent
+// below the line's top. Empty for an empty caption. Raster and PDF pages fill this same outline.
+QPainterPath captionPath(const std::string& caption, const PageLayout::PixelRect& line, const QFont& font);
 
 // The number of pages for textCount texts: pageCount of the grid, or of the sheet's labels with
 // fill.startAt; a test page is one page.
 std::size_t pageCountOf(std::size_t textCount, const PageStyle& style);
-// The symbols of page pageIndex, in page rectangle page, of the grid or the sheet.
+// The symbols of page pageIndex, in page rectangle page, of the grid or the sheet; with captions
+// each symbol's square shrunk as far as its caption's line needs (PageLayout::captionedSymbol).
 std::vector<PageLayout::SymbolPlacement> pageSymbols(const PageLayout::PixelRect& page, std::size_t pageIndex,
                                                      std::size_t textCount, const PageStyle& style);
 // The lines a page draws before its symbols, in drawing order: the grid's outline and lines (none
@@ -72,8 +107,12 @@ std::unique_ptr<CQrEncoder> encodePageSymbol(const std::string& text, const Symb
 // (empty, too long for the level, a version or level outside its range).
 QImage symbolBitmap(const std::string& text, const SymbolStyle& style);
 
+// The square of style's logo over encoder's symbol stretched onto cell, in the units of cell.
+QRectF symbolLogoRect(const CQrEncoder& encoder, const PageLayout::PixelRect& cell, const SymbolStyle& style);
+
 // Encodes text and stretches its symbol bitmap onto cell without smoothing (every pixel takes the
-// colour of the nearest module). Returns false, drawing nothing, when the text can't be encoded.
+// colour of the nearest module), then draws style's logo over it. Returns false, drawing nothing,
+// when the text can't be encoded.
 bool drawItemSymbol(QPainter& dc, const std::string& text, const PageLayout::PixelRect& cell, const SymbolStyle& style);
 
 // Told of each symbol of a page as soon as it is drawn: its cell, and the encoder that holds it.
@@ -81,7 +120,8 @@ using SymbolDrawn = std::function<void(const PageLayout::SymbolPlacement& symbol
 
 // Draws page pageIndex (0-based) of texts into the rectangle page: fills it white, draws the
 // outline and grid lines (pageLines) 1 pixel wide in PAGE_LINE_COLOR without their end points and the
-// number marks, then one symbol per text of the page (pageSymbols: column by column by default). Returns the number of
+// number marks, then one symbol per text of the page (pageSymbols: column by column by default), with its logo and
+// its caption (anti-aliased, in black). Returns the number of
 // texts of the page that could not be encoded (their cells stay white); failedTexts, when given, receives their indexes
 // in texts. symbolDrawn, when given, is called after each symbol is drawn (the lines are drawn before the symbols, so
 // its cell is then final).

@@ -1,5 +1,7 @@
 #include "ColumnCollector.h"
 
+#include <algorithm>
+
 #include "VariantToString.h"
 
 void ColumnCollector::noteRow(std::int64_t row) {
@@ -24,25 +26,51 @@ void ColumnCollector::account(std::uint64_t added, std::uint64_t removed) {
     m_held.add(added);
 }
 
-void ColumnCollector::setValue(std::int64_t row, const CellValue& value) {
-    setText(row, VariantToString(value));
+void ColumnCollector::reserveRows(std::int64_t rows) {
+    const std::int64_t kept = rows - std::min(rows, m_options.skipRows);
+    m_texts.reserve(static_cast<std::size_t>(kept));
+    if (m_options.captionColumn >= 0)
+        m_captions.reserve(static_cast<std::size_t>(kept));
 }
 
-void ColumnCollector::setText(std::int64_t row, std::string text) {
+void ColumnCollector::setValue(std::int64_t row, std::int64_t column, const CellValue& value) {
     noteRow(row);
-    const auto index = static_cast<std::size_t>(row - 1);
-    if (index < m_texts.size()) {
-        account(text.size(), m_texts[index].size());
-        m_texts[index] = std::move(text);
+    if (wants(column) && row > m_options.skipRows)
+        setText(row, column, VariantToString(value, m_options.numbers));
+}
+
+void ColumnCollector::setText(std::int64_t row, std::int64_t column, std::string text) {
+    noteRow(row);
+    if (row <= m_options.skipRows)
+        return;
+    // The same column may be both: the caption is then a copy of the text.
+    if (column == captionColumn())
+        store(m_captions, row, column == textColumn() ? text : std::move(text));
+    if (column == textColumn())
+        store(m_texts, row, std::move(text));
+}
+
+void ColumnCollector::store(std::vector<std::string>& column, std::int64_t row, std::string text) {
+    const auto index = static_cast<std::size_t>(row - 1 - m_options.skipRows);
+    if (index < column.size()) {
+        account(text.size(), column[index].size());
+        column[index] = std::move(text);
         return;
     }
     account(text.size(), 0);
-    m_held.add((index + 1 - m_texts.size()) * sizeof(std::string));
-    m_texts.resize(index);
-    m_texts.push_back(std::move(text));
+    m_held.add((index + 1 - column.size()) * sizeof(std::string));
+    column.resize(index);
+    column.push_back(std::move(text));
 }
 
-std::vector<std::string> ColumnCollector::take() {
-    m_texts.resize(static_cast<std::size_t>(m_lastRow));
-    return std::move(m_texts);
+void ColumnCollector::take(ImportResult& result) {
+    const std::int64_t rows = m_lastRow - std::min(m_lastRow, m_options.skipRows);
+    m_texts.resize(static_cast<std::size_t>(rows));
+    result.texts = std::move(m_texts);
+    if (m_options.captionColumn >= 0) {
+        m_captions.resize(static_cast<std::size_t>(rows));
+        result.captions = std::move(m_captions);
+    }
+    result.firstRow = m_options.skipRows + 1;
+    result.column = m_options.column;
 }

@@ -1,5 +1,5 @@
-// Gathers the texts of column A while a reader walks a sheet, and enforces the bounds on rows and
-// on the total text. Internal to the workbook readers.
+// Gathers the texts of the chosen column (and of the caption column) while a reader walks a
+// sheet, and enforces the bounds on rows and on the total text. Internal to the workbook readers.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include "CellValue.h"
 #include "ImportFailure.h"
 #include "ImportLimits.h"
+#include "ImportOptions.h"
 #include "ImportResult.h"
 #include "InputFile.h"
 
@@ -29,45 +30,64 @@ private:
 
 class ColumnCollector {
 public:
-    explicit ColumnCollector(const ImportLimits& limits) : m_limits(limits), m_held(limits.maxHeldBytes) {}
+    ColumnCollector(const ImportLimits& limits, const ImportOptions& options)
+        : m_limits(limits), m_options(options), m_held(limits.maxHeldBytes) {}
 
     // What this import holds: the texts count here, and so do the shared strings and records that
     // a reader keeps while it fills the collector.
     HeldBytes& heldBytes() { return m_held; }
 
+    // Whether the cells of column (1-based) are gathered: the texts' column or the caption column.
+    bool wants(std::int64_t column) const { return column == textColumn() || column == captionColumn(); }
+    // The texts' column and the caption column, 1-based; the caption column is 0 when there is none.
+    std::int64_t textColumn() const { return std::int64_t{m_options.column} + 1; }
+    std::int64_t captionColumn() const { return std::int64_t{m_options.captionColumn} + 1; }
+    // The rows left out at the top.
+    std::int64_t skipRows() const { return m_options.skipRows; }
+    // Whether the cell at row, column (1-based) is one of the texts: in their column and not a
+    // row left out.
+    bool isText(std::int64_t row, std::int64_t column) const {
+        return column == textColumn() && row > m_options.skipRows;
+    }
+
     // A cell of any column exists at row (1-based): the used range reaches at least that row.
     // Throws ImportFailure past the last row of a sheet.
     void noteRow(std::int64_t row);
-    // Cell A(row) holds value. A later value for the same row replaces the earlier one.
+    // The cell at row, column (both 1-based) holds value; kept when the column is wanted and the
+    // row is not left out. A later value for the same cell replaces the earlier one.
     // Throws ImportFailure when the texts together would exceed the bound.
-    void setValue(std::int64_t row, const CellValue& value);
-    void setText(std::int64_t row, std::string text);
+    void setValue(std::int64_t row, std::int64_t column, const CellValue& value);
+    void setText(std::int64_t row, std::int64_t column, std::string text);
 
     // Room for `rows` texts, as a hint; nothing else changes.
-    void reserveRows(std::int64_t rows) { m_texts.reserve(static_cast<std::size_t>(rows)); }
+    void reserveRows(std::int64_t rows);
 
-    // The texts of rows 1 .. last used row.
-    std::vector<std::string> take();
+    // The texts (and captions) of rows skipRows + 1 .. last used row, with firstRow and column.
+    void take(ImportResult& result);
 
 private:
+    void store(std::vector<std::string>& column, std::int64_t row, std::string text);
     void account(std::uint64_t added, std::uint64_t removed);
 
     const ImportLimits& m_limits;
+    const ImportOptions& m_options;
     HeldBytes m_held;
     std::vector<std::string> m_texts;
+    std::vector<std::string> m_captions;
     std::int64_t m_lastRow = 0;
     std::uint64_t m_totalBytes = 0;
 };
 
-// Opens path once and runs read(file, limits, result), which fills in result and throws
+// Opens path once and runs read(file, options, limits, result), which fills in result and throws
 // ImportFailure on a refusal. Gives the texts, or the failure (or memory running out) with its
 // message and everything else left empty.
-template <typename Read> ImportResult runImport(const std::string& path, const ImportLimits& limits, Read read) {
+template <typename Read>
+ImportResult runImport(const std::string& path, const ImportOptions& options, const ImportLimits& limits, Read read) {
     ImportResult result;
     ImportFailure failure;
     try {
         InputFile file(path);
-        read(file, limits, result);
+        read(file, options, limits, result);
         return result;
     } catch (ImportFailure& thrown) {
         failure = std::move(thrown);
@@ -76,6 +96,7 @@ template <typename Read> ImportResult runImport(const std::string& path, const I
     }
     result = ImportResult{};
     failure.path = path;
+    failure.sheet = options.sheet;
     result.error = importErrorMessage(failure);
     result.failure = std::move(failure);
     return result;

@@ -15,13 +15,15 @@ ImportFailure notText(std::int64_t line) {
     return ImportFailure{.reason = ImportReason::NotText, .row = line};
 }
 
-// Splits the bytes into records and keeps the first field of each, as Python's csv module and
+// Splits the bytes into records and keeps the wanted fields of each, as Python's csv module and
 // spreadsheet programs read comma-separated text: a quote opens a quoted field only as the first
 // character of a field; elsewhere it is an ordinary character. While it reads, it checks the whole
 // file (every field) against both encodings it may be in.
 class CsvParser {
 public:
-    CsvParser(ColumnCollector& out, std::uint64_t maxFieldBytes) : m_out(out), m_maxFieldBytes(maxFieldBytes) {}
+    CsvParser(ColumnCollector& out, std::uint64_t maxFieldBytes) : m_out(out), m_maxFieldBytes(maxFieldBytes) {
+        beginField(0);
+    }
 
     void feed(const char* data, std::size_t size) {
         for (std::size_t i = 0; i < size; ++i) {
@@ -64,14 +66,11 @@ public:
 private:
     enum class State {
         LineStart,     // the first field of a record begins
-        Unquoted,      // inside an unquoted first field
-        Quoted,        // inside a quoted first field
-        QuoteInQuoted, // after a quote inside a quoted first field
         FieldStart,    // a later field begins
-        OtherUnquoted, // inside an unquoted later field
-        OtherQuoted,   // inside a quoted later field
-        OtherQuoteInQuoted,
-        AfterCr, // a record ended at CR: an LF right after it belongs to it
+        Unquoted,      // inside an unquoted field
+        Quoted,        // inside a quoted field
+        QuoteInQuoted, // after a quote inside a quoted field
+        AfterCr,       // a record ended at CR: an LF right after it belongs to it
     };
 
     void feedHeld(int count) {
@@ -115,7 +114,7 @@ private:
                 return;
             [[fallthrough]];
         case State::LineStart:
-            m_field.clear();
+        case State::FieldStart:
             if (c == '"') {
                 m_state = State::Quoted;
                 return;
@@ -124,7 +123,7 @@ private:
             [[fallthrough]];
         case State::Unquoted:
             if (c == ',')
-                m_state = State::FieldStart;
+                nextField();
             else if (c == '\r' || c == '\n')
                 lineBreak(c);
             else
@@ -141,7 +140,7 @@ private:
                 append('"');
                 m_state = State::Quoted;
             } else if (c == ',') {
-                m_state = State::FieldStart;
+                nextField();
             } else if (c == '\r' || c == '\n') {
                 lineBreak(c);
             } else {
@@ -149,42 +148,44 @@ private:
                 m_state = State::Unquoted;
             }
             return;
-        case State::FieldStart:
-            if (c == '"') {
-                m_state = State::OtherQuoted;
-                return;
-            }
-            m_state = State::OtherUnquoted;
-            [[fallthrough]];
-        case State::OtherUnquoted:
-            if (c == ',')
-                m_state = State::FieldStart;
-            else if (c == '\r' || c == '\n')
-                lineBreak(c);
-            return;
-        case State::OtherQuoted:
-            if (c == '"')
-                m_state = State::OtherQuoteInQuoted;
-            return;
-        case State::OtherQuoteInQuoted:
-            if (c == '"')
-                m_state = State::OtherQuoted; // a doubled quote
-            else if (c == ',')
-                m_state = State::FieldStart;
-            else if (c == '\r' || c == '\n')
-                lineBreak(c);
-            else
-                m_state = State::OtherUnquoted;
-            return;
         }
     }
 
+    // The 0-based field `index` of the record begins: it is kept when it is a wanted column.
+    void beginField(std::int64_t index) {
+        m_fieldIndex = index;
+        m_keep = m_out.wants(index + 1);
+    }
+
     void append(char c) {
+        if (!m_keep)
+            return;
         if (m_field.size() == m_field.capacity())
             reserveForGrowth(m_field, 1, m_maxFieldBytes + 1);
         m_field += c;
         if (m_field.size() > m_maxFieldBytes)
-            throw ImportFailure{.reason = ImportReason::FieldTooLong, .row = m_row + 1, .bound = m_maxFieldBytes};
+            throw ImportFailure{.reason = ImportReason::FieldTooLong,
+                                .row = m_row + 1,
+                                .column = m_fieldIndex + 1,
+                                .bound = m_maxFieldBytes};
+    }
+
+    // The field ends: a wanted one is kept for the end of its record.
+    void endField() {
+        if (!m_keep)
+            return;
+        const std::int64_t column = m_fieldIndex + 1;
+        if (column == m_out.captionColumn())
+            m_caption = column == m_out.textColumn() ? m_field : std::move(m_field);
+        if (column == m_out.textColumn())
+            m_text = std::move(m_field);
+        m_field = std::string();
+    }
+
+    void nextField() {
+        endField();
+        beginField(m_fieldIndex + 1);
+        m_state = State::FieldStart;
     }
 
     void lineBreak(char c) {
@@ -193,16 +194,22 @@ private:
     }
 
     void endRecord() {
+        endField();
         ++m_row;
-        m_out.setText(m_row, std::move(m_field));
-        m_field = std::string();
+        if (m_out.captionColumn() > 0)
+            m_out.setText(m_row, m_out.captionColumn(), std::exchange(m_caption, std::string()));
+        m_out.setText(m_row, m_out.textColumn(), std::exchange(m_text, std::string()));
+        beginField(0);
     }
 
     ColumnCollector& m_out;
     const std::uint64_t m_maxFieldBytes;
     State m_state = State::LineStart;
-    std::string m_field;
-    std::int64_t m_row = 0; // records ended so far
+    std::int64_t m_fieldIndex = 0; // of the field being read, 0-based
+    bool m_keep = false;           // the field being read is a wanted one
+    std::string m_field;           // the wanted field being read
+    std::string m_text, m_caption; // the wanted fields of the record so far
+    std::int64_t m_row = 0;        // records ended so far
 
     bool m_atStart = true; // no byte taken yet: a byte order mark may come
     int m_markBytes = 0;   // bytes of a byte order mark seen at the start
@@ -217,8 +224,10 @@ private:
 
 } // namespace
 
-void readCsvColumn(InputFile& file, const ImportLimits& limits, ImportResult& result) {
-    ColumnCollector collector(limits);
+void readCsvColumn(InputFile& file, const ImportOptions& options, const ImportLimits& limits, ImportResult& result) {
+    if (!options.sheet.empty())
+        throw ImportFailure{.reason = ImportReason::TextHasNoSheets};
+    ColumnCollector collector(limits, options);
     CsvParser parser(collector, limits.maxTotalTextBytes);
     // A regular file is read from its start (the head was read without moving the offset); a
     // stream goes on after the bytes that the head took.
@@ -228,27 +237,31 @@ void readCsvColumn(InputFile& file, const ImportLimits& limits, ImportResult& re
     while (const std::size_t got = readSome(file.descriptor(), buffer.get(), READ_CHUNK_BYTES))
         parser.feed(buffer.get(), got);
     parser.finish();
-    result.texts = collector.take();
+    collector.take(result);
     result.encoding = parser.encoding();
     if (result.encoding == TextEncoding::Gb18030) {
         std::string converted;
         std::uint64_t total = 0;
-        for (std::size_t k = 0; k < result.texts.size(); ++k) {
-            const std::uint64_t room = limits.maxTotalTextBytes - std::min(total, limits.maxTotalTextBytes);
-            switch (gb18030ToUtf8(result.texts[k], converted, static_cast<std::size_t>(room))) {
-            case Conversion::Done:
-                break;
-            case Conversion::TooLong:
-                throw ImportFailure{.reason = ImportReason::TextsTooLarge, .bound = limits.maxTotalTextBytes};
-            case Conversion::Invalid:
-                throw notText(static_cast<std::int64_t>(k + 1));
+        const auto convert = [&](std::vector<std::string>& texts) {
+            for (std::size_t k = 0; k < texts.size(); ++k) {
+                const std::uint64_t room = limits.maxTotalTextBytes - std::min(total, limits.maxTotalTextBytes);
+                switch (gb18030ToUtf8(texts[k], converted, static_cast<std::size_t>(room))) {
+                case Conversion::Done:
+                    break;
+                case Conversion::TooLong:
+                    throw ImportFailure{.reason = ImportReason::TextsTooLarge, .bound = limits.maxTotalTextBytes};
+                case Conversion::Invalid:
+                    throw notText(result.firstRow + static_cast<std::int64_t>(k));
+                }
+                total += converted.size();
+                texts[k].swap(converted);
             }
-            total += converted.size();
-            result.texts[k].swap(converted);
-        }
+        };
+        convert(result.texts);
+        convert(result.captions);
     }
 }
 
 ImportResult readCsvColumnA(const std::string& path, const ImportLimits& limits) {
-    return runImport(path, limits, readCsvColumn);
+    return runImport(path, ImportOptions{}, limits, readCsvColumn);
 }

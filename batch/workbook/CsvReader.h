@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ImportLimits.h"
+#include "ImportOptions.h"
 #include "ImportResult.h"
 
 class InputFile;
@@ -19,5 +20,7 @@ class InputFile;
 // import with a message and no texts. A pipe or device is read as a stream, once.
 ImportResult readCsvColumnA(const std::string& path, const ImportLimits& limits = {});
 
-// The same on a file already open. Throws ImportFailure. Internal to the workbook readers.
-void readCsvColumn(InputFile& file, const ImportLimits& limits, ImportResult& result);
+// The same on a file already open, for the fields and records that options choose (the field
+// index is options.column; a sheet name is refused: a text file has none). Throws ImportFailure.
+// Internal to the workbook readers.
+void readCsvColumn(InputFile& file, const ImportOptions& options, const ImportLimits& limits, ImportResult& result);

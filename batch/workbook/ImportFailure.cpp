@@ -32,8 +32,8 @@ std::string quotedPart(const ImportFailure& failure) {
     return "'" + failure.part + "'";
 }
 
-std::string sheetName() {
-    return std::string("\"") + IMPORT_SHEET_NAME + "\"";
+std::string sheetName(const ImportFailure& failure) {
+    return "\"" + sheetNameOf(failure) + "\"";
 }
 
 std::string damagedText(const ImportFailure& f) {
@@ -56,7 +56,7 @@ std::string damagedText(const ImportFailure& f) {
         return "it holds two parts named " + quotedValue(f) +
                ", so the workbook is damaged (it is not clear which one is meant)";
     case DamageDetail::SheetHasNoPart:
-        return "the sheet " + sheetName() + " has no part in " + f.part;
+        return "the sheet " + sheetName(f) + " has no part in " + f.part;
     case DamageDetail::Ole2Unreadable:
         return "it is not a readable OLE2 compound file, so the workbook is damaged or truncated (" + f.detail + ")";
     case DamageDetail::DirectoryEntryImpossible:
@@ -132,12 +132,14 @@ std::string reasonText(const ImportFailure& f) {
         return "the workbook is encrypted (protected by a password); save it without a password and import it again";
     case ImportReason::NotASpreadsheet:
         return "it is an OpenDocument file of the type " + quotedValue(f) + ", not a spreadsheet";
+    case ImportReason::TextHasNoSheets:
+        return "it is a text file (.csv), which has no sheets, so the sheet " + sheetName(f) + " cannot be read";
     case ImportReason::NoSheet1:
-        return "the workbook has no sheet named " + sheetName();
+        return "the workbook has no sheet named " + sheetName(f);
     case ImportReason::SheetNotWorksheet:
-        return "the sheet " + sheetName() + " is not a worksheet";
+        return "the sheet " + sheetName(f) + " is not a worksheet";
     case ImportReason::SheetPartNotWorksheet:
-        return "the sheet " + sheetName() + " is the part " + quotedPart(f) +
+        return "the sheet " + sheetName(f) + " is the part " + quotedPart(f) +
                ", which is not a worksheet (its root element is <" + (f.value ? f.value->shown : "") +
                (f.value && f.value->cut ? "..." : "") + ">)";
     case ImportReason::Damaged:
@@ -187,7 +189,8 @@ std::string reasonText(const ImportFailure& f) {
     case ImportReason::CellTooLarge:
         return cellName(f.column, f.row) + " holds more than " + describeBytes(f.bound);
     case ImportReason::FieldTooLong:
-        return "the first field of line " + std::to_string(f.row) + " is longer than " + describeBytes(f.bound);
+        return (f.column > 1 ? "field " + std::to_string(f.column) : std::string("the first field")) + " of line " +
+               std::to_string(f.row) + " is longer than " + describeBytes(f.bound);
     case ImportReason::MemoryBudget:
         return "importing it would take more than " + describeBytes(f.bound) +
                " of memory (its shared strings and the texts of column A together)";
@@ -198,6 +201,10 @@ std::string reasonText(const ImportFailure& f) {
 }
 
 } // namespace
+
+std::string sheetNameOf(const ImportFailure& failure) {
+    return failure.sheet.empty() ? std::string(IMPORT_SHEET_NAME) : failure.sheet;
+}
 
 bool namesItsPart(const ImportFailure& failure) {
     if (failure.reason == ImportReason::PartTooLarge)

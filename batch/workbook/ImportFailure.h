@@ -28,13 +28,14 @@ enum class ImportReason {
     EncryptedPackage, // a workbook saved with a password: an OLE2 file holding the encrypted package
                       // (.xlsx), or an OpenDocument package whose content.xml is encrypted
     NotASpreadsheet,  // value: the media type of an OpenDocument file that is not a spreadsheet
-    // The sheet.
-    NoSheet1,              //
-    SheetNotWorksheet,     // "Sheet1" is a chart, dialog or macro sheet
+    TextHasNoSheets,  // sheet: a sheet was named for a text file (.csv)
+    // The sheet: "Sheet1", or the one that ImportFailure::sheet names.
+    NoSheet1,              // the workbook has no sheet of that name
+    SheetNotWorksheet,     // the sheet is a chart, dialog or macro sheet
     SheetPartNotWorksheet, // part; value: the root element of that part
     // Damaged or hostile content.
-    Damaged, // damage says what is wrong, with the arguments listed beside it
-    Doctype, // part
+    Damaged,       // damage says what is wrong, with the arguments listed beside it
+    Doctype,       // part
     NestedTooDeep, // part; row: the line of the part; bound: the depth of elements allowed
     // A cell or line.
     RowOutOfOrder,        // row, amount: the row before it
@@ -55,7 +56,7 @@ enum class ImportReason {
     SharedStringsTooLarge, // bound: bytes
     TextsTooLarge,         // bound: bytes of all texts together
     CellTooLarge,          // row, column; bound: bytes
-    FieldTooLong,          // row: the line of the .csv file; bound: bytes
+    FieldTooLong,          // row: the line of the .csv file; column: the field (1-based); bound: bytes
     MemoryBudget,          // bound: bytes
     OutOfMemory,           //
 };
@@ -111,6 +112,8 @@ struct ImportFailure {
     DamageDetail damage = DamageDetail::ZipUnreadable; // only when reason is Damaged
     // The file, as given to the import; set by the entry point.
     std::string path{};
+    // The sheet that was asked for, empty for "Sheet1"; set by the entry point.
+    std::string sheet{};
     // .xlsx: the part (zip entry name) that the reason names, or in which it was found while the
     // part's XML was read. Empty otherwise.
     std::string part{};
@@ -129,6 +132,9 @@ bool namesItsPart(const ImportFailure& failure);
 
 // "A", "Z", "AA", ... for a 1-based column.
 std::string columnLetters(std::int64_t column);
+
+// The sheet's name as messages give it: failure.sheet, or "Sheet1" when it is empty.
+std::string sheetNameOf(const ImportFailure& failure);
 
 // The reason in English, as the command line words it: "the workbook has no sheet named "Sheet1"".
 std::string importReasonText(const ImportFailure& failure);

@@ -8,7 +8,8 @@
 
 #include "ImportFailure.h"
 
-// The one sheet that is imported, found by its name in the workbook's own sheet list.
+// The sheet that is imported unless another is named, found by its name in the workbook's own
+// sheet list.
 inline constexpr char IMPORT_SHEET_NAME[] = "Sheet1";
 
 // The character encoding a text file (.csv) was read in.
@@ -18,9 +19,17 @@ enum class TextEncoding {
 };
 
 struct ImportResult {
-    // Column A of the sheet, from row 1 to the last used row: texts[k] is cell A(k+1), UTF-8,
-    // empty for an empty cell. Empty whenever the import failed.
+    // The column of the sheet (A unless ImportOptions names another), from row firstRow to the
+    // last used row: texts[k] is the cell of row firstRow + k, UTF-8, empty for an empty cell.
+    // Empty whenever the import failed, and when the rows left out reach the last used row.
     std::vector<std::string> texts;
+    // The caption column of the same rows, when ImportOptions::captionColumn names one: as many
+    // as texts. Empty otherwise.
+    std::vector<std::string> captions;
+    // The sheet row (or .csv record, 1-based) of texts[0]: ImportOptions::skipRows + 1.
+    std::int64_t firstRow = 1;
+    // The column of the texts, 0 for A, as ImportOptions::column.
+    int column = 0;
     // Set exactly when the import failed: why, with the arguments a message needs.
     std::optional<ImportFailure> failure;
     // Empty on success; otherwise importErrorMessage(*failure), the command line's English message
@@ -29,11 +38,11 @@ struct ImportResult {
 
     // A .csv file: the encoding it was read in, converted to UTF-8 for texts.
     TextEncoding encoding = TextEncoding::Utf8;
-    // Cells of column A that hold a formula in a workbook that asks to be recalculated when it is
+    // Cells of the texts' column that hold a formula in a workbook that asks to be recalculated when it is
     // opened: the results stored with such formulas may be out of date (a writer that cannot
     // calculate stores 0 or nothing), and the texts hold those stored results. 0 when none.
     std::int64_t staleFormulaCells = 0;
-    std::int64_t firstStaleFormulaRow = 0; // 1-based row of the first of them
+    std::int64_t firstStaleFormulaRow = 0; // the sheet row of the first of them
 
     bool ok() const { return !failure; }
 };

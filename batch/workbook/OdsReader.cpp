@@ -339,10 +339,13 @@ std::int64_t parseRepeat(const char* text, std::int64_t row) {
 
 class ContentHandler : public XmlHandler {
 public:
-    ContentHandler(ColumnCollector& out, const ImportLimits& limits, bool flat)
-        : m_out(out), m_limits(limits), m_flat(flat) {}
+    // Reads the table named sheet into out; with out null, only lists the names of the tables.
+    ContentHandler(ColumnCollector* out, const ImportLimits& limits, bool flat, std::string sheet)
+        : m_out(out), m_limits(limits), m_flat(flat), m_sheet(std::move(sheet)) {}
 
     bool sheetFound() const { return m_sheetFound; }
+    // The names of the tables seen, in their order, when listing.
+    const std::vector<std::string>& tableNames() const { return m_tableNames; }
     bool done() const override { return m_done; }
 
     void start(const QName& name, const XML_Char** attributes) override {
@@ -363,7 +366,10 @@ public:
                 m_spreadsheetDepth = m_depth;
             } else if (m_spreadsheetDepth && m_depth == m_spreadsheetDepth + 1 && name.is(TABLE_NS, "table")) {
                 const char* tableName = attribute(attributes, TABLE_NS, "name");
-                if (tableName && std::string_view(tableName) == IMPORT_SHEET_NAME) {
+                if (!m_out) {
+                    m_tableNames.emplace_back(tableName ? tableName : "");
+                    m_skipDepth = m_depth;
+                } else if (tableName && std::string_view(tableName) == m_sheet) {
                     m_sheetFound = true;
                     m_tableDepth = m_depth;
                     m_row = 1;
@@ -416,7 +422,7 @@ public:
         if (!m_paragraphDepth || m_skipDepth || text.empty())
             return;
         m_cellHasText = true;
-        if (m_columnA)
+        if (m_wanted)
             appendText(text);
     }
 
@@ -444,7 +450,11 @@ private:
     void startCell(const XML_Char** attributes) {
         m_cellDepth = m_depth;
         m_columnRepeat = parseRepeat(attribute(attributes, TABLE_NS, "number-columns-repeated"), m_row);
-        m_columnA = m_column == 1;
+        m_cellColumn = m_column;
+        m_wanted = false;
+        for (const std::int64_t column : {m_out->textColumn(), m_out->captionColumn()})
+            m_wanted = m_wanted || (column >= m_column && column - m_column < m_columnRepeat);
+        m_wanted = m_wanted && m_row + m_rowRepeat - 1 > m_out->skipRows();
         m_cellHasText = false;
         m_paragraphs = 0;
         m_text.clear();
@@ -459,12 +469,12 @@ private:
             } else if (attributeName.ns == OFFICE_NS) {
                 if (attributeName.local == "value-type") {
                     m_typeText = a[1];
-                } else if (attributeName.local == "string-value" && m_columnA) {
+                } else if (attributeName.local == "string-value" && m_wanted) {
                     // What LibreOffice shows when a cell has both: the attribute, not the paragraphs.
                     m_hasStringValue = true;
                     m_text.assign(a[1]);
                     checkCellSize(0);
-                } else if (m_columnA &&
+                } else if (m_wanted &&
                            (attributeName.local == "value" || attributeName.local == "date-value" ||
                             attributeName.local == "time-value" || attributeName.local == "boolean-value")) {
                     m_valueText.assign(a[1]);
@@ -486,7 +496,7 @@ private:
         if (!m_paragraphDepth) {
             if (m_depth == m_cellDepth + 1 && (name.is(TEXT_NS, "p") || name.is(TEXT_NS, "h"))) {
                 m_paragraphDepth = m_depth;
-                if (m_paragraphs++ > 0 && m_columnA && !m_hasStringValue)
+                if (m_paragraphs++ > 0 && m_wanted && !m_hasStringValue)
                     appendText("\n");
             }
             return;
@@ -500,7 +510,7 @@ private:
                     spaces = 1;
             }
             m_cellHasText = true;
-            if (m_columnA && !m_hasStringValue) {
+            if (m_wanted && !m_hasStringValue) {
                 checkCellSize(static_cast<std::uint64_t>(spaces));
                 m_text.append(static_cast<std::size_t>(spaces), ' ');
             }
@@ -515,12 +525,14 @@ private:
 
     void checkCellSize(std::uint64_t extra) const {
         if (m_text.size() + extra > m_limits.maxTotalTextBytes)
-            throw ImportFailure{
-                .reason = ImportReason::CellTooLarge, .row = m_row, .column = 1, .bound = m_limits.maxTotalTextBytes};
+            throw ImportFailure{.reason = ImportReason::CellTooLarge,
+                                .row = m_row,
+                                .column = m_cellColumn,
+                                .bound = m_limits.maxTotalTextBytes};
     }
 
     void appendText(std::string_view text) {
-        if (!m_columnA || m_hasStringValue)
+        if (!m_wanted || m_hasStringValue)
             return;
         checkCellSize(text.size());
         reserveForGrowth(m_text, text.size(), m_limits.maxTotalTextBytes + 1);
@@ -528,11 +540,12 @@ private:
     }
 
     ImportFailure badValue(ImportReason reason) const {
-        return ImportFailure{.reason = reason, .row = m_row, .column = 1, .value = FoundText::of(m_valueText)};
+        return ImportFailure{
+            .reason = reason, .row = m_row, .column = m_cellColumn, .value = FoundText::of(m_valueText)};
     }
 
-    // The value of the cell in column A, as the cell of the same value in an .xlsx holds it.
-    CellValue columnAValue() {
+    // The value of the cell being read, as the cell of the same value in an .xlsx holds it.
+    CellValue cellValue() {
         const std::string_view type = m_typeText;
         if (m_isError)
             return CellError{};
@@ -594,8 +607,15 @@ private:
                                 .row = m_row,
                                 .bound = static_cast<std::uint64_t>(m_limits.maxColumns)};
         m_rowUsed = true;
-        if (m_columnA)
-            m_columnAValue = columnAValue();
+        if (m_wanted) {
+            CellValue value = cellValue();
+            // A cell repeated across columns holds the value in each of them.
+            const auto covers = [&](std::int64_t column) { return column >= first && column - first < m_columnRepeat; };
+            if (covers(m_out->captionColumn()))
+                m_captionValue = value;
+            if (covers(m_out->textColumn()))
+                m_textValue = std::move(value);
+        }
         m_text = std::string();
     }
 
@@ -604,7 +624,8 @@ private:
         const std::int64_t first = m_row;
         m_row = std::min(first + m_rowRepeat, POSITION_CEILING);
         if (!m_rowUsed) {
-            m_columnAValue.reset();
+            m_textValue.reset();
+            m_captionValue.reset();
             return; // empty rows cost nothing, however many they are and wherever they lie
         }
         const std::int64_t last = first + m_rowRepeat - 1;
@@ -612,18 +633,24 @@ private:
             throw ImportFailure{.reason = ImportReason::RowBeyondGrid,
                                 .row = last,
                                 .bound = static_cast<std::uint64_t>(m_limits.maxRows)};
-        m_out.noteRow(last);
-        if (m_columnAValue) {
-            for (std::int64_t row = first; row < last; ++row)
-                m_out.setValue(row, *m_columnAValue);
-            m_out.setValue(last, std::move(*m_columnAValue));
-            m_columnAValue.reset();
-        }
+        m_out->noteRow(last);
+        // Rows left out are not set, however many times a row is repeated into them.
+        const std::int64_t from = std::max(first, m_out->skipRows() + 1);
+        const auto set = [&](std::int64_t column, std::optional<CellValue>& value) {
+            if (!value)
+                return;
+            for (std::int64_t row = from; row <= last; ++row)
+                m_out->setValue(row, column, *value);
+            value.reset();
+        };
+        set(m_out->captionColumn(), m_captionValue);
+        set(m_out->textColumn(), m_textValue);
     }
 
-    ColumnCollector& m_out;
+    ColumnCollector* const m_out;
     const ImportLimits& m_limits;
     const bool m_flat;
+    const std::string m_sheet;
     std::int64_t m_nullDate = EXCEL_EPOCH;
 
     bool m_sawRoot = false;
@@ -640,11 +667,13 @@ private:
     std::int64_t m_row = 1; // the row that the next table-row starts at
     std::int64_t m_rowRepeat = 1;
     bool m_rowUsed = false;
-    std::optional<CellValue> m_columnAValue;
+    std::optional<CellValue> m_textValue;    // of the texts' column in the row being read
+    std::optional<CellValue> m_captionValue; // of the caption column
 
     std::int64_t m_column = 1; // the column that the next cell starts at
     std::int64_t m_columnRepeat = 1;
-    bool m_columnA = false;
+    std::int64_t m_cellColumn = 1; // the first column of the cell being read
+    bool m_wanted = false;
     bool m_cellHasText = false;
     bool m_hasFormula = false;
     bool m_hasStringValue = false;
@@ -653,7 +682,8 @@ private:
     std::string m_typeText;
     std::string m_valueText;
     std::string m_valueKind; // the local name of the value attribute: value, date-value ...
-    std::string m_text;      // the text of the cell in column A
+    std::string m_text;      // the text of a wanted cell
+    std::vector<std::string> m_tableNames;
 };
 
 // ---- the package ------------------------------------------------------------------------------
@@ -680,8 +710,6 @@ public:
 private:
     bool m_inContent = false;
 };
-
-
 
 ImportFailure damagedPart(DamageDetail damage, const std::string& part, const char* detail = "") {
     return ImportFailure{.reason = ImportReason::Damaged, .damage = damage, .part = part, .detail = detail};
@@ -774,19 +802,39 @@ bool looksLikeFlatOds(std::string_view head) {
     return head.starts_with("<?xml") || head.starts_with("<office:document");
 }
 
-void readOdsColumn(InputFile& file, const ImportLimits& limits, ImportResult& result) {
-    const bool package = file.head().starts_with(std::string_view("PK\x03\x04", 4));
-    ColumnCollector collector(limits);
-    ContentHandler content(collector, limits, !package);
+namespace {
+
+// Runs content over the package or the flat document.
+void readContent(InputFile& file, const ImportLimits& limits, ContentHandler& content, bool package) {
     if (package)
         readPackage(file, limits, content);
     else
         readFlat(file, limits, content);
+}
+
+bool isPackage(const InputFile& file) {
+    return file.head().starts_with(std::string_view("PK\x03\x04", 4));
+}
+
+} // namespace
+
+void readOdsColumn(InputFile& file, const ImportOptions& options, const ImportLimits& limits, ImportResult& result) {
+    const bool package = isPackage(file);
+    ColumnCollector collector(limits, options);
+    ContentHandler content(&collector, limits, !package, options.sheet.empty() ? IMPORT_SHEET_NAME : options.sheet);
+    readContent(file, limits, content, package);
     if (!content.sheetFound())
         throw ImportFailure{.reason = ImportReason::NoSheet1};
-    result.texts = collector.take();
+    collector.take(result);
+}
+
+std::vector<std::string> listOdsSheets(InputFile& file, const ImportLimits& limits) {
+    const bool package = isPackage(file);
+    ContentHandler content(nullptr, limits, !package, {});
+    readContent(file, limits, content, package);
+    return content.tableNames();
 }
 
 ImportResult readOdsColumnA(const std::string& path, const ImportLimits& limits) {
-    return runImport(path, limits, readOdsColumn);
+    return runImport(path, ImportOptions{}, limits, readOdsColumn);
 }

@@ -4,8 +4,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ImportLimits.h"
+#include "ImportOptions.h"
 #include "ImportResult.h"
 
 // Column A of the first table named "Sheet1", rows 1 to the last row that holds content in any
@@ -27,6 +29,9 @@ bool looksLikeOdsPackage(std::string_view head);
 bool looksLikeFlatOds(std::string_view head);
 
 class InputFile;
-// The same on a file already open: the package when it is a zip, the flat document otherwise.
-// Throws ImportFailure. Internal to the workbook readers.
-void readOdsColumn(InputFile& file, const ImportLimits& limits, ImportResult& result);
+// The same on a file already open, for the sheet, columns and rows that options choose: the
+// package when it is a zip, the flat document otherwise. Throws ImportFailure. Internal to the
+// workbook readers.
+void readOdsColumn(InputFile& file, const ImportOptions& options, const ImportLimits& limits, ImportResult& result);
+// The names of the tables in the document's order. Throws ImportFailure as the import does.
+std::vector<std::string> listOdsSheets(InputFile& file, const ImportLimits& limits);

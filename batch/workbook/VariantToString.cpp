@@ -9,13 +9,29 @@ std::string formatFixed2(double value) {
     return std::string(buffer, result.ptr);
 }
 
+std::string formatPlain(double value) {
+    if (value == 0)
+        value = 0; // -0 as 0
+    char buffer[400];
+    // Fixed notation without a precision: the shortest digits that round-trip, never an exponent.
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    return std::string(buffer, result.ptr);
+}
+
 std::string VariantToString(const CellValue& value) {
+    return VariantToString(value, NumberStyle::Fixed);
+}
+
+std::string VariantToString(const CellValue& value, NumberStyle numbers) {
     struct Visitor {
+        NumberStyle numbers;
         std::string operator()(std::monostate) const { return {}; }
-        std::string operator()(double number) const { return formatFixed2(number); }
+        std::string operator()(double number) const {
+            return numbers == NumberStyle::Plain ? formatPlain(number) : formatFixed2(number);
+        }
         std::string operator()(const std::string& text) const { return text; }
         std::string operator()(bool boolean) const { return boolean ? "-1" : "0"; }
         std::string operator()(CellError) const { return {}; }
     };
-    return std::visit(Visitor{}, value);
+    return std::visit(Visitor{numbers}, value);
 }

@@ -43,27 +43,49 @@ WorkbookFormat formatOf(const InputFile& file) {
     return WorkbookFormat::Unknown;
 }
 
-void readAnyColumn(InputFile& file, const ImportLimits& limits, ImportResult& result) {
+// The format of the file, refusing what cannot be read: a stream for a container, or no workbook.
+WorkbookFormat readableFormatOf(const InputFile& file) {
     const WorkbookFormat format = formatOf(file);
     // The zip and OLE2 containers are read at any offset: only a file on disk will do. Text is
     // read front to back and may come from a pipe.
     if (!file.isRegular() &&
         (format == WorkbookFormat::Xlsx || format == WorkbookFormat::Xls || format == WorkbookFormat::Ods))
         throw ImportFailure{.reason = ImportReason::NotRegularFile};
-    switch (format) {
+    if (format == WorkbookFormat::Unknown)
+        throw ImportFailure{.reason = ImportReason::NotAWorkbook};
+    return format;
+}
+
+void readAnyColumn(InputFile& file, const ImportOptions& options, const ImportLimits& limits, ImportResult& result) {
+    switch (readableFormatOf(file)) {
     case WorkbookFormat::Xlsx:
-        return readXlsxColumn(file, limits, result);
+        return readXlsxColumn(file, options, limits, result);
     case WorkbookFormat::Xls:
-        return readXlsColumn(file, limits, result);
+        return readXlsColumn(file, options, limits, result);
     case WorkbookFormat::Ods:
     case WorkbookFormat::Fods:
-        return readOdsColumn(file, limits, result);
+        return readOdsColumn(file, options, limits, result);
     case WorkbookFormat::Csv:
-        return readCsvColumn(file, limits, result);
     case WorkbookFormat::Unknown:
         break;
     }
-    throw ImportFailure{.reason = ImportReason::NotAWorkbook};
+    return readCsvColumn(file, options, limits, result);
+}
+
+std::vector<std::string> listSheets(InputFile& file, const ImportLimits& limits) {
+    switch (readableFormatOf(file)) {
+    case WorkbookFormat::Xlsx:
+        return listXlsxSheets(file, limits);
+    case WorkbookFormat::Xls:
+        return listXlsSheets(file, limits);
+    case WorkbookFormat::Ods:
+    case WorkbookFormat::Fods:
+        return listOdsSheets(file, limits);
+    case WorkbookFormat::Csv:
+    case WorkbookFormat::Unknown:
+        break;
+    }
+    return {};
 }
 
 } // namespace
@@ -78,8 +100,34 @@ WorkbookFormat detectWorkbookFormat(const std::string& path) {
     }
 }
 
+ImportResult importWorkbook(const std::string& path, const ImportOptions& options, const ImportLimits& limits) {
+    ImportOptions bounded = options;
+    // Rows left out beyond the grid leave out all of it, as the grid's last row does.
+    bounded.skipRows = std::clamp<std::int64_t>(options.skipRows, 0, ImportLimit::MAX_ROWS);
+    return runImport(path, bounded, limits, readAnyColumn);
+}
+
 ImportResult importWorkbookColumnA(const std::string& path, const ImportLimits& limits) {
-    return runImport(path, limits, readAnyColumn);
+    return importWorkbook(path, ImportOptions{}, limits);
+}
+
+SheetList workbookSheetNames(const std::string& path, const ImportLimits& limits) {
+    SheetList list;
+    ImportFailure failure;
+    try {
+        InputFile file(path);
+        list.names = listSheets(file, limits);
+        return list;
+    } catch (ImportFailure& thrown) {
+        failure = std::move(thrown);
+    } catch (const std::bad_alloc&) {
+        failure = ImportFailure{.reason = ImportReason::OutOfMemory};
+    }
+    list.names.clear();
+    failure.path = path;
+    list.error = importErrorMessage(failure);
+    list.failure = std::move(failure);
+    return list;
 }
 
 std::vector<std::string> importNotes(const std::string& path, const ImportResult& result) {
@@ -89,7 +137,8 @@ std::vector<std::string> importNotes(const std::string& path, const ImportResult
     if (result.staleFormulaCells > 0) {
         const std::int64_t cells = result.staleFormulaCells;
         notes.push_back("warning: '" + path + "': " + std::to_string(cells) + (cells == 1 ? " cell" : " cells") +
-                        " of column A (the first A" + std::to_string(result.firstStaleFormulaRow) +
+                        " of column " + columnLetters(result.column + 1) + " (the first " +
+                        columnLetters(result.column + 1) + std::to_string(result.firstStaleFormulaRow) +
                         ") hold formulas, and the workbook asks to be recalculated when it is opened: the results "
                         "stored with them may be out of date, and tessara does not calculate formulas. Open the "
                         "file in a spreadsheet program and save it, then import it again.");

@@ -449,7 +449,10 @@ void readSst(ContinuedReader reader, SharedStrings& strings) {
     }
 }
 
-SheetEntry readGlobals(const std::vector<std::uint8_t>& globals, SharedStrings& strings) {
+// Reads the workbook globals: the shared strings, and the sheet named `wanted`. When names is
+// given, the names of the worksheets are added to it in their order.
+SheetEntry readGlobals(const std::vector<std::uint8_t>& globals, SharedStrings& strings, std::string_view wanted,
+                       std::vector<std::string>* names = nullptr) {
     RecordReader reader(Bytes(globals), 0);
     if (reader.atEnd())
         throw damaged(DamageDetail::WorkbookStreamEmpty);
@@ -467,14 +470,18 @@ SheetEntry readGlobals(const std::vector<std::uint8_t>& globals, SharedStrings& 
         case Rec::BOUNDSHEET:
             if (record.data.size() < 8)
                 throw damaged(DamageDetail::BoundsheetTooShort);
-            if (!sheet.found && sheetName(record.data) == IMPORT_SHEET_NAME) {
+            if (names) {
+                if (record.data[5] == 0)
+                    names->push_back(sheetName(record.data));
+            } else if (!sheet.found && sheetName(record.data) == wanted) {
                 sheet.found = true;
                 sheet.offset = u32(record.data, 0);
                 sheet.type = record.data[5];
             }
             break;
         case Rec::SST:
-            readSst(ContinuedReader(reader.continued(record)), strings);
+            if (!names)
+                readSst(ContinuedReader(reader.continued(record)), strings);
             break;
         default:
             break;
@@ -536,68 +543,76 @@ private:
                                     .column = column,
                                     .amount = index,
                                     .bound = m_strings.size()};
-            if (column == 1)
-                m_out.setText(row, std::string(m_strings.at(index)));
+            if (m_out.wants(column))
+                m_out.setText(row, column, std::string(m_strings.at(index)));
             break;
         }
         case Rec::LABEL:
         case Rec::RSTRING: {
             const std::int64_t row = position(record, 9, column);
             auto parts = reader.continued(record);
-            if (column == 1) {
+            if (m_out.wants(column)) {
                 parts[0] = parts[0].subspan(6);
                 std::string text;
                 ContinuedReader(std::move(parts)).readString(text);
-                m_out.setText(row, std::move(text));
+                m_out.setText(row, column, std::move(text));
             }
             break;
         }
         case Rec::NUMBER: {
             const std::int64_t row = position(record, 14, column);
-            if (column == 1)
-                m_out.setValue(row, f64(record.data, 6));
+            if (m_out.wants(column))
+                m_out.setValue(row, column, f64(record.data, 6));
             break;
         }
         case Rec::RK: {
             const std::int64_t row = position(record, 10, column);
-            if (column == 1)
-                m_out.setValue(row, rkValue(u32(record.data, 6)));
+            if (m_out.wants(column))
+                m_out.setValue(row, column, rkValue(u32(record.data, 6)));
             break;
         }
         case Rec::MULRK: {
+            // Row, first column, then 6 bytes (format, RK value) per cell, and the last column.
             const std::int64_t row = position(record, 12, column);
-            if (column == 1)
-                m_out.setValue(row, rkValue(u32(record.data, 6)));
+            forWantedCells(column, (record.data.size() - 6) / 6, [&](std::int64_t at, std::size_t k) {
+                m_out.setValue(row, at, rkValue(u32(record.data, 4 + 6 * k + 2)));
+            });
             break;
         }
         case Rec::BOOLERR: {
             const std::int64_t row = position(record, 8, column);
-            if (column == 1) {
+            if (m_out.wants(column)) {
                 if (record.data[7] == 0)
-                    m_out.setValue(row, record.data[6] != 0);
+                    m_out.setValue(row, column, record.data[6] != 0);
                 else
-                    m_out.setValue(row, CellError{record.data[6]});
+                    m_out.setValue(row, column, CellError{record.data[6]});
             }
             break;
         }
-        case Rec::BLANK:
-        case Rec::MULBLANK: {
+        case Rec::BLANK: {
             const std::int64_t row = position(record, 6, column);
-            if (column == 1)
-                m_out.setText(row, {});
+            if (m_out.wants(column))
+                m_out.setText(row, column, {});
+            break;
+        }
+        case Rec::MULBLANK: {
+            // Row, first column, then 2 bytes (format) per cell, and the last column.
+            const std::int64_t row = position(record, 6, column);
+            forWantedCells(column, (record.data.size() - 6) / 2,
+                           [&](std::int64_t at, std::size_t) { m_out.setText(row, at, {}); });
             break;
         }
         case Rec::FORMULA: {
             const std::int64_t row = position(record, 14, column);
-            if (column == 1)
-                formulaResult(record.data, row);
+            if (m_out.wants(column))
+                formulaResult(record.data, row, column);
             break;
         }
         case Rec::STRING:
             if (m_pendingStringRow != 0) {
                 std::string text;
                 ContinuedReader(reader.continued(record)).readString(text);
-                m_out.setText(m_pendingStringRow, std::move(text));
+                m_out.setText(m_pendingStringRow, m_pendingStringColumn, std::move(text));
                 m_pendingStringRow = 0;
             }
             break;
@@ -606,22 +621,32 @@ private:
         }
     }
 
-    void formulaResult(Bytes data, std::int64_t row) {
+    // The wanted ones of `cells` cells in a row from column `first` on: fn(column, k) for the k-th.
+    template <typename Fn> void forWantedCells(std::int64_t first, std::size_t cells, Fn fn) {
+        for (std::size_t k = 0; k < cells; ++k) {
+            const std::int64_t at = first + static_cast<std::int64_t>(k);
+            if (m_out.wants(at))
+                fn(at, k);
+        }
+    }
+
+    void formulaResult(Bytes data, std::int64_t row, std::int64_t column) {
         if (data[12] != 0xFF || data[13] != 0xFF)
-            return m_out.setValue(row, f64(data, 6));
+            return m_out.setValue(row, column, f64(data, 6));
         switch (data[6]) {
         case 0: // the text follows in a STRING record
-            m_out.setText(row, {});
+            m_out.setText(row, column, {});
             m_pendingStringRow = row;
+            m_pendingStringColumn = column;
             break;
         case 1:
-            m_out.setValue(row, data[8] != 0);
+            m_out.setValue(row, column, data[8] != 0);
             break;
         case 2:
-            m_out.setValue(row, CellError{data[8]});
+            m_out.setValue(row, column, CellError{data[8]});
             break;
         default:
-            m_out.setText(row, {});
+            m_out.setText(row, column, {});
             break;
         }
     }
@@ -630,13 +655,14 @@ private:
     const SharedStrings& m_strings;
     const ImportLimits& m_limits;
     std::int64_t m_pendingStringRow = 0;
+    std::int64_t m_pendingStringColumn = 0;
 };
 
 } // namespace
 
-void readXlsColumn(InputFile& file, const ImportLimits& limits, ImportResult& result) {
+void readXlsColumn(InputFile& file, const ImportOptions& options, const ImportLimits& limits, ImportResult& result) {
     WorkbookStream stream(file, limits);
-    ColumnCollector collector(limits);
+    ColumnCollector collector(limits, options);
     SharedStrings strings(limits.maxSharedStrings, limits.maxSharedStringBytes, collector.heldBytes());
     // The globals, then the sheet: each substream is held only while it is read.
     const auto readSubstream = [&](std::uint64_t offset, Substream which, auto&& read) {
@@ -644,9 +670,10 @@ void readXlsColumn(InputFile& file, const ImportLimits& limits, ImportResult& re
         read(records);
         collector.heldBytes().remove(records.size());
     };
+    const std::string wanted = options.sheet.empty() ? IMPORT_SHEET_NAME : options.sheet;
     SheetEntry sheet;
     readSubstream(0, Substream::Globals,
-                  [&](const std::vector<std::uint8_t>& globals) { sheet = readGlobals(globals, strings); });
+                  [&](const std::vector<std::uint8_t>& globals) { sheet = readGlobals(globals, strings, wanted); });
     if (!sheet.found)
         throw ImportFailure{.reason = ImportReason::NoSheet1};
     if (sheet.type != 0)
@@ -654,9 +681,19 @@ void readXlsColumn(InputFile& file, const ImportLimits& limits, ImportResult& re
     readSubstream(sheet.offset, Substream::Sheet, [&](const std::vector<std::uint8_t>& records) {
         SheetReader(collector, strings, limits).read(records);
     });
-    result.texts = collector.take();
+    collector.take(result);
+}
+
+std::vector<std::string> listXlsSheets(InputFile& file, const ImportLimits& limits) {
+    WorkbookStream stream(file, limits);
+    HeldBytes held(limits.maxHeldBytes);
+    SharedStrings strings(limits.maxSharedStrings, limits.maxSharedStringBytes, held);
+    std::vector<std::string> names;
+    const std::vector<std::uint8_t> globals = stream.substream(0, Substream::Globals, held);
+    readGlobals(globals, strings, {}, &names);
+    return names;
 }
 
 ImportResult readXlsColumnA(const std::string& path, const ImportLimits& limits) {
-    return runImport(path, limits, readXlsColumn);
+    return runImport(path, ImportOptions{}, limits, readXlsColumn);
 }

@@ -234,6 +234,10 @@ bool isTrue(const char* value) {
 
 class WorkbookHandler : public XmlHandler {
 public:
+    explicit WorkbookHandler(std::string sheet) : m_sheet(std::move(sheet)) {}
+
+    // Every sheet of the workbook in its order: its name and relationship id.
+    std::vector<std::pair<std::string, std::string>> sheets;
     std::string sheetRelationshipId;
     bool sheetFound = false;
     bool date1904 = false;
@@ -242,9 +246,12 @@ public:
     void start(std::string_view name, const XML_Char** attributes) override {
         if (name == "sheet") {
             const char* sheetName = attribute(attributes, "name");
-            if (!sheetFound && sheetName && std::string_view(sheetName) == IMPORT_SHEET_NAME) {
+            const char* id = attribute(attributes, "id");
+            if (sheetName)
+                sheets.emplace_back(sheetName, id ? id : "");
+            if (!sheetFound && sheetName && std::string_view(sheetName) == m_sheet) {
                 sheetFound = true;
-                if (const char* id = attribute(attributes, "id"))
+                if (id)
                     sheetRelationshipId = id;
             }
         } else if (name == "workbookPr") {
@@ -254,6 +261,9 @@ public:
         }
     }
     void end(std::string_view) override {}
+
+private:
+    const std::string m_sheet;
 };
 
 std::vector<Relationship> readRelationships(zip_t* zip, const std::string& part, const ImportLimits& limits) {
@@ -427,10 +437,11 @@ bool parseNumber(std::string_view text, double& value) {
 class SheetHandler : public XmlHandler {
 public:
     SheetHandler(ColumnCollector& out, const SharedStrings& strings, bool date1904, const ImportLimits& limits,
-                 std::string part)
-        : m_out(out), m_strings(strings), m_date1904(date1904), m_limits(limits), m_part(std::move(part)) {}
+                 std::int64_t skipRows, std::string part)
+        : m_out(out), m_strings(strings), m_date1904(date1904), m_limits(limits), m_skipRows(skipRows),
+          m_part(std::move(part)) {}
 
-    // Cells of column A that hold a formula, and the row of the first.
+    // Cells of the texts that hold a formula, and the row of the first.
     std::int64_t formulaCells = 0;
     std::int64_t firstFormulaRow = 0;
 
@@ -449,13 +460,13 @@ public:
             return;
         }
         if (m_inCell) {
-            if (!m_columnA)
+            if (!m_wanted)
                 return;
             if (name == "v") {
                 m_inValue = true;
                 m_hasValue = true;
             } else if (name == "f") {
-                if (formulaCells++ == 0)
+                if (m_out.isText(m_row, m_column) && formulaCells++ == 0)
                     firstFormulaRow = m_row;
             } else if (name == "is") {
                 m_inInline = true;
@@ -481,9 +492,9 @@ public:
         if (m_inCell) {
             if (name == "c") {
                 m_inCell = false;
-                if (m_columnA)
+                if (m_wanted)
                     finishCell();
-            } else if (!m_columnA) {
+            } else if (!m_wanted) {
                 return;
             } else if (name == "v") {
                 m_inValue = false;
@@ -521,17 +532,19 @@ public:
             return;
         }
         if (target->size() > m_limits.maxTotalTextBytes)
-            throw ImportFailure{
-                .reason = ImportReason::CellTooLarge, .row = m_row, .column = 1, .bound = m_limits.maxTotalTextBytes};
+            throw ImportFailure{.reason = ImportReason::CellTooLarge,
+                                .row = m_row,
+                                .column = m_column,
+                                .bound = m_limits.maxTotalTextBytes};
     }
 
 private:
     std::uint64_t lastRow() const { return static_cast<std::uint64_t>(m_limits.maxRows); }
     std::uint64_t lastColumn() const { return static_cast<std::uint64_t>(m_limits.maxColumns); }
 
-    // The value of the cell in column A is not of its type.
+    // The value of the cell being read is not of its type.
     ImportFailure badValue(ImportReason reason) const {
-        return ImportFailure{.reason = reason, .row = m_row, .column = 1, .value = FoundText::of(m_value)};
+        return ImportFailure{.reason = reason, .row = m_row, .column = m_column, .value = FoundText::of(m_value)};
     }
 
     void beginRowNumber(std::int64_t row) {
@@ -599,8 +612,9 @@ private:
         if (m_rowNumberPending)
             beginRowNumber(referenceRow ? referenceRow : m_previousRow + 1);
         m_out.noteRow(m_row);
-        m_columnA = column == 1;
-        if (!m_columnA)
+        m_column = column;
+        m_wanted = m_out.wants(column) && m_row > m_skipRows;
+        if (!m_wanted)
             return;
         m_type.assign(type ? type : "n");
         m_value.clear();
@@ -637,7 +651,7 @@ private:
     void finishCell() {
         if (m_type == "s") {
             if (!m_hasValue)
-                return m_out.setText(m_row, {});
+                return m_out.setText(m_row, m_column, {});
             const std::string_view text = trimmed(m_value);
             std::uint64_t index = 0;
             const auto result = std::from_chars(text.data(), text.data() + text.size(), index);
@@ -645,15 +659,15 @@ private:
                 index >= m_strings.size()) {
                 throw ImportFailure{.reason = ImportReason::BadSharedStringIndex,
                                     .row = m_row,
-                                    .column = 1,
+                                    .column = m_column,
                                     .value = FoundText::of(m_value),
                                     .bound = m_strings.size()};
             }
-            return m_out.setText(m_row, std::string(m_strings.at(index)));
+            return m_out.setText(m_row, m_column, std::string(m_strings.at(index)));
         }
         if (m_type == "inlineStr") {
             if (m_hasInline)
-                return m_out.setText(m_row, std::move(m_inlineText));
+                return m_out.setText(m_row, m_column, std::move(m_inlineText));
             return valueAsText();
         }
         if (m_type == "str")
@@ -661,43 +675,44 @@ private:
         // No value, or an empty one: a formula whose result was never calculated (writers that
         // cannot calculate leave <v></v>) is an empty cell like any other without a value.
         if (!m_hasValue || trimmed(m_value).empty())
-            return m_out.setText(m_row, {});
+            return m_out.setText(m_row, m_column, {});
         if (m_type == "b") {
             const std::string_view text = trimmed(m_value);
             if (text == "1" || text == "true")
-                return m_out.setValue(m_row, true);
+                return m_out.setValue(m_row, m_column, true);
             if (text == "0" || text == "false")
-                return m_out.setValue(m_row, false);
+                return m_out.setValue(m_row, m_column, false);
             throw badValue(ImportReason::NotABoolean);
         }
         if (m_type == "e")
-            return m_out.setValue(m_row, CellError{});
+            return m_out.setValue(m_row, m_column, CellError{});
         double number = 0;
         if (m_type == "d") {
             if (!isoToSerial(trimmed(m_value), m_date1904, number))
                 throw badValue(ImportReason::NotADate);
-            return m_out.setValue(m_row, number);
+            return m_out.setValue(m_row, m_column, number);
         }
         if (!parseNumber(m_value, number))
             throw badValue(ImportReason::NotANumber);
-        m_out.setValue(m_row, number);
+        m_out.setValue(m_row, m_column, number);
     }
 
     void valueAsText() {
         if (!m_hasValue)
-            return m_out.setText(m_row, {});
+            return m_out.setText(m_row, m_column, {});
         if (m_value.find("_x") == std::string::npos)
-            return m_out.setText(m_row, std::exchange(m_value, std::string())); // nothing to decode: no copy
+            return m_out.setText(m_row, m_column, std::exchange(m_value, std::string())); // nothing to decode: no copy
         std::string text;
         appendUnescapedXString(text, m_value);
         m_value = std::string(); // a long value is not held beyond its cell
-        m_out.setText(m_row, std::move(text));
+        m_out.setText(m_row, m_column, std::move(text));
     }
 
     ColumnCollector& m_out;
     const SharedStrings& m_strings;
     const bool m_date1904;
     const ImportLimits& m_limits;
+    const std::int64_t m_skipRows; // header rows: their cells are not read
     const std::string m_part;
 
     bool m_sawRoot = false;
@@ -709,8 +724,9 @@ private:
     std::int64_t m_previousColumn = 0;
 
     bool m_inCell = false;
-    bool m_columnA = false;
-    std::string m_type; // the t attribute of the cell in column A
+    std::int64_t m_column = 0; // of the cell being read, 1-based
+    bool m_wanted = false;     // the cell is one that the collector keeps
+    std::string m_type;        // the t attribute of a wanted cell
     bool m_inValue = false, m_hasValue = false;
     bool m_inInline = false, m_hasInline = false;
     int m_phoneticDepth = 0;
@@ -718,7 +734,6 @@ private:
     std::string m_inlineText;                      // the inline string so far
     std::optional<XStringDecoder> m_inlineDecoder; // while inside a <t> of the inline string
 };
-
 
 const Relationship* findRelationship(const std::vector<Relationship>& relationships, std::string_view kind) {
     for (const auto& relationship : relationships) {
@@ -747,56 +762,92 @@ void refuseDuplicateNames(zip_t* zip) {
     }
 }
 
+// The package's workbook part, read: the sheets it lists and the one asked for.
+struct OpenWorkbook {
+    explicit OpenWorkbook(std::string sheet) : handler(std::move(sheet)) {}
 
+    std::unique_ptr<zip_t, ZipDiscard> zip;
+    std::string part;
+    WorkbookHandler handler;
+    std::vector<Relationship> relationships;
+};
 
-} // namespace
-
-void readXlsxColumn(InputFile& file, const ImportLimits& limits, ImportResult& result) {
-    std::unique_ptr<zip_t, ZipDiscard> zip(openZip(file));
-    refuseDuplicateNames(zip.get());
-    if (zip_name_locate(zip.get(), "_rels/.rels", ZIP_FL_NOCASE) < 0)
+void openWorkbook(InputFile& file, const ImportLimits& limits, OpenWorkbook& workbook) {
+    workbook.zip.reset(openZip(file));
+    zip_t* zip = workbook.zip.get();
+    refuseDuplicateNames(zip);
+    if (zip_name_locate(zip, "_rels/.rels", ZIP_FL_NOCASE) < 0)
         throw ImportFailure{.reason = ImportReason::NotAPackage};
 
-    const auto packageRelationships = readRelationships(zip.get(), "_rels/.rels", limits);
+    const auto packageRelationships = readRelationships(zip, "_rels/.rels", limits);
     const Relationship* document = findRelationship(packageRelationships, "officeDocument");
     if (!document)
         throw ImportFailure{.reason = ImportReason::NoWorkbookPart};
-    const std::string workbookPart = resolveTarget("", document->target);
+    workbook.part = resolveTarget("", document->target);
+    parsePart(zip, workbook.part, limits.maxIndexPartBytes, workbook.handler);
+}
 
-    WorkbookHandler workbook;
-    parsePart(zip.get(), workbookPart, limits.maxIndexPartBytes, workbook);
-    if (!workbook.sheetFound)
-        throw ImportFailure{.reason = ImportReason::NoSheet1};
+void readWorkbookRelationships(const ImportLimits& limits, OpenWorkbook& workbook) {
+    workbook.relationships = readRelationships(workbook.zip.get(), relsPartOf(workbook.part), limits);
+}
 
-    const std::string workbookRelsPart = relsPartOf(workbookPart);
-    const auto workbookRelationships = readRelationships(zip.get(), workbookRelsPart, limits);
-    const Relationship* sheet = nullptr;
-    for (const auto& relationship : workbookRelationships) {
-        if (relationship.id == workbook.sheetRelationshipId && !workbook.sheetRelationshipId.empty())
-            sheet = &relationship;
+const Relationship* relationshipOf(const OpenWorkbook& workbook, const std::string& id) {
+    if (id.empty())
+        return nullptr;
+    const Relationship* found = nullptr;
+    for (const auto& relationship : workbook.relationships) {
+        if (relationship.id == id)
+            found = &relationship;
     }
+    return found;
+}
+
+} // namespace
+
+void readXlsxColumn(InputFile& file, const ImportOptions& options, const ImportLimits& limits, ImportResult& result) {
+    OpenWorkbook workbook(options.sheet.empty() ? IMPORT_SHEET_NAME : options.sheet);
+    openWorkbook(file, limits, workbook);
+    zip_t* zip = workbook.zip.get();
+    if (!workbook.handler.sheetFound)
+        throw ImportFailure{.reason = ImportReason::NoSheet1};
+    readWorkbookRelationships(limits, workbook);
+
+    const Relationship* sheet = relationshipOf(workbook, workbook.handler.sheetRelationshipId);
     if (!sheet || sheet->external)
-        throw damagedPart(DamageDetail::SheetHasNoPart, workbookRelsPart);
+        throw damagedPart(DamageDetail::SheetHasNoPart, relsPartOf(workbook.part));
     if (!typeIs(*sheet, "worksheet"))
         throw ImportFailure{.reason = ImportReason::SheetNotWorksheet};
 
-    ColumnCollector collector(limits);
+    ColumnCollector collector(limits, options);
     SharedStrings strings(limits.maxSharedStrings, limits.maxSharedStringBytes, collector.heldBytes());
-    if (const Relationship* shared = findRelationship(workbookRelationships, "sharedStrings")) {
+    if (const Relationship* shared = findRelationship(workbook.relationships, "sharedStrings")) {
         SharedStringsHandler handler(strings);
-        parsePart(zip.get(), resolveTarget(workbookPart, shared->target), limits.maxPartBytes, handler);
+        parsePart(zip, resolveTarget(workbook.part, shared->target), limits.maxPartBytes, handler);
     }
 
-    const std::string sheetPart = resolveTarget(workbookPart, sheet->target);
-    SheetHandler handler(collector, strings, workbook.date1904, limits, sheetPart);
-    parsePart(zip.get(), sheetPart, limits.maxPartBytes, handler);
-    result.texts = collector.take();
-    if (workbook.recalculateOnLoad && handler.formulaCells > 0) {
+    const std::string sheetPart = resolveTarget(workbook.part, sheet->target);
+    SheetHandler handler(collector, strings, workbook.handler.date1904, limits, options.skipRows, sheetPart);
+    parsePart(zip, sheetPart, limits.maxPartBytes, handler);
+    collector.take(result);
+    if (workbook.handler.recalculateOnLoad && handler.formulaCells > 0) {
         result.staleFormulaCells = handler.formulaCells;
         result.firstStaleFormulaRow = handler.firstFormulaRow;
     }
 }
 
+std::vector<std::string> listXlsxSheets(InputFile& file, const ImportLimits& limits) {
+    OpenWorkbook workbook{std::string()};
+    openWorkbook(file, limits, workbook);
+    readWorkbookRelationships(limits, workbook);
+    std::vector<std::string> names;
+    for (const auto& [name, id] : workbook.handler.sheets) {
+        const Relationship* sheet = relationshipOf(workbook, id);
+        if (sheet && !sheet->external && typeIs(*sheet, "worksheet"))
+            names.push_back(name);
+    }
+    return names;
+}
+
 ImportResult readXlsxColumnA(const std::string& path, const ImportLimits& limits) {
-    return runImport(path, limits, readXlsxColumn);
+    return runImport(path, ImportOptions{}, limits, readXlsxColumn);
 }

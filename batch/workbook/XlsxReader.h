@@ -3,8 +3,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "ImportLimits.h"
+#include "ImportOptions.h"
 #include "ImportResult.h"
 
 // Column A of the worksheet named "Sheet1", rows 1 to the last row that holds a cell in any
@@ -19,5 +21,9 @@
 ImportResult readXlsxColumnA(const std::string& path, const ImportLimits& limits = {});
 
 class InputFile;
-// The same on a file already open. Throws ImportFailure. Internal to the workbook readers.
-void readXlsxColumn(InputFile& file, const ImportLimits& limits, ImportResult& result);
+// The same on a file already open, for the sheet, columns and rows that options choose. Throws
+// ImportFailure. Internal to the workbook readers.
+void readXlsxColumn(InputFile& file, const ImportOptions& options, const ImportLimits& limits, ImportResult& result);
+// The names of the worksheets in the workbook's order (chart and other sheets left out). Throws
+// ImportFailure as the import does.
+std::vector<std::string> listXlsxSheets(InputFile& file, const ImportLimits& limits);

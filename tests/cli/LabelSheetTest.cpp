@@ -2,11 +2,13 @@
 // the PDF, the PNG pages as written), every symbol found by its dark pixels inside its label and read
 // back by zxing-cpp.
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -155,6 +157,226 @@ TEST_F(LabelSheetTest, StartAtLeavesLabelsEmptyAndRowOrderFillsAcross) {
     for (std::size_t t = 0; t < 20; ++t)
         across[t] = "label " + std::to_string(t + 1); // text 2 in column 2 of row 1
     expectSheetPage(QImage(QString::fromStdString(path("rows/1.png"))), sheet, across);
+}
+
+// What a captioned label holds, found by its dark pixels (page coordinates, grey 8-bit).
+struct CaptionedLabel {
+    QRect symbol;  // ink of the symbol: the dark rows above the lowest blank band
+    QRect caption; // ink of the caption below it; null when the label is blank
+};
+
+// The ink of the label's symbol and caption: the caption is the lowest run of dark rows, the
+// symbol everything above the blank band over it.
+CaptionedLabel captionedLabel(const QImage& page, const QRect& label) {
+    std::vector<int> left, right; // per row of the label, the dark extent; left -1: blank row
+    for (int y = label.top(); y <= label.bottom(); ++y) {
+        const uchar* line = page.constScanLine(y);
+        int first = -1, last = -1;
+        for (int x = label.left(); x <= label.right(); ++x) {
+            if (line[x] < 128) {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+        }
+        left.push_back(first);
+        right.push_back(last);
+    }
+    const auto box = [&](int from, int to) { // rows from..to, of the label
+        QRect rect;
+        for (int r = from; r <= to; ++r) {
+            if (left[r] >= 0)
+                rect |= QRect(left[r], label.top() + r, right[r] - left[r] + 1, 1);
+        }
+        return rect;
+    };
+    int r = static_cast<int>(left.size()) - 1;
+    while (r >= 0 && left[r] < 0)
+        --r;
+    const int captionBottom = r;
+    while (r >= 0 && left[r] >= 0)
+        --r;
+    const int captionTop = r + 1;
+    while (r >= 0 && left[r] < 0)
+        --r;
+    if (captionBottom < 0)
+        return {};
+    return {box(0, r), box(captionTop, captionBottom)};
+}
+
+// Checks a captioned page of sheet: each label's symbol centred across the label and read back, its
+// caption below it, the two together centred from top to bottom, both inside the safety inset.
+void expectCaptionedSheetPage(const QImage& rendered, const PageLayout::LabelSheet& sheet,
+                              const std::vector<std::string>& byLabel) {
+    ASSERT_FALSE(rendered.isNull());
+    const QImage page = rendered.convertToFormat(QImage::Format_Grayscale8);
+    const auto px = [](double mm) { return static_cast<int>(std::lround(mm * DPI / MM_PER_INCH)); };
+    const double inset = PageLayout::LABEL_SAFETY_INSET_MM;
+    for (int row = 0; row < sheet.rows; ++row) {
+        for (int column = 0; column < sheet.cols; ++column) {
+            SCOPED_TRACE("label column " + std::to_string(column + 1) + ", row " + std::to_string(row + 1));
+            const std::string& expected = byLabel[static_cast<std::size_t>(row * sheet.cols + column)];
+            const double left = sheet.originX + column * sheet.pitchX;
+            const double top = sheet.originY + row * sheet.pitchY;
+            const QRect label(px(left), px(top), px(sheet.width), px(sheet.height));
+            const CaptionedLabel found = captionedLabel(page, label);
+            if (expected.empty()) {
+                EXPECT_TRUE(found.caption.isNull()) << "the label is not blank";
+                continue;
+            }
+            ASSERT_FALSE(found.symbol.isNull()) << "no symbol over the caption";
+            const auto mm = [](double pixels) { return pixelsToMm(pixels); };
+            EXPECT_NEAR(mm(found.symbol.left() + found.symbol.right() + 1) / 2, left + sheet.width / 2,
+                        CENTRE_TOLERANCE_MM);
+            // Ink is not the line's box: the symbol's light margin above, the descent below.
+            EXPECT_NEAR(mm(found.symbol.top() + found.caption.bottom() + 1) / 2, top + sheet.height / 2, 1.0);
+            EXPECT_NEAR(mm(found.caption.left() + found.caption.right() + 1) / 2, left + sheet.width / 2, 0.5);
+            EXPECT_GE(found.caption.height(), px(1.0)) << "a 6 pt caption is over 1 mm high";
+            for (const QRect& ink : {found.symbol, found.caption}) {
+                EXPECT_GE(mm(ink.left()), left + inset - 0.1);
+                EXPECT_LE(mm(ink.right() + 1), left + sheet.width - inset + 0.1);
+                EXPECT_GE(mm(ink.top()), top + inset - 0.1);
+                EXPECT_LE(mm(ink.bottom() + 1), top + sheet.height - inset + 0.1);
+            }
+            EXPECT_EQ(testkit::readSymbol(page, label).text, expected);
+        }
+    }
+}
+
+TEST_F(LabelSheetTest, CaptionsSitUnderTheirSymbolsAndTheBlockIsCentred) {
+    const PageLayout::LabelSheet& sheet = *PageLayout::findLabelSheet("a4-3x7-63.5x38.1");
+    const std::string input = texts(21);
+    const ProcessResult pdf = batch({input, "-o", path("sheet.pdf"), "--labels", sheet.name, "--caption", "--check"});
+    ASSERT_EQ(pdf.exitCode, 0) << pdf.err;
+    const std::vector<QImage> pdfPages = renderPdfPages(path("sheet.pdf"), DPI);
+    ASSERT_EQ(pdfPages.size(), 1u);
+    {
+        SCOPED_TRACE("pdf");
+        expectCaptionedSheetPage(pdfPages[0], sheet, byColumns(sheet, 21));
+    }
+    EXPECT_EQ(pdfFacts(path("sheet.pdf")).pictures, 0) << "captions are outlines, with no font nor picture";
+
+    const ProcessResult png =
+        batch({input, "-o", path("png"), "-f", "png", "--dpi", "300", "--labels", sheet.name, "--caption", "--check"});
+    ASSERT_EQ(png.exitCode, 0) << png.err;
+    {
+        SCOPED_TRACE("png");
+        expectCaptionedSheetPage(QImage(QString::fromStdString(path("png/1.png"))), sheet, byColumns(sheet, 21));
+    }
+
+    // From label 5 on, the first four labels stay blank, captions and all.
+    const ProcessResult started =
+        batch({input, "-o", path("start.pdf"), "--labels", sheet.name, "--caption", "--start-at", "5"});
+    ASSERT_EQ(started.exitCode, 0) << started.err;
+    const std::vector<QImage> startPages = renderPdfPages(path("start.pdf"), DPI);
+    ASSERT_EQ(startPages.size(), 2u);
+    SCOPED_TRACE("start at 5");
+    expectCaptionedSheetPage(startPages[0], sheet, byColumns(sheet, 17, 5));
+}
+
+TEST_F(LabelSheetTest, CaptionColumnAndLongAndChineseCaptions) {
+    const PageLayout::LabelSheet& sheet = *PageLayout::findLabelSheet("a4-3x7-63.5x38.1");
+    // Column B holds the captions: a long one, a Chinese one, a short one.
+    {
+        std::ofstream csv(path("two.csv"));
+        csv << "one,\"" << std::string(40, 'W') << " and more words past the label's edge\"\n"
+            << "two,二维码标签\nthree,x\n";
+    }
+    const ProcessResult run =
+        batch({path("two.csv"), "-o", path("two.pdf"), "--labels", sheet.name, "--caption-column", "B"});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::vector<QImage> pages = renderPdfPages(path("two.pdf"), DPI);
+    ASSERT_EQ(pages.size(), 1u);
+    std::vector<std::string> byLabel(sheet.labelCount());
+    byLabel[0] = "one";
+    byLabel[3] = "two";
+    byLabel[6] = "three";
+    expectCaptionedSheetPage(pages[0], sheet, byLabel);
+
+    const QImage page = pages[0].convertToFormat(QImage::Format_Grayscale8);
+    const auto px = [](double mm) { return static_cast<int>(std::lround(mm * DPI / MM_PER_INCH)); };
+    const auto captionOf = [&](int row) {
+        const QRect label(px(sheet.originX), px(sheet.originY + row * sheet.pitchY), px(sheet.width), px(sheet.height));
+        return captionedLabel(page, label).caption;
+    };
+    // The long caption fills the label's width inside its inset and ends in "…": its last ink is
+    // dots, far lower than the letters before them.
+    const QRect longCaption = captionOf(0);
+    EXPECT_GT(pixelsToMm(longCaption.width()), sheet.width - 2 * PageLayout::LABEL_SAFETY_INSET_MM - 3);
+    int lastDotTop = INT_MAX;
+    for (int y = longCaption.top(); y <= longCaption.bottom(); ++y) {
+        for (int x = longCaption.right() - px(0.4); x <= longCaption.right(); ++x) {
+            if (page.constScanLine(y)[x] < 128)
+                lastDotTop = std::min(lastDotTop, y);
+        }
+    }
+    EXPECT_GT(longCaption.bottom() - lastDotTop, 0);
+    EXPECT_LT(longCaption.bottom() - lastDotTop, longCaption.height() / 3) << "no dots at the end";
+    // The Chinese caption draws, wider than the one-letter one.
+    EXPECT_GT(captionOf(1).width(), 3 * captionOf(2).width());
+    EXPECT_GE(captionOf(1).height(), px(1.5));
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--caption", "--caption-column", "B"}, {"--caption-column", "3"}}) {
+        std::vector<std::string> all = {path("two.csv"), "-o", path("bad.pdf")};
+        all.insert(all.end(), args.begin(), args.end());
+        const ProcessResult bad = batch(all);
+        EXPECT_EQ(bad.exitCode, 2) << bad.err;
+        EXPECT_FALSE(std::filesystem::exists(path("bad.pdf")));
+    }
+}
+
+TEST_F(LabelSheetTest, EverySymbolWithALogoStillScans) {
+    const PageLayout::LabelSheet& sheet = *PageLayout::findLabelSheet("a4-3x7-63.5x38.1");
+    const std::string input = texts(21);
+    QImage logo(64, 64, QImage::Format_ARGB32);
+    logo.fill(Qt::transparent);
+    {
+        QPainter painter(&logo);
+        painter.setBrush(QColor(220, 30, 30));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QRect(0, 0, 64, 64));
+    }
+    ASSERT_TRUE(logo.save(QString::fromStdString(path("logo.png"))));
+    const auto isRed = [](QRgb pixel) { return qRed(pixel) > 180 && qGreen(pixel) < 90 && qBlue(pixel) < 90; };
+
+    const ProcessResult pdf = batch({input, "-o", path("logo.pdf"), "--labels", sheet.name, "-l", "H", "--logo",
+                                     path("logo.png"), "--logo-size", "20", "--check"});
+    ASSERT_EQ(pdf.exitCode, 0) << pdf.err;
+    {
+        // Written once, drawn by every symbol: the logo and its transparency, two pictures in the file.
+        std::ifstream in(path("logo.pdf"), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::size_t pictures = 0;
+        for (std::size_t at = bytes.find("/Subtype /Image"); at != std::string::npos;
+             at = bytes.find("/Subtype /Image", at + 1))
+            ++pictures;
+        EXPECT_EQ(pictures, 2u);
+        EXPECT_EQ(pdfFacts(path("logo.pdf")).pictures, 42);
+    }
+    const ProcessResult png = batch({input, "-o", path("png"), "-f", "png", "--dpi", "300", "--labels", sheet.name,
+                                     "-l", "H", "--logo", path("logo.png"), "--check"});
+    ASSERT_EQ(png.exitCode, 0) << png.err;
+    const std::vector<QImage> pdfPages = renderPdfPages(path("logo.pdf"), DPI);
+    ASSERT_EQ(pdfPages.size(), 1u);
+    for (const QImage& page : {pdfPages[0], QImage(QString::fromStdString(path("png/1.png")))}) {
+        expectSheetPage(page, sheet, byColumns(sheet, 21));
+        // The logo over the centre of every label's symbol.
+        for (int row = 0; row < sheet.rows; ++row) {
+            for (int column = 0; column < sheet.cols; ++column) {
+                const double x = sheet.originX + column * sheet.pitchX + sheet.width / 2;
+                const double y = sheet.originY + row * sheet.pitchY + sheet.height / 2;
+                EXPECT_TRUE(isRed(
+                    page.pixel(static_cast<int>(x * DPI / MM_PER_INCH), static_cast<int>(y * DPI / MM_PER_INCH))));
+            }
+        }
+    }
+
+    const ProcessResult missing =
+        batch({input, "-o", path("none.pdf"), "--labels", sheet.name, "--logo", path("nosuch.png")});
+    EXPECT_EQ(missing.exitCode, 3);
+    EXPECT_NE(missing.err.find("cannot read the logo picture '" + path("nosuch.png") + "'"), std::string::npos)
+        << missing.err;
+    EXPECT_FALSE(std::filesystem::exists(path("none.pdf")));
 }
 
 TEST_F(LabelSheetTest, OffsetMovesTheSymbolsAndASheetOfYourOwnPrints) {

@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMarginsF>
 #include <QPageLayout>
@@ -14,6 +16,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
@@ -29,13 +32,16 @@
 
 #include "BatGenerateDlg.h"
 #include "BatchTestSupport.h"
+#include "BmpFile.h"
 #include "CheckTexts.h"
 #include "ControlIds.h"
 #include "DialogLayout.h"
 #include "Dialogs.h"
 #include "DisplayDepth.h"
 #include "FileSizeLimit.h"
+#include "LabelSheet.h"
 #include "PageLayout.h"
+#include "PagePdf.h"
 #include "PageRenderer.h"
 #include "ProfileFile.h"
 #include "ScriptedSeam.h"
@@ -119,6 +125,14 @@ QStringList items(const QComboBox& combo) {
     for (int i = 0; i < combo.count(); ++i)
         list.append(combo.itemText(i));
     return list;
+}
+
+// "无", then every preset label sheet by name.
+QStringList sheetItems() {
+    QStringList items{QStringLiteral("无")};
+    for (const PageLayout::LabelSheet& sheet : PageLayout::labelSheetPresets())
+        items.append(QString::fromStdString(sheet.name));
+    return items;
 }
 
 const QStringList DPI_ITEMS{QStringLiteral("预览大小"), QStringLiteral("150 dpi"), QStringLiteral("200 dpi"),
@@ -261,10 +275,35 @@ TEST_F(BatchWindowTest, LayoutTextsAndLists) {
         {LaidOut::Kind::Control, IDC_PRINT_PAGES, "打印", {7, 172, 50, 14}},
         {LaidOut::Kind::Group, 0, "分辨率", {7, 191, 53, 27}},
         {LaidOut::Kind::List, IDC_PAGE_DPI, {}, {13, 201, 42, 73}, DPI_ITEMS, 47},
+        // The column beside the preview.
+        {LaidOut::Kind::Group, 0, "版本号", {460, 7, 50, 27}},
+        {LaidOut::Kind::List, IDC_BATCH_VERSION, {}, {465, 17, 40, 80}, QStringList{"自动"} + numbers(1, 40)},
+        {LaidOut::Kind::Group, 0, "纠错等级", {516, 7, 50, 27}},
+        {LaidOut::Kind::List, IDC_BATCH_LEVEL, {}, {521, 17, 40, 67}, {"L(%7)", "M(%15)", "Q(%25)", "H(%30)"}, 46},
+        {LaidOut::Kind::Control, IDC_BATCH_FORECOLOR, "前景色", {573, 16, 60, 14}},
+        {LaidOut::Kind::Group, 0, "标签纸", {460, 38, 173, 148}},
+        {LaidOut::Kind::List, IDC_LABEL_SHEET, {}, {466, 49, 161, 120}, sheetItems()},
+        {LaidOut::Kind::Control, IDC_LABEL_SHEET_INFO, {}, {466, 64, 161, 26}},
+        {LaidOut::Kind::Label, 0, "填充顺序:", {466, 96, 44, 8}},
+        {LaidOut::Kind::List, IDC_FILL_ORDER, {}, {512, 94, 50, 40}, {"按列", "按行"}},
+        {LaidOut::Kind::Label, 0, "从第", {466, 112, 16, 8}},
+        {LaidOut::Kind::Control, IDC_START_AT, {}, {484, 110, 40, 12}},
+        {LaidOut::Kind::Label, 0, "个标签开始", {528, 112, 50, 8}},
+        {LaidOut::Kind::Label, 0, "打印偏移 X/Y (mm):", {466, 128, 72, 8}},
+        {LaidOut::Kind::Control, IDC_OFFSET_X, {}, {540, 126, 42, 12}},
+        {LaidOut::Kind::Control, IDC_OFFSET_Y, {}, {585, 126, 42, 12}},
+        {LaidOut::Kind::Control, IDC_GRID_LINES, "网格线", {466, 146, 60, 10}},
+        {LaidOut::Kind::Control, IDC_PRINT_TEST_PAGE, "打印测试页", {466, 164, 60, 14}},
+        {LaidOut::Kind::Control, IDC_IMPORT_SUMMARY, {}, {460, 194, 173, 34}},
+        {LaidOut::Kind::Control, IDC_PREV_PAGE, "上一页", {460, 287, 45, 14}},
+        {LaidOut::Kind::Control, IDC_PAGE_NUMBER, {}, {507, 290, 79, 8}},
+        {LaidOut::Kind::Control, IDC_NEXT_PAGE, "下一页", {588, 287, 45, 14}},
     };
     const auto dialog = open();
     expectLaidOut(*dialog, layout);
-    EXPECT_EQ(dialog->size(), expectedRect(expectedUnits(dialog->font()), 0, 0, 499, 308).size());
+    EXPECT_EQ(dialog->size(), expectedRect(expectedUnits(dialog->font()), 0, 0, 640, 308).size());
+    // The column lies right of the preview.
+    EXPECT_LT(frame(*dialog)->geometry().right(), combo(*dialog, IDC_LABEL_SHEET)->x());
     expectGroupsClear(*dialog);
 }
 
@@ -507,7 +546,8 @@ TEST_F(BatchWindowTest, SaveWritesEveryPageAsThePreviewShowsIt) {
     button(*dialog, IDOK)->click();
 
     EXPECT_EQ(m_seam.folderTitles, QStringList{QStringLiteral("请选择需要保存的目录：")});
-    EXPECT_EQ(m_seam.messageTexts(), QStringList{QStringLiteral("保存成功\n已检查 5 个二维码，全部可扫描")});
+    EXPECT_EQ(m_seam.messageTexts(), QStringList{QStringLiteral("保存成功\n已写入 3 个文件，位于 ") + folder +
+                                                 QStringLiteral("\n已检查 5 个二维码，全部可扫描")});
     for (int p = 1; p <= 3; ++p) {
         SCOPED_TRACE(p);
         const QImage saved = readPicture(path("out/" + std::to_string(p) + ".bmp"));
@@ -594,8 +634,10 @@ TEST_F(BatchWindowTest, CancelledSaveKeepsWholePagesAndSaysHowMany) {
         ASSERT_TRUE(files.contains(name)); // 1.bmp ... n.bmp, no temporary file beside them
         EXPECT_EQ(readPicture(path("out/" + name.toStdString())).size(), QSize(page.width(), page.height()));
     }
-    EXPECT_EQ(m_seam.messageTexts(),
-              QStringList{QStringLiteral("保存已取消：已保存 %1 页，共 300 页。").arg(files.size())});
+    EXPECT_EQ(
+        m_seam.messageTexts(),
+        QStringList{QStringLiteral("保存已取消：已保存 %1 页，共 300 页。\n已写入 %1 个文件，位于 ").arg(files.size()) +
+                    folder});
 }
 
 // The labels' sheet: 13 texts at 3 x 2 on A4.
@@ -664,7 +706,7 @@ TEST_F(PrintReadyTest, SavePdfWritesEveryPageAtThePapersSizeAsVectors) {
     EXPECT_EQ(m_seam.saves.front().filter, QStringLiteral("PDF 文档(*.pdf)"));
     EXPECT_EQ(m_seam.saves.front().defaultSuffix, QStringLiteral("pdf"));
     const QString pdf = QString::fromStdString(path("labels.pdf"));
-    EXPECT_EQ(m_seam.messageTexts(), QStringList{QStringLiteral("保存成功\n共 3 页，已保存到：") + pdf +
+    EXPECT_EQ(m_seam.messageTexts(), QStringList{QStringLiteral("保存成功\n已写入 1 个文件（共 3 页）：") + pdf +
                                                  QStringLiteral("\n已检查 13 个二维码，全部可扫描")});
     EXPECT_EQ(hiddenFiles(), QStringList{}); // no temporary file is left
     expectLabelPages(pdf.toStdString(), texts, 3, 0.01);
@@ -680,7 +722,7 @@ TEST_F(PrintReadyTest, SavePdfWritesEveryPageAtThePapersSizeAsVectors) {
     const auto empty = openWithLabels({});
     m_seam.saveNames.push_back(pdf);
     button(*empty, IDC_SAVE_PDF)->click();
-    EXPECT_EQ(m_seam.messages.back().text, QStringLiteral("保存成功\n共 1 页，已保存到：") + pdf);
+    EXPECT_EQ(m_seam.messages.back().text, QStringLiteral("保存成功\n已写入 1 个文件（共 1 页）：") + pdf);
     expectLabelPages(pdf.toStdString(), {}, 1, 0.01);
 }
 
@@ -874,7 +916,8 @@ TEST_F(PrintReadyTest, BmpPagesAtAResolutionHaveThePapersTrueSize) {
     ASSERT_TRUE(QDir().mkpath(folder));
     m_seam.folders.push_back(folder);
     button(*dialog, IDOK)->click();
-    EXPECT_EQ(m_seam.messageTexts(), QStringList{QStringLiteral("保存成功\n已检查 7 个二维码，全部可扫描")});
+    EXPECT_EQ(m_seam.messageTexts(), QStringList{QStringLiteral("保存成功\n已写入 2 个文件，位于 ") + folder +
+                                                 QStringLiteral("\n已检查 7 个二维码，全部可扫描")});
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
               (QStringList{QStringLiteral("1.bmp"), QStringLiteral("2.bmp")}));
     for (std::size_t page = 0; page < 2; ++page) {
@@ -941,9 +984,10 @@ TEST_F(PrintReadyTest, SavedSymbolsAreCheckedAtTheirOutputSize) {
     // The preview's size: how many may not scan, the first ten rows and why the first fails, and
     // the change that helps, as a warning.
     const testkit::ScriptedSeam::Message preview = save("preview");
-    const QStringList lines = preview.text.split(u'\n');
-    ASSERT_EQ(lines.size(), 3) << preview.text.toStdString();
+    QStringList lines = preview.text.split(u'\n');
+    ASSERT_EQ(lines.size(), 4) << preview.text.toStdString();
     EXPECT_EQ(lines[0], QStringLiteral("保存成功"));
+    EXPECT_EQ(lines.takeAt(1), QStringLiteral("已写入 1 个文件，位于 ") + QString::fromStdString(path("preview")));
     const QRegularExpressionMatch match =
         QRegularExpression(QStringLiteral("^已检查 100 个二维码，其中 (\\d+) 个可能无法扫描：第 ([0-9、]+) 行(……)?"
                                           "（第 (\\d+) 行：(.+)）$"))
@@ -975,7 +1019,8 @@ TEST_F(PrintReadyTest, SavedSymbolsAreCheckedAtTheirOutputSize) {
     // 300 dpi: all scan, and every symbol reads back.
     combo(*dialog, IDC_PAGE_DPI)->setCurrentIndex(3);
     const testkit::ScriptedSeam::Message print = save("print");
-    EXPECT_EQ(print.text, QStringLiteral("保存成功\n已检查 100 个二维码，全部可扫描"));
+    EXPECT_EQ(print.text, QStringLiteral("保存成功\n已写入 1 个文件，位于 ") + QString::fromStdString(path("print")) +
+                              QStringLiteral("\n已检查 100 个二维码，全部可扫描"));
     EXPECT_EQ(print.icon, DialogSeam::Icon::Information);
     expectPageSymbols(readPicture(path("print/1.bmp")), 0, texts, 10, 10);
 
@@ -984,7 +1029,7 @@ TEST_F(PrintReadyTest, SavedSymbolsAreCheckedAtTheirOutputSize) {
     const QString pdf = QString::fromStdString(path("labels.pdf"));
     m_seam.saveNames.push_back(pdf);
     button(*dialog, IDC_SAVE_PDF)->click();
-    EXPECT_EQ(m_seam.messageTexts(), QStringList{QStringLiteral("保存成功\n共 1 页，已保存到：") + pdf +
+    EXPECT_EQ(m_seam.messageTexts(), QStringList{QStringLiteral("保存成功\n已写入 1 个文件（共 1 页）：") + pdf +
                                                  QStringLiteral("\n已检查 100 个二维码，全部可扫描")});
     const std::vector<QImage> rendered = renderPdfPages(pdf.toStdString(), 300);
     ASSERT_EQ(rendered.size(), 1u);
@@ -1011,7 +1056,8 @@ TEST_F(PrintReadyTest, TheMainWindowsEciChoiceReachesThePages) {
     ASSERT_TRUE(QDir().mkpath(folder));
     m_seam.folders.push_back(folder);
     button(*dialog, IDOK)->click();
-    EXPECT_EQ(m_seam.messageTexts(), QStringList{QStringLiteral("保存成功\n已检查 3 个二维码，全部可扫描")});
+    EXPECT_EQ(m_seam.messageTexts(), QStringList{QStringLiteral("保存成功\n已写入 1 个文件，位于 ") + folder +
+                                                 QStringLiteral("\n已检查 3 个二维码，全部可扫描")});
 
     PageStyle eci = style(3, 2);
     eci.symbol.eci = 26;
@@ -1021,6 +1067,328 @@ TEST_F(PrintReadyTest, TheMainWindowsEciChoiceReachesThePages) {
     std::vector<std::string> sorted = texts;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(zbarTexts(path("out/1.bmp")), sorted);
+}
+
+// After an import the window names the file and counts its texts and pages, for every layout; the
+// preview shows any page, chosen with 上一页 / 下一页 or PageUp / PageDown, within the pages.
+TEST_F(BatchWindowTest, ImportSummaryAndPageNavigation) {
+    const auto dialog = open();
+    auto* summary = dialog->findChild<QLabel*>(QString::number(IDC_IMPORT_SUMMARY));
+    auto* pageNumber = dialog->findChild<QLabel*>(QString::number(IDC_PAGE_NUMBER));
+    ASSERT_NE(summary, nullptr);
+    ASSERT_NE(pageNumber, nullptr);
+    EXPECT_EQ(summary->text(), QString());
+    EXPECT_EQ(pageNumber->text(), QStringLiteral("第 1/1 页"));
+    const std::vector<std::string> texts = numberedTexts(25);
+    import(*dialog, csv(texts, "labels.csv"));
+    struct Layout {
+        int rows;
+        int cols;
+        int pages;
+    };
+    for (const Layout l : {Layout{3, 3, 3}, Layout{5, 5, 1}, Layout{2, 1, 13}}) {
+        SCOPED_TRACE(std::to_string(l.rows) + " x " + std::to_string(l.cols));
+        combo(*dialog, IDC_ROWS)->setCurrentIndex(l.rows - 1);
+        combo(*dialog, IDC_COLS)->setCurrentIndex(l.cols - 1);
+        EXPECT_EQ(summary->text(), QStringLiteral("labels.csv：已导入 25 条，共 %1 页").arg(l.pages));
+        EXPECT_EQ(dialog->pageCount(), static_cast<std::size_t>(l.pages));
+    }
+
+    combo(*dialog, IDC_ROWS)->setCurrentIndex(2); // 3 x 3: 3 pages
+    combo(*dialog, IDC_COLS)->setCurrentIndex(2);
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    button(*dialog, IDC_IMPORT)->setFocus();
+    const int side = frame(*dialog)->width();
+    struct Step {
+        const char* how;
+        int page; // afterwards, from 1
+    };
+    const Step steps[] = {{"next", 2}, {"next", 3},     {"next", 3},     {"PageUp", 2},  {"prev", 1},
+                          {"prev", 1}, {"PageDown", 2}, {"PageDown", 3}, {"PageDown", 3}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.how);
+        const std::string how = step.how;
+        if (how == "next")
+            dialog->OnBnClickedNextPage();
+        else if (how == "prev")
+            dialog->OnBnClickedPrevPage();
+        else
+            QTest::keyClick(QApplication::focusWidget(), how == "PageUp" ? Qt::Key_PageUp : Qt::Key_PageDown);
+        EXPECT_EQ(dialog->pageIndex(), step.page - 1);
+        EXPECT_EQ(pageNumber->text(), QStringLiteral("第 %1/3 页").arg(step.page));
+        EXPECT_EQ(button(*dialog, IDC_PREV_PAGE)->isEnabled(), step.page > 1);
+        EXPECT_EQ(button(*dialog, IDC_NEXT_PAGE)->isEnabled(), step.page < 3);
+    }
+    // The last page, with its 7 texts: the page renderer's page 2.
+    EXPECT_EQ(previewPixels(*dialog), renderPage(side, side, 2, texts, style(3, 3)));
+    const auto decoded = decodeArea(previewPixels(*dialog), QRect(0, 0, side / 3, side / 3));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->text, texts[18]);
+
+    // Fewer pages keep the page within them; a new import starts at the first page.
+    combo(*dialog, IDC_ROWS)->setCurrentIndex(3); // 4 x 3: 3 pages, still page 3
+    EXPECT_EQ(pageNumber->text(), QStringLiteral("第 3/3 页"));
+    combo(*dialog, IDC_ROWS)->setCurrentIndex(4); // 5 x 3: 2 pages
+    EXPECT_EQ(pageNumber->text(), QStringLiteral("第 2/2 页"));
+    import(*dialog, csv(numberedTexts(40), "more.csv"));
+    EXPECT_EQ(pageNumber->text(), QStringLiteral("第 1/3 页"));
+    EXPECT_EQ(summary->text(), QStringLiteral("more.csv：已导入 40 条，共 3 页"));
+}
+
+// Numbered pages of an earlier save in the folder are told before the save, with what would become
+// of them; Yes removes exactly those, No keeps them, and a folder without any is not asked about.
+TEST_F(BatchWindowTest, OldNumberedPagesAreToldAndRemovedOnlyWhenAsked) {
+    const auto dialog = open();
+    import(*dialog, csv(numberedTexts(3))); // 1 x 1: 3 pages
+    const QString question = QStringLiteral("文件夹中已有 12 个编号页面文件，本次将写入 3 页：其中 3 个会被覆盖，9 "
+                                            "个会留在新页面旁。\n是否先删除这些旧的编号页面？");
+    for (const bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        const std::string name = yes ? "yes" : "no";
+        const QString folder = QString::fromStdString(path(name));
+        ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/20.bmp"))); // a folder, not a page
+        for (int n = 1; n <= 12; ++n)
+            std::ofstream(path(name + "/" + std::to_string(n) + ".bmp")) << "old page";
+        for (const char* other : {"other.bmp", "13.txt", "01.bmp", "4.BMP"})
+            std::ofstream(path(name + "/" + other)) << "not a page";
+        m_seam.questions.clear();
+        m_seam.answers.push_back(yes);
+        m_seam.folders.push_back(folder);
+        button(*dialog, IDOK)->click();
+        ASSERT_EQ(m_seam.questions.size(), 1u);
+        EXPECT_EQ(m_seam.questions.front().text, question);
+
+        QStringList expected{QStringLiteral("01.bmp"), QStringLiteral("1.bmp"),    QStringLiteral("13.txt"),
+                             QStringLiteral("2.bmp"),  QStringLiteral("20.bmp"),   QStringLiteral("3.bmp"),
+                             QStringLiteral("4.BMP"),  QStringLiteral("other.bmp")};
+        if (!yes) {
+            for (int n = 4; n <= 12; ++n)
+                expected.append(QString::number(n) + QStringLiteral(".bmp"));
+        }
+        QStringList files = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        files.sort();
+        expected.sort();
+        EXPECT_EQ(files, expected);
+        for (int n = 1; n <= 3; ++n) // the new pages
+            EXPECT_EQ(readPicture(path(name + "/" + std::to_string(n) + ".bmp")).isNull(), false) << n;
+    }
+
+    // An empty folder, and one whose pages are all overwritten or all left, as the counts say.
+    struct Case {
+        std::vector<int> old;
+        QString fates; // empty: no question
+    };
+    const Case cases[] = {
+        {{}, {}}, {{1, 2}, QStringLiteral("其中 2 个会被覆盖")}, {{7}, QStringLiteral("其中 1 个会留在新页面旁")}};
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fates.toStdString());
+        const std::string name = "case" + std::to_string(run++);
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(path(name))));
+        for (const int n : c.old)
+            std::ofstream(path(name + "/" + std::to_string(n) + ".bmp")) << "old page";
+        m_seam.questions.clear();
+        m_seam.folders.push_back(QString::fromStdString(path(name)));
+        button(*dialog, IDOK)->click();
+        if (c.fates.isEmpty()) {
+            EXPECT_TRUE(m_seam.questions.empty());
+        } else {
+            ASSERT_EQ(m_seam.questions.size(), 1u);
+            EXPECT_TRUE(m_seam.questions.front().text.contains(QStringLiteral("本次将写入 3 页：") + c.fates +
+                                                               QStringLiteral("。")))
+                << m_seam.questions.front().text.toStdString();
+        }
+    }
+}
+
+// The batch window shows the main window's version, level and colour and changes them: a list
+// writes the main window's key at once, the pages follow, and the main window takes all three
+// when the batch window closes.
+TEST_F(BatchWindowTest, VersionLevelAndColourChangedHereReachTheMainWindow) {
+    combo(m_main, IDC_VERSION)->setCurrentIndex(4);
+    combo(m_main, IDC_LEVEL)->setCurrentIndex(1);
+    const auto dialog = open();
+    EXPECT_EQ(combo(*dialog, IDC_BATCH_VERSION)->currentIndex(), 4);
+    EXPECT_EQ(combo(*dialog, IDC_BATCH_LEVEL)->currentIndex(), 1);
+    for (const int id : {IDC_BATCH_VERSION, IDC_BATCH_LEVEL})
+        EXPECT_EQ(items(*combo(*dialog, id)), items(*combo(m_main, id == IDC_BATCH_VERSION ? IDC_VERSION : IDC_LEVEL)));
+    import(*dialog, csv({"chosen in the batch window"}));
+
+    combo(*dialog, IDC_BATCH_VERSION)->setCurrentIndex(10);
+    combo(*dialog, IDC_BATCH_LEVEL)->setCurrentIndex(3);
+    EXPECT_EQ(GetPrivateProfileInt(SettingsKeys::MainInfo, SettingsKeys::Version, -1), 10);
+    EXPECT_EQ(GetPrivateProfileInt(SettingsKeys::MainInfo, SettingsKeys::Level, -1), 3);
+    m_seam.colors.push_back(QColor(0x10, 0x60, 0x30));
+    button(*dialog, IDC_BATCH_FORECOLOR)->click();
+    ASSERT_EQ(m_seam.initialColors.size(), 1u);
+    EXPECT_EQ(m_seam.initialColors.front(), QColor(Qt::black)); // the main window's
+    m_seam.colors.push_back(std::nullopt);                      // cancelled: the colour stays
+    button(*dialog, IDC_BATCH_FORECOLOR)->click();
+
+    const int side = frame(*dialog)->width();
+    PageStyle expected = style(1, 1);
+    expected.symbol.requestedVersion = 10;
+    expected.symbol.level = 3;
+    expected.symbol.foreColor = QColor(0x10, 0x60, 0x30);
+    const QImage preview = previewPixels(*dialog);
+    EXPECT_EQ(preview, renderPage(side, side, 0, {"chosen in the batch window"}, expected));
+    const auto decoded = decodeArea(preview, QRect(0, 0, side, side));
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->ecLevel, "H");
+    EXPECT_EQ(combo(m_main, IDC_VERSION)->currentIndex(), 4); // until the batch window closes
+
+    dialog->reject();
+    EXPECT_EQ(combo(m_main, IDC_VERSION)->currentIndex(), 10);
+    EXPECT_EQ(combo(m_main, IDC_LEVEL)->currentIndex(), 3);
+    EXPECT_EQ(m_main.foreColor(), QColor(0x10, 0x60, 0x30));
+    // The next batch window starts from them.
+    const auto next = open();
+    EXPECT_EQ(combo(*next, IDC_BATCH_VERSION)->currentIndex(), 10);
+    EXPECT_EQ(combo(*next, IDC_BATCH_LEVEL)->currentIndex(), 3);
+}
+
+// A preset label sheet: the pages are the sheet's A4 paper with one symbol centred on each label,
+// in the fill order from the first label chosen; the choices are kept in [Tessara] and come back.
+// The preview's size is refused with a pointer to the ways that keep the true size.
+TEST_F(PrintReadyTest, ALabelSheetInTheSavedPdfAndItsSettings) {
+    const std::vector<std::string> texts = numberedTexts(25);
+    const PageLayout::LabelSheet& sheet = *PageLayout::findLabelSheet("a4-3x7-63.5x38.1");
+    {
+        const auto dialog = open();
+        import(*dialog, csv(texts));
+        QComboBox* sheets = combo(*dialog, IDC_LABEL_SHEET);
+        sheets->setCurrentIndex(sheets->findText(QString::fromStdString(sheet.name)));
+        combo(*dialog, IDC_FILL_ORDER)->setCurrentIndex(1); // across the rows
+        dialog->findChild<QSpinBox*>(QString::number(IDC_START_AT))->setValue(5);
+        dialog->findChild<QDoubleSpinBox*>(QString::number(IDC_OFFSET_X))->setValue(-1.25);
+        EXPECT_FALSE(combo(*dialog, IDC_ROWS)->isEnabled()); // the sheet has its own places and paper
+        EXPECT_TRUE(button(*dialog, IDC_PRINT_TEST_PAGE)->isEnabled());
+        EXPECT_EQ(dialog->findChild<QLabel*>(QString::number(IDC_LABEL_SHEET_INFO))->text(),
+                  QString::fromStdString(PageLayout::describeLabelSheet(sheet)));
+        EXPECT_EQ(dialog->pageCount(), 2u); // 4 + 25 places of 21
+    }
+    EXPECT_EQ(GetPrivateProfileString(SettingsKeys::Tessara, SettingsKeys::LabelSheet, ""), sheet.name);
+    EXPECT_EQ(GetPrivateProfileInt(SettingsKeys::Tessara, SettingsKeys::FillOrder, -1), 1);
+    EXPECT_EQ(GetPrivateProfileInt(SettingsKeys::Tessara, SettingsKeys::StartAt, -1), 5);
+    EXPECT_EQ(GetPrivateProfileString(SettingsKeys::Tessara, SettingsKeys::OffsetX, ""), "-1.25");
+
+    const auto dialog = open();
+    EXPECT_EQ(combo(*dialog, IDC_LABEL_SHEET)->currentText(), QString::fromStdString(sheet.name));
+    EXPECT_EQ(combo(*dialog, IDC_FILL_ORDER)->currentIndex(), 1);
+    EXPECT_EQ(dialog->findChild<QSpinBox*>(QString::number(IDC_START_AT))->value(), 5);
+    EXPECT_EQ(dialog->findChild<QDoubleSpinBox*>(QString::number(IDC_OFFSET_X))->value(), -1.25);
+    import(*dialog, csv(texts));
+
+    m_seam.folders.push_back(QString::fromStdString(path("")));
+    button(*dialog, IDOK)->click(); // at the preview's size
+    EXPECT_TRUE(m_seam.folderTitles.isEmpty());
+    EXPECT_EQ(m_seam.messageTexts(),
+              QStringList{QStringLiteral("标签纸需要按实际尺寸输出，无法按“预览大小”保存 BMP 页面。\n"
+                                         "请在“分辨率”中选择 150～600 dpi，或使用“保存PDF”或“打印”。")});
+    m_seam.folders.clear();
+
+    m_seam.messages.clear();
+    const QString pdf = QString::fromStdString(path("sheet.pdf"));
+    m_seam.saveNames.push_back(pdf);
+    button(*dialog, IDC_SAVE_PDF)->click();
+    EXPECT_EQ(m_seam.messageTexts(), QStringList{QStringLiteral("保存成功\n已写入 1 个文件（共 2 页）：") + pdf +
+                                                 QStringLiteral("\n已检查 25 个二维码，全部可扫描")});
+    const PdfFacts facts = pdfFacts(pdf.toStdString());
+    ASSERT_EQ(facts.pageSizesMm.size(), 2u) << facts.info;
+    for (const QSizeF& size : facts.pageSizesMm) {
+        EXPECT_NEAR(size.width(), 210.0, 0.01);
+        EXPECT_NEAR(size.height(), 297.0, 0.01);
+    }
+    // Every symbol where the sheet's geometry puts it (no printer offset in a file), read back.
+    const std::vector<QImage> rendered = renderPdfPages(pdf.toStdString(), 150);
+    ASSERT_EQ(rendered.size(), 2u);
+    PageLayout::SheetFill fill;
+    fill.order = PageLayout::FillOrder::Rows;
+    fill.startAt = 5;
+    for (std::size_t page = 0; page < 2; ++page) {
+        const PageLayout::SheetGeometry geometry{{0, 0, rendered[page].width(), rendered[page].height()}, sheet, fill};
+        const std::vector<PageLayout::SymbolPlacement> symbols = geometry.symbols(page, texts.size());
+        ASSERT_EQ(symbols.size(), page == 0 ? 17u : 8u);
+        EXPECT_EQ(symbols.front().textIndex, page == 0 ? 0u : 17u);
+        if (page == 0) {
+            EXPECT_EQ(symbols.front().column, 1); // label 5 across the rows: second row, second column
+            EXPECT_EQ(symbols.front().row, 1);
+        }
+        for (const PageLayout::SymbolPlacement& symbol : symbols) {
+            SCOPED_TRACE(symbol.textIndex);
+            const auto decoded = decodeArea(rendered[page], toQRect(symbol.rect));
+            ASSERT_TRUE(decoded);
+            EXPECT_EQ(decoded->text, texts[symbol.textIndex]);
+        }
+    }
+
+    // BMP pages at a resolution: the sheet's paper at its true size.
+    m_seam.messages.clear();
+    combo(*dialog, IDC_PAGE_DPI)->setCurrentIndex(1); // 150 dpi
+    const QString folder = QString::fromStdString(path("bmp"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    m_seam.folders.push_back(folder);
+    button(*dialog, IDOK)->click();
+    EXPECT_EQ(readPicture(path("bmp/2.bmp")).size(), QSize(1240, 1754));
+    EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/3.bmp")));
+
+    // The test page goes to the printer: one page of the sheet's paper, with the printer offset.
+    PrinterSeam printer;
+    printer.printerFiles.push_back(QString::fromStdString(path("test-page.pdf")));
+    setDialogs(&printer);
+    button(*dialog, IDC_PRINT_TEST_PAGE)->click();
+    setDialogs(&m_seam);
+    EXPECT_TRUE(printer.messages.empty());
+    const PdfFacts test = pdfFacts(path("test-page.pdf"));
+    ASSERT_EQ(test.pageSizesMm.size(), 1u) << test.info;
+    EXPECT_NEAR(test.pageSizesMm.front().width(), 210.0, 0.4);
+    // The first label's outline 1.25 mm left of where the sheet has it.
+    const std::vector<QImage> testPage = renderPdfPages(path("test-page.pdf"), 300);
+    ASSERT_EQ(testPage.size(), 1u);
+    const auto blueAt = [&](double xMm) {
+        const int x = static_cast<int>(std::lround(xMm * 300 / 25.4));
+        const int y = static_cast<int>(std::lround((sheet.originY + sheet.height / 2) * 300 / 25.4));
+        for (int dx = x - 2; dx <= x + 2; ++dx) {
+            const QRgb pixel = testPage.front().pixel(dx, y);
+            if (qBlue(pixel) > 200 && qRed(pixel) < 200)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(blueAt(sheet.originX - 1.25));
+    EXPECT_FALSE(blueAt(sheet.originX));
+}
+
+// Without a touch of the new controls the files are those of the page renderer and the PDF writer
+// at the specified settings, byte for byte.
+TEST_F(PrintReadyTest, UntouchedNewControlsLeaveTheFilesAsTheyWere) {
+    const std::vector<std::string> texts = numberedTexts(13);
+    const auto dialog = openWithLabels(texts); // 3 x 2 on 210 x 297 mm: 3 pages
+    const QString folder = QString::fromStdString(path("out"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    m_seam.folders.push_back(folder);
+    button(*dialog, IDOK)->click();
+    const PageLayout::PixelRect page = dialog->pageRect();
+    for (std::size_t p = 0; p < 3; ++p) {
+        SCOPED_TRACE(p);
+        QFile file(folder + QStringLiteral("/%1.bmp").arg(p + 1));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), bmpFileBytes(renderPage(page.width(), page.height(), p, texts, style(3, 2)), 24));
+    }
+
+    const std::string pdf = path("window.pdf");
+    m_seam.saveNames.push_back(QString::fromStdString(pdf));
+    button(*dialog, IDC_SAVE_PDF)->click();
+    PdfPageObserver quiet;
+    const std::string reference = path("reference.pdf");
+    ASSERT_EQ(writePagesPdf(reference, texts, style(3, 2), 210, 297, quiet).end, PdfOutcome::End::Done);
+    const auto bytes = [](const std::string& name) {
+        std::ifstream file(name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    };
+    EXPECT_FALSE(bytes(pdf).empty());
+    EXPECT_EQ(bytes(pdf), bytes(reference));
 }
 
 TEST_F(BatchWindowTest, OpensModallyFromTheMainWindowsButton) {

@@ -62,6 +62,7 @@ std::vector<Case> everyReason() {
         {with(reason(ImportReason::NotASpreadsheet),
               [](auto& f) { f.value = FoundText::of("application/vnd.oasis.opendocument.text"); }),
          {"“application/vnd.oasis.opendocument.text”", "OpenDocument"}},
+        {with(reason(ImportReason::TextHasNoSheets), [](auto& f) { f.sheet = "价格"; }), {"“价格”", ".csv"}},
         {reason(ImportReason::NoSheet1), {"“Sheet1”"}},
         {reason(ImportReason::SheetNotWorksheet), {"“Sheet1”"}},
         {with(reason(ImportReason::SheetPartNotWorksheet),
@@ -238,6 +239,15 @@ TEST(ImportMessages, EveryReasonIsAChineseSentenceShowingItsArguments) {
 TEST(ImportMessages, CommonReasonsReadAsTheProgramWordsThem) {
     const std::pair<ImportFailure, QString> cases[] = {
         {reason(ImportReason::NoSheet1), QStringLiteral("该工作簿没有名为“Sheet1”的工作表")},
+        {with(reason(ImportReason::NoSheet1), [](auto& f) { f.sheet = "价格"; }),
+         QStringLiteral("该工作簿没有名为“价格”的工作表")},
+        {with(reason(ImportReason::FieldTooLong),
+              [](auto& f) {
+                  f.row = 4;
+                  f.column = 3;
+                  f.bound = 10;
+              }),
+         QStringLiteral("第 4 行的第 3 个字段超过 10 字节")},
         {with(reason(ImportReason::CannotOpen), [](auto& f) { f.systemError = ENOENT; }),
          QStringLiteral("无法打开该文件：文件不存在")},
         {reason(ImportReason::Encrypted), QStringLiteral("该工作簿已加密（设有密码），请先取消密码再导入")},

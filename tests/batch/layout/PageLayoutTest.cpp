@@ -198,7 +198,7 @@ TEST(PageLayoutTest, PageCountAndTheTextsOfEachPage) {
     // Text 12 of 13 with 3 x 2: alone in the top cell of the left column of the third file.
     const std::vector<SymbolPlacement> third = pageGrid({0, 0, 354, 478}, 3, 2).symbols(2, 13);
     ASSERT_EQ(third.size(), 1u);
-    EXPECT_EQ(third[0], (SymbolPlacement{12, 0, 0, {8, 0, 168, 159}}));
+    EXPECT_EQ(third[0], (SymbolPlacement{12, 0, 0, {8, 0, 168, 159}, {}}));
     // Pages far beyond the texts are empty and don't overflow.
     EXPECT_TRUE(pageGrid({0, 0, 354, 478}, 99, 99).symbols(SIZE_MAX / 2, 13).empty());
 }
@@ -240,6 +240,30 @@ TEST(PageLayoutTest, ChoicesFromListIndexes) {
         EXPECT_EQ(BatchChoices::fromListIndexes(c.rowIndex, c.colIndex, c.marginIndex, c.widthIndex, c.heightIndex),
                   c.expected)
             << c.rowIndex << " " << c.colIndex << " " << c.marginIndex << " " << c.widthIndex << " " << c.heightIndex;
+    }
+}
+
+// A symbol with its caption: as large as the area leaves room for, the two centred together.
+TEST(PageLayoutTest, CaptionedSymbolShrinksOnlyAsFarAsTheCaptionNeeds) {
+    struct Case {
+        PixelRect area;
+        double maxSide, captionHeight, gap;
+        PixelRect symbol, caption;
+    };
+    const Case cases[] = {
+        // Room to spare: the symbol keeps its side, the block of 92 centred in 100.
+        {{0, 0, 100, 100}, 80, 10, 2, {10, 4, 90, 84}, {0, 86, 100, 96}},
+        // Tight: the symbol gives up what the caption takes.
+        {{0, 0, 100, 100}, 100, 10, 2, {6, 0, 94, 88}, {0, 90, 100, 100}},
+        // A wide area: the height decides, the symbol centred across.
+        {{20, 10, 220, 60}, 100, 8, 2, {100, 10, 140, 50}, {20, 52, 220, 60}},
+        // No room for a symbol at all.
+        {{0, 0, 50, 10}, 40, 12, 1, {25, -2, 25, -2}, {0, -1, 50, 12}},
+    };
+    for (const Case& c : cases) {
+        const CaptionedSymbol both = captionedSymbol(c.area, c.maxSide, c.captionHeight, c.gap);
+        EXPECT_EQ(both.symbol, c.symbol);
+        EXPECT_EQ(both.caption, c.caption);
     }
 }
 

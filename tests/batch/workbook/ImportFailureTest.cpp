@@ -69,6 +69,10 @@ TEST(ImportFailure, WordsEveryReasonInEnglish) {
               }),
          "the repeat count '-1' in row 9 is not valid"},
         {failure(ImportReason::NoSheet1), "the workbook has no sheet named \"Sheet1\""},
+        {with(failure(ImportReason::NoSheet1), [](auto& f) { f.sheet = "Prices"; }),
+         "the workbook has no sheet named \"Prices\""},
+        {with(failure(ImportReason::TextHasNoSheets), [](auto& f) { f.sheet = "Prices"; }),
+         "it is a text file (.csv), which has no sheets, so the sheet \"Prices\" cannot be read"},
         {failure(ImportReason::SheetNotWorksheet), "the sheet \"Sheet1\" is not a worksheet"},
         {with(failure(ImportReason::SheetPartNotWorksheet),
               [](auto& f) {
@@ -180,6 +184,13 @@ TEST(ImportFailure, WordsEveryReasonInEnglish) {
                   f.bound = 10;
               }),
          "the first field of line 1 is longer than 10 bytes"},
+        {with(failure(ImportReason::FieldTooLong),
+              [](auto& f) {
+                  f.row = 4;
+                  f.column = 3;
+                  f.bound = 10;
+              }),
+         "field 3 of line 4 is longer than 10 bytes"},
         {with(failure(ImportReason::MemoryBudget), [](auto& f) { f.bound = 2048; }),
          "importing it would take more than 2 KiB of memory (its shared strings and the texts of column A together)"},
         {failure(ImportReason::OutOfMemory), "there is not enough memory"},

@@ -1,0 +1,61 @@
+#include "ImportChoices.h"
+
+#include "CommandSupport.h"
+#include "ImportLimits.h"
+
+std::optional<int> columnOfLetters(std::string_view letters) {
+    if (letters.empty() || letters.size() > 3)
+        return std::nullopt;
+    std::int64_t column = 0;
+    for (char c : letters) {
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        if (c < 'A' || c > 'Z')
+            return std::nullopt;
+        column = column * 26 + (c - 'A' + 1);
+    }
+    if (column > ImportLimit::MAX_COLUMNS)
+        return std::nullopt;
+    return static_cast<int>(column - 1);
+}
+
+bool takeImportOption(const ParsedOption& option, ImportOptions& options, std::string& error) {
+    switch (option.id) {
+    case OPT_SHEET:
+        if (option.value.empty())
+            error = "the sheet name for " + option.name + " is empty";
+        options.sheet = option.value;
+        return true;
+    case OPT_COLUMN:
+        if (const std::optional<int> column = columnOfLetters(option.value))
+            options.column = *column;
+        else
+            error = invalidValue(option);
+        return true;
+    case OPT_SKIP:
+        if (const std::optional<int> rows = parseNumber(option.value, 0, static_cast<int>(ImportLimit::MAX_ROWS)))
+            options.skipRows = *rows;
+        else
+            error = invalidValue(option);
+        return true;
+    case OPT_NUMBERS:
+        if (option.value == "fixed")
+            options.numbers = NumberStyle::Fixed;
+        else if (option.value == "plain")
+            options.numbers = NumberStyle::Plain;
+        else
+            error = invalidValue(option);
+        return true;
+    default:
+        return false;
+    }
+}
+
+ImportOptions importOptionsOf(const ParsedArguments& parsed, std::string& error) {
+    ImportOptions options;
+    for (const ParsedOption& option : parsed.options) {
+        if (takeImportOption(option, options, error) && !error.empty())
+            break;
+    }
+    return options;
+}

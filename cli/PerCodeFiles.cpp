@@ -1,0 +1,172 @@
+#include "PerCodeFiles.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include "BatchCheck.h"
+#include "BatchWriter.h"
+#include "CommandSupport.h"
+#include "FileIo.h"
+#include "PageCheck.h"
+#include "SymbolPicture.h"
+
+namespace {
+
+// Exit status after Ctrl+C, as shells report a process ended by SIGINT.
+constexpr int INTERRUPTED = 128 + SIGINT;
+// Modules of a version 40 symbol's side (ISO/IEC 18004, 5.3.1).
+constexpr int LARGEST_SYMBOL_MODULES = 177;
+
+std::string extensionOf(SymbolFormat format) {
+    switch (format) {
+    case SymbolFormat::Bmp:
+        return ".bmp";
+    case SymbolFormat::Png:
+        return ".png";
+    case SymbolFormat::Svg:
+        return ".svg";
+    case SymbolFormat::Pdf:
+        return ".pdf";
+    case SymbolFormat::Txt:
+        return ".txt";
+    case SymbolFormat::Json:
+        return ".json";
+    }
+    return {};
+}
+
+// Makes the files on the writer's workers and tells on the terminal what happens.
+class PerCodeSaver : public BatchObserver {
+public:
+    PerCodeSaver(const PerCodeBatch& batch, const std::function<bool()>& interrupted)
+        : m_batch(batch), m_interrupted(interrupted),
+          m_names(perCodeFileNames(batch.texts, batch.firstRow, batch.naming, extensionOf(batch.settings.format))) {
+        m_prefix = batch.folder.ends_with('/') ? batch.folder : batch.folder + "/";
+        for (std::size_t k = 0; k < batch.texts.size(); ++k) {
+            if (!batch.texts[k].empty())
+                m_textOfFile.push_back(k);
+        }
+        if (batch.settings.check)
+            m_checker.emplace(batch.texts, m_pageStyle);
+    }
+
+    int run() {
+        BatchJob job;
+        job.fileCount = m_textOfFile.size();
+        job.fileName = [&](std::size_t file) { return m_prefix + m_names[m_textOfFile[file]]; };
+        job.makeFile = [&](std::size_t file) { return makeFile(m_textOfFile[file]); };
+        // The picture while it is drawn at 32 bits, and its file.
+        const auto side = static_cast<std::uint64_t>(largestPerCodeSide(m_batch.settings.style));
+        job.bytesPerFile = 8 * side * side;
+        const BatchOutcome outcome = writeBatch(job, *this);
+        const std::size_t total = m_textOfFile.size();
+        const std::string count = std::to_string(outcome.written) + " of " + std::to_string(total) +
+                                  (total == 1 ? " file" : " files") + " written";
+        switch (outcome.end) {
+        case BatchOutcome::End::Stopped:
+            printError(m_stopMessage + "; stopped with " + count);
+            return ExitCode::InputOutput;
+        case BatchOutcome::End::Cancelled:
+            if (!m_outputError.empty()) {
+                printError(m_outputError);
+                return ExitCode::InputOutput;
+            }
+            printError("interrupted: " + count);
+            return INTERRUPTED;
+        case BatchOutcome::End::Done:
+            break;
+        }
+        if (m_checker)
+            std::fputs(batchCheckSummary(*m_checker, m_batch.firstRow).c_str(), stderr);
+        if (m_writeFailed)
+            return ExitCode::InputOutput;
+        if (m_textsFailed)
+            return ExitCode::CannotEncode;
+        return m_checker && m_checker->anyFailed() ? ExitCode::CheckFailed : ExitCode::Done;
+    }
+
+    bool keepGoing() override { return !m_interrupted() && m_outputError.empty(); }
+
+    void written(std::size_t, const std::string& path, const MadeFile&) override {
+        if (const std::string error = writeStandardOutput(path + "\n"); !error.empty())
+            m_outputError = error;
+    }
+
+    void failed(std::size_t file, const std::string& path, int error, const MadeFile& made) override {
+        // A text that cannot be encoded: its index is noted.
+        if (!made.itemNotes.empty()) {
+            printError("row " + std::to_string(m_batch.firstRow + static_cast<std::int64_t>(m_textOfFile[file])) +
+                       " of '" + m_batch.input + "': " + made.error + "; no file written");
+            m_textsFailed = true;
+            return;
+        }
+        m_writeFailed = true;
+        const std::string reason = !made.error.empty()           ? made.error
+                                   : error == NOT_A_REGULAR_FILE ? "it is not a regular file"
+                                                                 : std::strerror(error);
+        const std::string message = "cannot write '" + path + "': " + reason;
+        if (error > 0 && endsWriting(error))
+            m_stopMessage = message; // said with the count when the batch has stopped
+        else
+            printError(message);
+    }
+
+private:
+    // On a worker thread.
+    MadeFile makeFile(std::size_t index) {
+        std::optional<SymbolCheck> check;
+        SymbolChecker checker;
+        if (m_checker) {
+            checker = [&check](const CQrEncoder& encoder, std::string_view text, const EncodeSettings& settings,
+                               const std::string& output, const std::string&) {
+                SymbolCheckOutcome outcome;
+                check = checkWrittenSymbol(encoder, text, settings, output, outcome.error);
+                outcome.decodes = check->decodes;
+                return outcome;
+            };
+        }
+        EncodeOutcome outcome = encodeText(m_batch.texts[index], m_batch.settings, makeSymbolPicture, checker);
+        MadeFile file;
+        if (!outcome.error.empty()) {
+            file.error = std::move(outcome.error);
+            // Making the picture failed for want of memory or a picture file: not the text's fault.
+            if (outcome.exitCode != ExitCode::InputOutput)
+                file.itemNotes.push_back(index);
+            return file;
+        }
+        if (check)
+            m_checker->countSymbol(index, std::move(*check));
+        file.bytes = std::move(outcome.output);
+        return file;
+    }
+
+    const PerCodeBatch& m_batch;
+    const std::function<bool()>& m_interrupted;
+    const std::vector<std::string> m_names;
+    std::string m_prefix;
+    std::vector<std::size_t> m_textOfFile; // the text of each file: the texts that are not empty
+    const PageStyle m_pageStyle;           // the checker's; no page is drawn
+    std::optional<PageChecker> m_checker;
+    bool m_textsFailed = false;
+    bool m_writeFailed = false;
+    std::string m_stopMessage;
+    std::string m_outputError;
+};
+
+} // namespace
+
+long long largestPerCodeSide(const PictureStyle& style) {
+    if (style.printSized()) {
+        const double sizeMm = style.sizeMm > 0 ? style.sizeMm : DEFAULT_PRINT_SIZE_MM;
+        const int dpi = style.dpi > 0 ? style.dpi : DEFAULT_PRINT_DPI;
+        return static_cast<long long>(sizeMm / 25.4 * dpi + 0.5);
+    }
+    return static_cast<long long>(LARGEST_SYMBOL_MODULES + 2 * style.border) * style.modulePixels;
+}
+
+int writePerCodeFiles(const PerCodeBatch& batch, const std::function<bool()>& interrupted) {
+    PerCodeSaver saver(batch, interrupted);
+    return saver.run();
+}
