@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,7 @@
 
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include "BatchCheck.h"
 #include "BatchWriter.h"
@@ -32,6 +34,7 @@
 #include "QrEncoder.h"
 #include "SymbolOptions.h"
 #include "SymbolPicture.h"
+#include "TextCoding.h"
 #include "WorkbookReader.h"
 
 namespace {
@@ -289,7 +292,10 @@ constexpr CommandHelp BATCH_HELP{
     "With --labels (or a sheet of your own) each page is a sheet of labels with one symbol centred on\n"
     "each label and no lines; print such pages at actual size (100 %, no fitting to the page).\n"
     "Files of an earlier run with higher numbers are left alone. Prints the name of every file\n"
-    "written. The PDF appears whole or not at all.\n",
+    "written; with standard error on a terminal, a line there shows how many pages are written. The\n"
+    "PDF appears whole or not at all. BMP and PNG pages (without --check) are written while FILE is\n"
+    "read, after a first reading that counts its rows: memory stays the same for a thousand rows and\n"
+    "for a million (FILE must then be a regular file; an .xls workbook is read whole).\n",
     {},
     "A text that cannot be encoded (too long for the version and level) leaves its cell empty and is\n"
     "reported; empty texts leave their cells empty silently. A batch that needs more space than the\n"
@@ -528,14 +534,25 @@ public:
               std::size_t pages, PageChecker* checker = nullptr, double mmPerPixel = 0)
         : m_input(input), m_texts(texts), m_style(style), m_page(page), m_format(format), m_depth(depth),
           m_pixelsPerMetre(pixelsPerMetre), m_prefix(std::move(prefix)), m_pages(pages), m_checker(checker),
-          m_mmPerPixel(mmPerPixel) {}
+          m_mmPerPixel(mmPerPixel), m_progress(::isatty(STDERR_FILENO) == 1),
+          m_listOnTerminal(::isatty(STDOUT_FILENO) == 1) {}
 
     std::int64_t firstRow = 1; // the sheet row of the first text, for messages
 
+    // Every page from the texts given to the constructor.
     int run() {
+        const InterruptGuard interrupt;
+        return finish(writeRound(0, m_pages, 0, m_texts, m_style).end);
+    }
+
+    // Pages firstPage .. firstPage + count - 1 of the batch, whose texts begin with text firstText of
+    // the column: texts holds them, and style lays them out from the first of these pages on.
+    BatchOutcome writeRound(std::size_t firstPage, std::size_t count, std::size_t firstText,
+                            const std::vector<std::string>& texts, const PageStyle& style) {
+        m_round = Round{firstPage, firstText, &texts, &style};
         BatchJob job;
-        job.fileCount = m_pages;
-        job.fileName = [&](std::size_t index) { return pageFileName(m_prefix, index, m_format); };
+        job.fileCount = count;
+        job.fileName = [&](std::size_t index) { return pageFileName(m_prefix, firstPage + index, m_format); };
         job.makeFile = [&](std::size_t index) { return makePage(index); };
         // The page while it is drawn, and its file (a PNG page at most about as large as a 32-bit one).
         const std::uint64_t pixels =
@@ -544,11 +561,18 @@ public:
             4ull * pixels + (m_format == PageFormat::Png
                                  ? 4ull * pixels
                                  : static_cast<std::uint64_t>(bmpFileSize(m_page.width(), m_page.height(), m_depth)));
-        const InterruptGuard interrupt;
         const BatchOutcome outcome = writeBatch(job, *this);
-        const std::string count = std::to_string(outcome.written) + " of " + std::to_string(m_pages) +
+        m_written += outcome.written;
+        m_failed += outcome.failed;
+        return outcome;
+    }
+
+    // What the batch ended with, told on the terminal; the exit status.
+    int finish(BatchOutcome::End end) {
+        clearProgress();
+        const std::string count = std::to_string(m_written) + " of " + std::to_string(m_pages) +
                                   (m_pages == 1 ? " page" : " pages") + " written";
-        switch (outcome.end) {
+        switch (end) {
         case BatchOutcome::End::Stopped:
             printError(m_stopMessage + "; stopped with " + count);
             return ExitCode::InputOutput;
@@ -564,7 +588,7 @@ public:
         }
         if (m_checker != nullptr)
             std::fputs(batchCheckSummary(*m_checker, firstRow).c_str(), stderr);
-        if (outcome.failed > 0)
+        if (m_failed > 0)
             return ExitCode::InputOutput;
         if (m_textsFailed)
             return ExitCode::CannotEncode;
@@ -575,8 +599,11 @@ public:
 
     void written(std::size_t index, const std::string& path, const MadeFile& file) override {
         tellTexts(index, file);
+        if (m_listOnTerminal)
+            clearProgress();
         if (const std::string error = writeStandardOutput(path + "\n"); !error.empty())
             m_outputError = error;
+        showProgress(m_written + index + 1);
     }
 
     void failed(std::size_t index, const std::string& path, int error, const MadeFile& file) override {
@@ -585,22 +612,55 @@ public:
                                    : error == NOT_A_REGULAR_FILE ? "it is not a regular file"
                                                                  : std::strerror(error);
         const std::string message = "cannot write '" + path + "': " + reason;
-        if (error > 0 && endsWriting(error))
+        if (error > 0 && endsWriting(error)) {
             m_stopMessage = message; // said with the count when the batch has stopped
-        else
+        } else {
+            clearProgress();
             printError(message);
+        }
     }
 
 private:
     // Exit status after Ctrl+C, as shells report a process ended by SIGINT.
     static constexpr int INTERRUPTED = 128 + SIGINT;
 
+    // The pages being written: from which page and text on, their texts and their layout.
+    struct Round {
+        std::size_t firstPage = 0;
+        std::size_t firstText = 0;
+        const std::vector<std::string>* texts = nullptr;
+        const PageStyle* style = nullptr;
+    };
+
+    // On a terminal, a line on standard error with the pages written so far, at most five times a
+    // second (after every file when the list of files goes to the same terminal, below it).
+    void showProgress(std::size_t done) {
+        if (!m_progress)
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        if (!m_listOnTerminal && done < m_pages && now - m_lastProgress < std::chrono::milliseconds(200))
+            return;
+        m_lastProgress = now;
+        const std::string line = "\rwriting pages: " + std::to_string(done) + " of " + std::to_string(m_pages) + " (" +
+                                 std::to_string(m_pages == 0 ? 100 : done * 100 / m_pages) + " %)";
+        std::fputs(line.c_str(), stderr);
+        std::fflush(stderr);
+        m_progressShown = true;
+    }
+    void clearProgress() {
+        if (!m_progressShown)
+            return;
+        std::fputs("\r\033[K", stderr);
+        std::fflush(stderr);
+        m_progressShown = false;
+    }
+
     MadeFile makePage(std::size_t index) const {
         MadeFile file;
         QImage image =
             m_checker != nullptr
                 ? m_checker->renderCheckedPage(m_page.width(), m_page.height(), index, m_mmPerPixel, &file.itemNotes)
-                : renderPage(m_page.width(), m_page.height(), index, m_texts, m_style, &file.itemNotes);
+                : renderPage(m_page.width(), m_page.height(), index, *m_round.texts, *m_round.style, &file.itemNotes);
         const QByteArray bytes = image.isNull()                ? QByteArray()
                                  : m_format == PageFormat::Png ? pngFileBytes(image, m_pixelsPerMetre)
                                                                : bmpFileBytes(image, m_depth, m_pixelsPerMetre);
@@ -632,12 +692,14 @@ private:
         return bytes;
     }
 
-    // The texts of page `index` that could not be encoded.
+    // The texts of page `index` of the round that could not be encoded.
     void tellTexts(std::size_t pageIndex, const MadeFile& file) {
         for (const std::size_t index : file.itemNotes) {
             if (const std::string problem =
-                    textProblem(m_input, m_texts, index, pageIndex, m_style.symbol.level, firstRow);
+                    textProblem(m_input, *m_round.texts, index, m_round.firstPage + pageIndex, m_style.symbol.level,
+                                firstRow + static_cast<std::int64_t>(m_round.firstText));
                 !problem.empty()) {
+                clearProgress();
                 printError(problem);
                 m_textsFailed = true;
             }
@@ -655,9 +717,120 @@ private:
     const std::size_t m_pages;
     PageChecker* const m_checker;
     const double m_mmPerPixel;
+    const bool m_progress;       // standard error is a terminal
+    const bool m_listOnTerminal; // so is standard output, where the names of the files go
+    bool m_progressShown = false;
+    std::chrono::steady_clock::time_point m_lastProgress{};
+    Round m_round;
+    std::size_t m_written = 0;
+    std::size_t m_failed = 0;
     bool m_textsFailed = false;
     std::string m_stopMessage;
     std::string m_outputError;
+};
+
+// The pages of a column that is read while they are written: the texts come from the reader a
+// few thousand at a time, and each round of pages is written as soon as all its texts are here,
+// so that memory stays the same for a thousand rows and for a million. The number of texts is
+// known beforehand (a first reading that only counts), so that the pages are numbered, counted and
+// checked for space exactly as when the column is read whole.
+class StreamedPages : public ImportSink {
+public:
+    // Pages written at a time: the worker pool drains between two rounds.
+    static constexpr std::size_t ROUND_PAGES = 256;
+
+    enum class CaptionSource { None, Texts, Column };
+
+    StreamedPages(PageSaver& saver, const PageStyle& style, std::size_t textCount, CaptionSource captions)
+        : m_saver(saver), m_style(style), m_textCount(textCount), m_pages(pageCountOf(textCount, style)),
+          m_perPage(style.sheet ? style.sheet->labelCount()
+                                : static_cast<std::size_t>(std::max(1, style.rows)) *
+                                      static_cast<std::size_t>(std::max(1, style.cols))),
+          m_captionSource(captions) {}
+
+    // The texts come in GB 18030, as the first reading of a text file found.
+    bool convertFromGb18030 = false;
+
+    void take(std::vector<std::string>& texts, std::vector<std::string>& captions) override {
+        if (m_base + m_texts.size() + texts.size() > m_textCount)
+            throw ImportFailure{.reason = ImportReason::Damaged}; // changed since it was counted
+        if (convertFromGb18030) {
+            std::string converted;
+            for (std::vector<std::string>* column : {&texts, &captions}) {
+                for (std::string& text : *column) {
+                    if (gb18030ToUtf8(text, converted, MAX_TEXT_BYTES) != Conversion::Done)
+                        throw ImportFailure{.reason = ImportReason::Damaged};
+                    text.swap(converted);
+                }
+            }
+        }
+        m_texts.insert(m_texts.end(), std::make_move_iterator(texts.begin()), std::make_move_iterator(texts.end()));
+        m_captions.insert(m_captions.end(), std::make_move_iterator(captions.begin()),
+                          std::make_move_iterator(captions.end()));
+        if (!writeReady())
+            throw ImportFailure{.reason = ImportReason::Damaged}; // ends the reading; end() says why
+    }
+
+    // Writes the rounds whose texts are all here; true while the batch goes on.
+    bool writeReady() {
+        while (m_end == BatchOutcome::End::Done && m_nextPage < m_pages) {
+            const std::size_t endPage = std::min(m_nextPage + ROUND_PAGES, m_pages);
+            const PageLayout::PageSlots last =
+                PageLayout::pageSlots(endPage - 1, m_textCount, m_perPage, m_style.fill.startAt);
+            const std::size_t textEnd = std::max(last.firstText + last.count, m_base);
+            if (m_base + m_texts.size() < textEnd)
+                return true;
+            const auto used = static_cast<std::ptrdiff_t>(textEnd - m_base);
+            std::vector<std::string> texts(std::make_move_iterator(m_texts.begin()),
+                                           std::make_move_iterator(m_texts.begin() + used));
+            m_texts.erase(m_texts.begin(), m_texts.begin() + used);
+            std::vector<std::string> captions;
+            if (m_captionSource == CaptionSource::Column) {
+                const auto kept = std::min<std::ptrdiff_t>(used, static_cast<std::ptrdiff_t>(m_captions.size()));
+                captions.assign(std::make_move_iterator(m_captions.begin()),
+                                std::make_move_iterator(m_captions.begin() + kept));
+                m_captions.erase(m_captions.begin(), m_captions.begin() + kept);
+                captions.resize(texts.size());
+            }
+            // From the second round on, the round's first page is a full one.
+            PageStyle style = m_style;
+            if (m_nextPage > 0)
+                style.fill.startAt = 1;
+            style.captions = m_captionSource == CaptionSource::Texts    ? &texts
+                             : m_captionSource == CaptionSource::Column ? &captions
+                                                                        : nullptr;
+            m_end = m_saver.writeRound(m_nextPage, endPage - m_nextPage, m_base, texts, style).end;
+            m_base = textEnd;
+            m_nextPage = endPage;
+        }
+        return m_end == BatchOutcome::End::Done;
+    }
+
+    // Whether every text counted beforehand has come, and how the batch ended.
+    bool complete() const { return m_base + m_texts.size() == m_textCount; }
+    BatchOutcome::End end() const { return m_end; }
+
+private:
+    static constexpr std::size_t MAX_TEXT_BYTES = ImportLimit::MAX_TOTAL_TEXT_BYTES;
+
+    PageSaver& m_saver;
+    const PageStyle& m_style;
+    const std::size_t m_textCount;
+    const std::size_t m_pages;
+    const std::size_t m_perPage;
+    const CaptionSource m_captionSource;
+    std::vector<std::string> m_texts; // texts m_base ... not yet on a page
+    std::vector<std::string> m_captions;
+    std::size_t m_base = 0;
+    std::size_t m_nextPage = 0;
+    BatchOutcome::End m_end = BatchOutcome::End::Done;
+};
+
+// Counts the texts of a column without keeping them.
+class CountingSink : public ImportSink {
+public:
+    void take(std::vector<std::string>& texts, std::vector<std::string>&) override { count += texts.size(); }
+    std::size_t count = 0;
 };
 
 // Draws the pages into one PDF and tells on the terminal what happens.
@@ -1126,10 +1299,19 @@ int runBatchCommand(std::span<const char* const> args) {
 
     // A test page needs no texts: it has none.
     const std::string input = parsed.operands.empty() ? std::string() : parsed.operands.front();
+    ImportOptions importOptions = chosenImport;
+    importOptions.captionColumn = captionColumn.value_or(-1);
+    // Pages without the check are written while the column is read, when the file can be read twice
+    // (a regular file) and its rows come in order (not .xls, which holds 65,536 rows at most).
+    struct stat inputStatus {};
+    const bool streamed = !style.testPage && !check && *format != PageFormat::Pdf &&
+                          ::stat(input.c_str(), &inputStatus) == 0 && S_ISREG(inputStatus.st_mode) &&
+                          detectWorkbookFormat(input) != WorkbookFormat::Xls;
+    CountingSink counted;
+    if (streamed)
+        importOptions.sink = &counted;
     ImportResult imported;
     if (!style.testPage) {
-        ImportOptions importOptions = chosenImport;
-        importOptions.captionColumn = captionColumn.value_or(-1);
         imported = importWorkbook(input, importOptions);
         if (!imported.ok()) {
             printError(imported.error);
@@ -1159,7 +1341,8 @@ int runBatchCommand(std::span<const char* const> args) {
         return ExitCode::InputOutput;
     }
     const std::string prefix = folder->ends_with('/') ? *folder : *folder + "/";
-    const std::size_t pages = pageCountOf(texts.size(), style);
+    const std::size_t textCount = streamed ? counted.count : texts.size();
+    const std::size_t pages = pageCountOf(textCount, style);
     // PNG pages are compressed by an amount known only once drawn: their space is not checked ahead.
     if (*format == PageFormat::Bmp) {
         const std::uint64_t pageBytes = static_cast<std::uint64_t>(bmpFileSize(page.width(), page.height(), depth));
@@ -1174,5 +1357,26 @@ int runBatchCommand(std::span<const char* const> args) {
     PageSaver saver(input, texts, style, page, *format, depth, pixelsPerMetre, prefix, pages,
                     checker ? &*checker : nullptr, mmPerPixel);
     saver.firstRow = imported.firstRow;
-    return saver.run();
+    if (!streamed)
+        return saver.run();
+
+    const InterruptGuard interrupt;
+    StreamedPages streamedPages(saver, style, textCount,
+                                hasOption(parsed, OPT_CAPTION) ? StreamedPages::CaptionSource::Texts
+                                : captionColumn                ? StreamedPages::CaptionSource::Column
+                                                               : StreamedPages::CaptionSource::None);
+    streamedPages.convertFromGb18030 = imported.encoding == TextEncoding::Gb18030;
+    importOptions.sink = &streamedPages;
+    const ImportResult read = importWorkbook(input, importOptions);
+    if (streamedPages.end() != BatchOutcome::End::Done)
+        return saver.finish(streamedPages.end());
+    if (!read.ok() || !streamedPages.complete()) {
+        saver.finish(BatchOutcome::End::Done);
+        printError(!read.ok() && read.failure->reason != ImportReason::Damaged
+                       ? read.error
+                       : "cannot import '" + input + "': the file changed while it was read; pages may be missing");
+        return ExitCode::InputOutput;
+    }
+    streamedPages.writeReady();
+    return saver.finish(streamedPages.end());
 }

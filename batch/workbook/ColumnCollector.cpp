@@ -27,6 +27,8 @@ void ColumnCollector::account(std::uint64_t added, std::uint64_t removed) {
 }
 
 void ColumnCollector::reserveRows(std::int64_t rows) {
+    if (m_options.sink != nullptr)
+        return; // a few chunks are held at a time
     const std::int64_t kept = rows - std::min(rows, m_options.skipRows);
     m_texts.reserve(static_cast<std::size_t>(kept));
     if (m_options.captionColumn >= 0)
@@ -51,7 +53,11 @@ void ColumnCollector::setText(std::int64_t row, std::int64_t column, std::string
 }
 
 void ColumnCollector::store(std::vector<std::string>& column, std::int64_t row, std::string text) {
-    const auto index = static_cast<std::size_t>(row - 1 - m_options.skipRows);
+    const std::int64_t position = row - 1 - m_options.skipRows - m_handedOver;
+    if (position < 0)
+        throw ImportFailure{
+            .reason = ImportReason::RowOutOfOrder, .row = row, .amount = m_handedOver + m_options.skipRows};
+    const auto index = static_cast<std::size_t>(position);
     if (index < column.size()) {
         account(text.size(), column[index].size());
         column[index] = std::move(text);
@@ -61,10 +67,41 @@ void ColumnCollector::store(std::vector<std::string>& column, std::int64_t row, 
     m_held.add((index + 1 - column.size()) * sizeof(std::string));
     column.resize(index);
     column.push_back(std::move(text));
+    if (m_options.sink != nullptr && column.size() >= 2 * SINK_CHUNK_ROWS)
+        handOver(SINK_CHUNK_ROWS);
+}
+
+void ColumnCollector::handOver(std::size_t rows) {
+    const bool captions = m_options.captionColumn >= 0;
+    std::uint64_t bytes = 0;
+    const auto split = [&](std::vector<std::string>& column) {
+        if (column.size() < rows)
+            column.resize(rows);
+        std::vector<std::string> front(std::make_move_iterator(column.begin()),
+                                       std::make_move_iterator(column.begin() + static_cast<std::ptrdiff_t>(rows)));
+        column.erase(column.begin(), column.begin() + static_cast<std::ptrdiff_t>(rows));
+        for (const std::string& text : front)
+            bytes += text.size();
+        return front;
+    };
+    std::vector<std::string> texts = split(m_texts);
+    std::vector<std::string> captionTexts = captions ? split(m_captions) : std::vector<std::string>{};
+    m_handedOver += static_cast<std::int64_t>(rows);
+    // What is handed over is no longer held here.
+    m_totalBytes -= std::min(m_totalBytes, bytes);
+    m_held.remove(bytes + rows * sizeof(std::string) * (captions ? 2 : 1));
+    m_options.sink->take(texts, captionTexts);
 }
 
 void ColumnCollector::take(ImportResult& result) {
-    const std::int64_t rows = m_lastRow - std::min(m_lastRow, m_options.skipRows);
+    const std::int64_t rows = m_lastRow - std::min(m_lastRow, m_options.skipRows) - m_handedOver;
+    if (m_options.sink != nullptr) {
+        if (rows > 0)
+            handOver(static_cast<std::size_t>(rows));
+        result.firstRow = m_options.skipRows + 1;
+        result.column = m_options.column;
+        return;
+    }
     m_texts.resize(static_cast<std::size_t>(rows));
     result.texts = std::move(m_texts);
     if (m_options.captionColumn >= 0) {

@@ -62,11 +62,17 @@ public:
     // Room for `rows` texts, as a hint; nothing else changes.
     void reserveRows(std::int64_t rows);
 
-    // The texts (and captions) of rows skipRows + 1 .. last used row, with firstRow and column.
+    // The texts (and captions) of rows skipRows + 1 .. last used row, with firstRow and column;
+    // with a sink, the rows not yet handed over go to the sink.
     void take(ImportResult& result);
+
+    // With a sink: rows are handed over a chunk at a time, once twice as many are held.
+    static constexpr std::size_t SINK_CHUNK_ROWS = 4096;
 
 private:
     void store(std::vector<std::string>& column, std::int64_t row, std::string text);
+    // Hands the first `rows` rows held to the sink and forgets them.
+    void handOver(std::size_t rows);
     void account(std::uint64_t added, std::uint64_t removed);
 
     const ImportLimits& m_limits;
@@ -76,6 +82,7 @@ private:
     std::vector<std::string> m_captions;
     std::int64_t m_lastRow = 0;
     std::uint64_t m_totalBytes = 0;
+    std::int64_t m_handedOver = 0; // rows already given to the sink: m_texts[0] is the next
 };
 
 // Opens path once and runs read(file, options, limits, result), which fills in result and throws

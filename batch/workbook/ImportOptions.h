@@ -4,8 +4,19 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "VariantToString.h"
+
+// Takes the texts of an import while the file is read, so that a column of any length is used
+// without holding all of it: the rows come in order, a few thousand at a time.
+class ImportSink {
+public:
+    virtual ~ImportSink() = default;
+    // The texts of the next rows, in row order, and their captions (as many, or none without a
+    // caption column); both may be moved from. Throwing ImportFailure ends the import with it.
+    virtual void take(std::vector<std::string>& texts, std::vector<std::string>& captions) = 0;
+};
 
 struct ImportOptions {
     // The sheet, by its name as the workbook lists it (matched exactly); empty: "Sheet1". A text
@@ -20,4 +31,9 @@ struct ImportOptions {
     // past the last used row it gives no texts.
     std::int64_t skipRows = 0;
     NumberStyle numbers = NumberStyle::Fixed;
+    // When set, the texts (and captions) go to the sink as they are read, ImportResult::texts and
+    // captions stay empty, and the import holds a few thousand rows at most. Rows must then come
+    // in order: a cell of a row already handed over ends the import (RowOutOfOrder). Not for .xls
+    // workbooks (at most 65,536 rows), whose cells may come out of order.
+    ImportSink* sink = nullptr;
 };
