@@ -81,8 +81,9 @@ public:
     // first class whose data capacity at `level` holds the stream rounded up to whole codewords
     // (without terminator), or 0 when no class does. The version returned may lie below
     // requestedVersion in the same class; EncodeText then keeps requestedVersion.
-    // Leaves: segment table and stream of the last class analysed, which is the class of the version
-    // returned.
+    // Leaves: segment table and stream of the class of the version returned (the stream is written
+    // once, for that class; each class before it is only planned). When it returns 0: the segment
+    // table of the last class planned.
     int ChooseVersion(int requestedVersion, const char* text, int length);
 
     // Needs: kanjiMode, eci; text[0 .. length-1] (no terminator needed), length 0 to MAX_TEXT_LENGTH;
@@ -97,6 +98,12 @@ public:
     // Returns false, with bitCount -1, when the stream would pass MAX_DATA_BITS; the segment table is
     // then complete and the stream cut short.
     bool AnalyseSegments(const char* text, int length, int versionClass);
+    // The two halves of AnalyseSegments. PlanSegments fills the segment table as AnalyseSegments does
+    // and returns the length in bits of the stream it would write, or -1 beyond MAX_DATA_BITS; the
+    // stream area is left as it was. WriteStream then writes the stream of the segment table (which
+    // must be that of text and versionClass) exactly as AnalyseSegments leaves it.
+    int PlanSegments(const char* text, int length, int versionClass);
+    void WriteStream(const char* text, int versionClass);
 
     // Bits of one segment in the stream: 4 for the mode indicator, the character count of Table 3 for
     // versionClass 0 to 2, and the data of `length` text bytes in `mode` (MODE_*; for MODE_KANJI an

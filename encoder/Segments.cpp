@@ -347,12 +347,27 @@ void writeStream(CQrEncoder& e, const unsigned char* bytes, int versionClass) {
 } // namespace
 
 bool CQrEncoder::AnalyseSegments(const char* text, int length, int versionClass) {
+    PlanSegments(text, length, versionClass);
+    WriteStream(text, versionClass);
+    return bitCount != -1;
+}
+
+int CQrEncoder::PlanSegments(const char* text, int length, int versionClass) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text);
     SegmentTable table{segmentCount, segmentModes, segmentLengths};
     const SegmentCosts costs{versionClass};
     classifyBytes(table, bytes, length, kanjiMode == KanjiMode::ShiftJis);
     joinNumericAlphanumericPairs(table, costs);
     joinIntoByteSegments(table, costs);
-    writeStream(*this, bytes, versionClass);
-    return bitCount != -1;
+    int bits = EciHeaderBitLength(eci);
+    for (int s = 0; s < segmentCount; ++s) {
+        bits += SegmentBitLength(segmentModes[s], segmentLengths[s], versionClass);
+        if (bits > MAX_DATA_BITS)
+            return -1;
+    }
+    return bits;
+}
+
+void CQrEncoder::WriteStream(const char* text, int versionClass) {
+    writeStream(*this, reinterpret_cast<const unsigned char*>(text), versionClass);
 }

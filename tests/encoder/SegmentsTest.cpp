@@ -37,6 +37,12 @@ TEST_P(SegmentationTest, MergesAsTheCostsDecide) {
     for (int i = 0; i < enc->segmentCount; ++i)
         bits += CQrEncoder::SegmentBitLength(enc->segmentModes[i], enc->segmentLengths[i], c.versionClass);
     EXPECT_EQ(enc->bitCount, bits);
+    // Planning alone finds the same table and length, and leaves the stream alone.
+    auto planned = newEncoder();
+    planned->kanjiMode = KanjiMode::ShiftJis;
+    EXPECT_EQ(planned->PlanSegments(c.text.data(), static_cast<int>(c.text.size()), c.versionClass), bits);
+    EXPECT_EQ(segmentsOf(*planned), c.expected);
+    EXPECT_EQ(planned->bitCount, 0);
 }
 
 // clang-format off
@@ -172,6 +178,8 @@ TEST(SegmentsTest, StreamOfTheLargestSymbolAndOneByteMore) {
     const std::string tooLong(2954, 'q');
     EXPECT_FALSE(enc->AnalyseSegments(tooLong.data(), 2954, 2));
     EXPECT_EQ(enc->bitCount, -1);
+    EXPECT_EQ(enc->PlanSegments(fits.data(), 2953, 2), 4 + 16 + 8 * 2953);
+    EXPECT_EQ(enc->PlanSegments(tooLong.data(), 2954, 2), -1);
     // A later analysis starts from scratch.
     ASSERT_TRUE(enc->AnalyseSegments("01234567", 8, 0));
     EXPECT_EQ(enc->bitCount, 41);
