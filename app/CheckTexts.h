@@ -1,5 +1,6 @@
-// The symbol check in the windows' words: what was found, what would help, and the verdict of
-// one symbol in a line.
+// The symbol check in the windows' words, in their language (WindowLanguage.h; the examples below
+// are the Chinese texts as written): what was found, what would help, and the verdict of one
+// symbol in a line.
 #pragma once
 
 #include <QString>

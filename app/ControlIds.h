@@ -64,5 +64,18 @@ inline constexpr int IDC_OFFSET_X = 1051;
 inline constexpr int IDC_OFFSET_Y = 1052;
 inline constexpr int IDC_GRID_LINES = 1053;
 inline constexpr int IDC_PRINT_TEST_PAGE = 1054;
+// Captions under the symbols (none, the text, another column, and that column) and the logo on them.
+inline constexpr int IDC_CAPTION = 1055;
+inline constexpr int IDC_CAPTION_COLUMN = 1056;
+inline constexpr int IDC_BATCH_LOGO = 1057;
+// One file per code: the button, the files' format and their names.
+inline constexpr int IDC_SAVE_PER_CODE = 1058;
+inline constexpr int IDC_PER_CODE_FORMAT = 1059;
+inline constexpr int IDC_PER_CODE_NAMING = 1060;
+// The import's settings: the sheet, the column, the header rows and the numbers.
+inline constexpr int IDC_IMPORT_SHEET = 1061;
+inline constexpr int IDC_IMPORT_COLUMN = 1062;
+inline constexpr int IDC_IMPORT_SKIP = 1063;
+inline constexpr int IDC_IMPORT_NUMBERS = 1064;
 
 } // namespace ControlIds

@@ -58,8 +58,8 @@ void DialogBuilder::place(QWidget* control, int id, int x, int y, int width, int
     control->setGeometry(dialogUnitsToPixels(m_units, x, y, width, height));
 }
 
-QGroupBox* DialogBuilder::groupBox(const char* title, int x, int y, int width, int height) {
-    auto* box = new QGroupBox(QString::fromUtf8(title), m_dialog);
+QGroupBox* DialogBuilder::groupBox(const QString& title, int x, int y, int width, int height) {
+    auto* box = new QGroupBox(title, m_dialog);
     if (m_groupStyle == nullptr)
         m_groupStyle = new GroupFrameStyle;
     box->setStyle(m_groupStyle);
@@ -72,8 +72,8 @@ void DialogBuilder::addFrame(QWidget* frame) {
     m_frames.append(frame);
 }
 
-QPushButton* DialogBuilder::button(int id, const char* text, int x, int y, int width, int height) const {
-    auto* pushButton = new QPushButton(QString::fromUtf8(text), m_dialog);
+QPushButton* DialogBuilder::button(int id, const QString& text, int x, int y, int width, int height) const {
+    auto* pushButton = new QPushButton(text, m_dialog);
     place(pushButton, id, x, y, width, height);
     return pushButton;
 }
@@ -92,8 +92,8 @@ QComboBox* DialogBuilder::comboBox(int id, int x, int y, int width, int droppedH
     return combo;
 }
 
-QLabel* DialogBuilder::label(const char* text, int x, int y, int width, int height) const {
-    auto* staticText = new QLabel(QString::fromUtf8(text), m_dialog);
+QLabel* DialogBuilder::label(const QString& text, int x, int y, int width, int height) const {
+    auto* staticText = new QLabel(text, m_dialog);
     place(staticText, 0, x, y, width, height);
     return staticText;
 }

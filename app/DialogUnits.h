@@ -47,15 +47,15 @@ public:
     void place(QWidget* control, int id, int x, int y, int width, int height) const;
     // Group boxes and other frames lie beneath the controls they frame: see lowerFrames(). Group
     // boxes are drawn in GroupFrameStyle: the title in the box's first line, the frame below its middle.
-    QGroupBox* groupBox(const char* title, int x, int y, int width, int height);
+    QGroupBox* groupBox(const QString& title, int x, int y, int width, int height);
     void addFrame(QWidget* frame);
-    QPushButton* button(int id, const char* text, int x, int y, int width, int height) const;
+    QPushButton* button(int id, const QString& text, int x, int y, int width, int height) const;
     // An editable list holding `items` that takes typed text only as a choice of an item (see
     // keepToItems), drawn in `style` when given (the list does not own it). The height given is that
     // of the dropped-down list; the closed box keeps its natural height.
     QComboBox* comboBox(int id, int x, int y, int width, int droppedHeight, const QStringList& items = {},
                         QStyle* style = nullptr) const;
-    QLabel* label(const char* text, int x, int y, int width, int height) const;
+    QLabel* label(const QString& text, int x, int y, int width, int height) const;
     // Moves the frames beneath the other controls, once all of them are made.
     void lowerFrames() const;
 

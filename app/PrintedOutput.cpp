@@ -1,6 +1,7 @@
 #include "PrintedOutput.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QImageWriter>
 #include <algorithm>
@@ -10,6 +11,15 @@
 
 #include "AtomicFile.h"
 #include "QrEncoder.h"
+
+namespace {
+
+// The context of these texts in the windows' translation.
+class PrintedOutput {
+    Q_DECLARE_TR_FUNCTIONS(PrintedOutput)
+};
+
+} // namespace
 
 int previewLogoPercent(int logoIndex, int moduleCount) {
     if (logoIndex <= 0 || moduleCount <= 0)
@@ -28,14 +38,14 @@ QImage printedPicture(const CQrEncoder& encoder, const PrintedSymbol& symbol, in
     const int modulePixels = printedModulePixels(encoder, symbol, dpi);
     const long long side = static_cast<long long>(printedSideModules(encoder, symbol)) * modulePixels;
     if (side > MAX_PRINT_PICTURE_SIDE) {
-        error = QStringLiteral("图片将有 %1 × %1 像素，超过了 %2 像素的上限：请选择较小的打印尺寸或分辨率。")
+        error = PrintedOutput::tr("图片将有 %1 × %1 像素，超过了 %2 像素的上限：请选择较小的打印尺寸或分辨率。")
                     .arg(side)
                     .arg(MAX_PRINT_PICTURE_SIDE);
         return {};
     }
     QImage picture = printedSymbolImage(encoder, symbol, modulePixels, dpi);
     if (picture.isNull())
-        error = QStringLiteral("内存不足，无法生成 %1 × %1 像素的图片。").arg(side);
+        error = PrintedOutput::tr("内存不足，无法生成 %1 × %1 像素的图片。").arg(side);
     return picture;
 }
 
@@ -59,21 +69,21 @@ QString writeFailureReason(int error) {
     switch (error) {
     case ENOENT:
     case ENOTDIR:
-        return QStringLiteral("文件夹不存在");
+        return PrintedOutput::tr("文件夹不存在");
     case EISDIR:
-        return QStringLiteral("已有同名的文件夹");
+        return PrintedOutput::tr("已有同名的文件夹");
     case ENAMETOOLONG:
-        return QStringLiteral("文件名太长");
+        return PrintedOutput::tr("文件名太长");
     case ENOSPC:
     case EDQUOT:
-        return QStringLiteral("磁盘空间不足");
+        return PrintedOutput::tr("磁盘空间不足");
     case EFBIG:
-        return QStringLiteral("文件太大");
+        return PrintedOutput::tr("文件太大");
     case EACCES:
     case EPERM:
-        return QStringLiteral("没有写入权限");
+        return PrintedOutput::tr("没有写入权限");
     case EROFS:
-        return QStringLiteral("只读的文件系统");
+        return PrintedOutput::tr("只读的文件系统");
     default:
         return QString::fromLocal8Bit(std::strerror(error));
     }

@@ -37,5 +37,6 @@ QByteArray pngBytes(const QImage& picture);
 // not at all). Returns an empty string, or why it failed, in words for the user.
 QString writeWholeFile(const QString& path, const QByteArray& data);
 
-// Why a file could not be written, for the user, from the errno of the failure.
+// Why a file could not be written, for the user in the windows' language, from the errno of the
+// failure.
 QString writeFailureReason(int error);

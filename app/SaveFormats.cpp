@@ -1,5 +1,6 @@
 #include "SaveFormats.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <array>
 
@@ -12,11 +13,16 @@ struct FormatEntry {
 };
 
 constexpr std::array<FormatEntry, 4> FORMATS{{
-    {SaveFormat::Bmp, "位图格式(*.bmp)", "bmp"},
-    {SaveFormat::Png, "PNG 图片(*.png)", "png"},
-    {SaveFormat::Svg, "SVG 矢量图(*.svg)", "svg"},
-    {SaveFormat::Pdf, "PDF 文档(*.pdf)", "pdf"},
+    {SaveFormat::Bmp, QT_TRANSLATE_NOOP("SaveFormats", "位图格式(*.bmp)"), "bmp"},
+    {SaveFormat::Png, QT_TRANSLATE_NOOP("SaveFormats", "PNG 图片(*.png)"), "png"},
+    {SaveFormat::Svg, QT_TRANSLATE_NOOP("SaveFormats", "SVG 矢量图(*.svg)"), "svg"},
+    {SaveFormat::Pdf, QT_TRANSLATE_NOOP("SaveFormats", "PDF 文档(*.pdf)"), "pdf"},
 }};
+
+// A filter as the save dialog shows it, in the windows' language.
+QString filterText(const FormatEntry& entry) {
+    return QCoreApplication::translate("SaveFormats", entry.filter);
+}
 
 } // namespace
 
@@ -25,14 +31,14 @@ QString saveFilters() {
     for (const FormatEntry& entry : FORMATS) {
         if (!filters.isEmpty())
             filters += QStringLiteral(";;");
-        filters += QString::fromUtf8(entry.filter);
+        filters += filterText(entry);
     }
     return filters;
 }
 
 SaveFormat formatOfFilter(const QString& filter) {
     for (const FormatEntry& entry : FORMATS) {
-        if (filter == QString::fromUtf8(entry.filter))
+        if (filter == filterText(entry))
             return entry.format;
     }
     return SaveFormat::Bmp;

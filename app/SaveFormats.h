@@ -11,8 +11,8 @@ enum class SaveFormat {
     Pdf, // the printed symbol as vectors on a page of the chosen size
 };
 
-// The filters of the save dialog in Qt syntax, BMP first (the one selected when it opens):
-// "位图格式(*.bmp);;PNG 图片(*.png);;SVG 矢量图(*.svg);;PDF 文档(*.pdf)".
+// The filters of the save dialog in Qt syntax and the windows' language, BMP first (the one
+// selected when it opens): "位图格式(*.bmp);;PNG 图片(*.png);;SVG 矢量图(*.svg);;PDF 文档(*.pdf)".
 QString saveFilters();
 
 // The format of a filter as saveFilters() writes it; any other text is BMP.

@@ -1,7 +1,5 @@
 #include "TessaraApp.h"
 
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QScreen>
 
 #include "DisplayDepth.h"
@@ -11,7 +9,7 @@ namespace {
 CTessaraApp* g_theApp = nullptr;
 }
 
-CTessaraApp::CTessaraApp(int& argc, char** argv) : m_application(argc, argv) {
+CTessaraApp::CTessaraApp(int& argc, char** argv) : m_application(argc, argv), m_translators(systemWindowLanguage()) {
     QApplication::setApplicationName(QStringLiteral("Tessara"));
     QApplication::setApplicationVersion(QStringLiteral("1.0.0.1"));
     QApplication::setDesktopFileName(QStringLiteral("tessara"));
@@ -20,11 +18,6 @@ CTessaraApp::CTessaraApp(int& argc, char** argv) : m_application(argc, argv) {
         const QScreen* screen = QGuiApplication::primaryScreen();
         return screen != nullptr ? screen->depth() : 24;
     });
-    // Qt's own dialogs and buttons (colour, file and folder dialogs, message box buttons) in the
-    // windows' language, from Debian's Qt translations.
-    if (m_qtTranslator.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                            QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&m_qtTranslator);
     g_theApp = this;
 }
 

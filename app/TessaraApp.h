@@ -1,9 +1,11 @@
-// The application object of the window face: owns the QApplication, runs the main window
-// modally, and ends when it closes.
+// The application object of the window face: owns the QApplication, puts the windows and Qt's own
+// dialogs in the desktop's language (WindowLanguage.h), runs the main window modally, and ends when
+// it closes.
 #pragma once
 
 #include <QApplication>
-#include <QTranslator>
+
+#include "WindowLanguage.h"
 
 class CTessaraDlg;
 
@@ -23,8 +25,12 @@ public:
     static CTessaraApp* instance();
     CTessaraDlg* mainWindow() const { return m_pMainWnd; }
 
+    // The language of the windows, chosen once at start from the desktop's languages (see
+    // systemWindowLanguage).
+    WindowLanguage windowLanguage() const { return m_translators.language(); }
+
 private:
     QApplication m_application;
-    QTranslator m_qtTranslator;
+    WindowTranslators m_translators;
     CTessaraDlg* m_pMainWnd = nullptr;
 };

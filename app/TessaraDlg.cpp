@@ -45,12 +45,13 @@ const char* const DEFAULT_TEXT = "hello,Orvelle!";
 const char* const BACKGROUND_FILE = "Image/BackGrond.jpg";
 const char* const LOGO_RESOURCE = ":/PNG/131";
 const char* const ICON_RESOURCE = ":/ICON/128";
-const char* const PICTURE_FILTER = "(*.png;*.jpg;*.bmp) (*.png *.jpg *.bmp);;所有文件 (*)";
-const char* const SAVE_CAPTION = "另存为";
-
-const char* const ENCODE_FAILED = "编码失败";
-const char* const ERROR_CAPTION = "错误";
-const char* const SCAN_CHECK_CAPTION = "扫描检查";
+// The window's texts that more than one place shows, translated where they are shown.
+const char* const PICTURE_FILTER =
+    QT_TRANSLATE_NOOP("CTessaraDlg", "(*.png;*.jpg;*.bmp) (*.png *.jpg *.bmp);;所有文件 (*)");
+const char* const SAVE_CAPTION = QT_TRANSLATE_NOOP("CTessaraDlg", "另存为");
+const char* const ENCODE_FAILED = QT_TRANSLATE_NOOP("CTessaraDlg", "编码失败");
+const char* const ERROR_CAPTION = QT_TRANSLATE_NOOP("CTessaraDlg", "错误");
+const char* const SCAN_CHECK_CAPTION = QT_TRANSLATE_NOOP("CTessaraDlg", "扫描检查");
 // The verdict while the text can't be encoded.
 const char* const NO_VERDICT = "—";
 
@@ -192,7 +193,9 @@ void CTessaraDlg::OnInitDialog() {
     setFont(dialogFont());
     DialogBuilder builder(this);
     const DialogBaseUnits& units = builder.units();
-    const auto button = [&](int id, const char* text, int x, int y) { return builder.button(id, text, x, y, 50, 19); };
+    const auto button = [&](int id, const QString& text, int x, int y) {
+        return builder.button(id, text, x, y, 50, 19);
+    };
     auto* comboStyle = new NarrowComboStyle; // owned by the dialog below, after the lists it serves
     // Where the font is wider than the layout expects, the box grows to show its longest item, by
     // the same amount on either side so that it keeps its place in the middle of its group box, up
@@ -216,20 +219,18 @@ void CTessaraDlg::OnInitDialog() {
         return combo;
     };
 
-    QPushButton* save = button(IDOK, "保存", 215, 41);
+    QPushButton* save = button(IDOK, tr("保存"), 215, 41);
     save->setDefault(true);
-    QPushButton* cancel = button(IDCANCEL, "取消", 272, 41);
-    m_comboVersion = comboBox(IDC_VERSION, 173, 18, 33, 80, QStringList{QStringLiteral("自动")} + numberItems(1, 40));
-    builder.groupBox("版本号", 167, 8, 44, 27);
-    m_comboLevel = comboBox(
-        IDC_LEVEL, 223, 18, 33, 67,
-        {QStringLiteral("L(%7)"), QStringLiteral("M(%15)"), QStringLiteral("Q(%25)"), QStringLiteral("H(%30)")});
-    builder.groupBox("纠错等级", 217, 8, 44, 27);
+    QPushButton* cancel = button(IDCANCEL, tr("取消"), 272, 41);
+    m_comboVersion = comboBox(IDC_VERSION, 173, 18, 33, 80, QStringList{tr("自动")} + numberItems(1, 40));
+    builder.groupBox(tr("版本号"), 167, 8, 44, 27);
+    m_comboLevel = comboBox(IDC_LEVEL, 223, 18, 33, 67, {tr("L(%7)"), tr("M(%15)"), tr("Q(%25)"), tr("H(%30)")});
+    builder.groupBox(tr("纠错等级"), 217, 8, 44, 27);
     m_comboZoom = comboBox(IDC_ZOOM, 272, 18, 33, 103, numberItems(1, 20));
-    builder.groupBox("缩放比例", 266, 8, 44, 27);
+    builder.groupBox(tr("缩放比例"), 266, 8, 44, 27);
     m_preview = new CPreviewArea(*this, this);
     builder.place(m_preview, IDC_PREVIEW, 168, 64, 151, 127);
-    builder.groupBox("文本", 7, 10, 152, 156);
+    builder.groupBox(tr("文本"), 7, 10, 152, 156);
     m_editText = new QPlainTextEdit(this);
     m_editText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_editText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -238,36 +239,36 @@ void CTessaraDlg::OnInitDialog() {
     auto* divider = new BlackFrame(this);
     builder.place(divider, 0, 162, 7, 1, 186);
     builder.addFrame(divider); // the line, too, lies beneath the controls
-    QPushButton* foreColor = button(IDC_FORECOLOR, "前景色", 7, 174);
-    QPushButton* backImage = button(IDC_BACKIMAGE, "背景图", 59, 174);
-    QPushButton* logo = button(IDC_LOGO, "商标", 111, 174);
-    m_comboLogoSize = comboBox(IDC_LOGOSIZE, 173, 44, 33, 75, QStringList{QStringLiteral("无")} + numberItems(5, 40));
-    builder.groupBox("LoGo大小", 167, 35, 44, 27);
-    QPushButton* batch = builder.button(IDC_BATCH, "批量生成", 323, 17, 50, 14);
+    QPushButton* foreColor = button(IDC_FORECOLOR, tr("前景色"), 7, 174);
+    QPushButton* backImage = button(IDC_BACKIMAGE, tr("背景图"), 59, 174);
+    QPushButton* logo = button(IDC_LOGO, tr("商标"), 111, 174);
+    m_comboLogoSize = comboBox(IDC_LOGOSIZE, 173, 44, 33, 75, QStringList{tr("无")} + numberItems(5, 40));
+    builder.groupBox(tr("LoGo大小"), 167, 35, 44, 27);
+    QPushButton* batch = builder.button(IDC_BATCH, tr("批量生成"), 323, 17, 50, 14);
     m_spinPrintSize = new PrintSizeBox(this);
     m_spinPrintSize->setDecimals(PRINT_SIZE_DECIMALS);
     m_spinPrintSize->setRange(MIN_PRINT_SIZE_MM, MAX_PRINT_SIZE_MM);
     m_spinPrintSize->setKeyboardTracking(false); // a value counts once typed, not at each digit
     m_spinPrintSize->setAccelerated(true);
     builder.place(m_spinPrintSize, IDC_PRINT_SIZE, 328, 45, 40, 12);
-    builder.groupBox("打印尺寸(mm)", 323, 35, 50, 27);
+    builder.groupBox(tr("打印尺寸(mm)"), 323, 35, 50, 27);
     QStringList dpiItems;
     for (const int dpi : PRINT_DPI_ITEMS)
         dpiItems.append(QString::number(dpi));
     m_comboPrintDpi = builder.comboBox(IDC_PRINT_DPI, 328, 72, 40, 103, dpiItems, comboStyle);
-    builder.groupBox("分辨率(dpi)", 323, 62, 50, 27);
-    QPushButton* copy = builder.button(IDC_COPY_SYMBOL, "复制", 323, 95, 50, 14);
-    QPushButton* print = builder.button(IDC_PRINT_SYMBOL, "打印", 323, 113, 50, 14);
+    builder.groupBox(tr("分辨率(dpi)"), 323, 62, 50, 27);
+    QPushButton* copy = builder.button(IDC_COPY_SYMBOL, tr("复制"), 323, 95, 50, 14);
+    QPushButton* print = builder.button(IDC_PRINT_SYMBOL, tr("打印"), 323, 113, 50, 14);
     m_checkEci = new QCheckBox(QStringLiteral("ECI(UTF-8)"), this);
-    m_checkEci->setToolTip(QStringLiteral("在含有中文等非 ASCII 字符的文本前加上 ECI 标识（UTF-8），\n"
-                                          "帮助 zbar 等扫码器正确识别中文，不再显示为乱码。"));
+    m_checkEci->setToolTip(tr("在含有中文等非 ASCII 字符的文本前加上 ECI 标识（UTF-8），\n"
+                              "帮助 zbar 等扫码器正确识别中文，不再显示为乱码。"));
     builder.place(m_checkEci, IDC_ECI, 323, 131, 50, 10);
     m_labelVerdict = new QLabel(this);
     m_labelVerdict->setWordWrap(true);
     m_labelVerdict->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_labelVerdict->setFocusPolicy(Qt::TabFocus); // reached by Tab, so that a screen reader reads it
     builder.place(m_labelVerdict, IDC_SCAN_VERDICT, 327, 152, 43, 36);
-    builder.groupBox("扫描检查", 323, 142, 50, 49);
+    builder.groupBox(tr(SCAN_CHECK_CAPTION), 323, 142, 50, 49);
     builder.lowerFrames();
     comboStyle->setParent(this);
 
@@ -293,8 +294,8 @@ void CTessaraDlg::OnInitDialog() {
     };
     auto* separator = new QAction(this);
     separator->setSeparator(true);
-    addActions({action(QStringLiteral("复制二维码"), QKeySequence::Copy, &CTessaraDlg::OnCopySymbol),
-                action(QStringLiteral("打印二维码..."), QKeySequence::Print, &CTessaraDlg::OnPrintSymbol), separator,
+    addActions({action(tr("复制二维码"), QKeySequence::Copy, &CTessaraDlg::OnCopySymbol),
+                action(tr("打印二维码..."), QKeySequence::Print, &CTessaraDlg::OnPrintSymbol), separator,
                 action(QStringLiteral("&About Tessara..."), QKeySequence(Qt::Key_F1), &CTessaraDlg::OnAbout)});
     setContextMenuPolicy(Qt::ActionsContextMenu);
     // The lists and the size box hand Ctrl+C to their edit fields, which would take it as theirs.
@@ -361,6 +362,10 @@ int CTessaraDlg::versionIndex() const {
     return m_comboVersion->currentIndex();
 }
 
+int CTessaraDlg::logoSizeIndex() const {
+    return m_comboLogoSize->currentIndex();
+}
+
 int CTessaraDlg::levelIndex() const {
     return m_comboLevel->currentIndex();
 }
@@ -418,17 +423,22 @@ void CTessaraDlg::UpdateVerdict() {
         warns = verdictWarns(check);
     }
     // Whether it scans on the first line, the grade or the reason below, rather than a break
-    // wherever the narrow column ends.
+    // wherever the narrow column ends: after the first Chinese comma or colon, or in place of the
+    // space after the first Latin one.
     QString shown = text;
     for (qsizetype i = 0; i < shown.size(); ++i) {
         if (shown[i] == u'，' || shown[i] == u'：') {
             shown.insert(i + 1, u'\n');
             break;
         }
+        if ((shown[i] == u',' || shown[i] == u':') && i + 1 < shown.size() && shown[i + 1] == u' ') {
+            shown[i + 1] = u'\n';
+            break;
+        }
     }
     m_labelVerdict->setText(shown);
     // The whole verdict again, for a line too long for the label, and what would help.
-    m_labelVerdict->setToolTip(advice.isEmpty() ? QString() : text + QStringLiteral("\n建议：\n") + advice);
+    m_labelVerdict->setToolTip(advice.isEmpty() ? QString() : text + u'\n' + tr("建议：") + u'\n' + advice);
     QPalette colours = palette();
     if (warns)
         colours.setColor(QPalette::WindowText, QColor(WARNING_COLOUR));
@@ -441,8 +451,7 @@ bool CTessaraDlg::AcceptScanCheck(const SymbolCheck& check, const CheckContext& 
     QString reason = mainReason(check, context);
     if (reason.isEmpty())
         reason = findingWords(CheckFinding::NotDecoded);
-    return dialogs().question(this, QStringLiteral("二维码可能无法扫描，仍然%1？\n%2").arg(action, reason),
-                              QString::fromUtf8(SCAN_CHECK_CAPTION));
+    return dialogs().question(this, tr("二维码可能无法扫描，仍然%1？\n%2").arg(action, reason), tr(SCAN_CHECK_CAPTION));
 }
 
 void CTessaraDlg::OnCbnSelchangeVersion() {
@@ -488,8 +497,7 @@ void CTessaraDlg::CheckEncoding() {
     // Told once when the text stops encoding, never from a paint: the box would uncover the
     // preview, which would paint again and ask again.
     if (failureBegins)
-        dialogs().message(this, QString::fromUtf8(ENCODE_FAILED), QString::fromUtf8(ERROR_CAPTION),
-                          DialogSeam::Icon::Information);
+        dialogs().message(this, tr(ENCODE_FAILED), tr(ERROR_CAPTION), DialogSeam::Icon::Information);
 }
 
 QString CTessaraDlg::EditText() const {
@@ -568,7 +576,7 @@ void CTessaraDlg::OnBnClickedForeColor() {
 }
 
 void CTessaraDlg::ReplacePicture(std::unique_ptr<QImage>& member) {
-    const QString path = dialogs().openFileName(this, QStringLiteral("打开"), QString::fromUtf8(PICTURE_FILTER));
+    const QString path = dialogs().openFileName(this, tr("打开"), tr(PICTURE_FILTER));
     if (path.isEmpty())
         return;
     // The chosen file replaces the picture even when it can't be decoded: it then draws nothing.
@@ -599,14 +607,13 @@ void CTessaraDlg::OnBnClickedOk() {
     m_spinPrintSize->interpretText();
     const std::unique_ptr<CQrEncoder> encoder = EncodeCurrent();
     if (!encoder) {
-        dialogs().message(this, QString::fromUtf8(ENCODE_FAILED), QString::fromUtf8(ERROR_CAPTION),
-                          DialogSeam::Icon::Information);
+        dialogs().message(this, tr(ENCODE_FAILED), tr(ERROR_CAPTION), DialogSeam::Icon::Information);
         return;
     }
     const float zoom = static_cast<float>(std::max(0, m_comboZoom->currentIndex()) + 1) * 0.25f;
     const QString proposed = ProposedFileName(EditText(), QStringLiteral(".bmp"));
     const DialogSeam::SaveChoice choice =
-        dialogs().saveFile(this, QString::fromUtf8(SAVE_CAPTION), proposed, saveFilters(), QStringLiteral("bmp"));
+        dialogs().saveFile(this, tr(SAVE_CAPTION), proposed, saveFilters(), QStringLiteral("bmp"));
     if (choice.path.isEmpty())
         return;
     const SaveFormat format = chosenFormat(choice.path, choice.filter);
@@ -614,8 +621,8 @@ void CTessaraDlg::OnBnClickedOk() {
     // The dialog asked before replacing the name it was given, not the one with the suffix added.
     const QFileInfo target(path);
     if (path != choice.path && (target.exists() || target.isSymLink()) &&
-        !dialogs().question(this, QStringLiteral("“%1”已存在。\n要替换它吗？").arg(QDir::toNativeSeparators(path)),
-                            QStringLiteral("确认另存为")))
+        !dialogs().question(this, tr("“%1”已存在。\n要替换它吗？").arg(QDir::toNativeSeparators(path)),
+                            tr("确认另存为")))
         return;
     if (format != SaveFormat::Bmp) {
         SavePrintedSymbol(*encoder, format, path);
@@ -635,14 +642,14 @@ void CTessaraDlg::OnBnClickedOk() {
             const QByteArray text = EncodedText();
             const SymbolCheck check =
                 checkPreviewPicture(bitmap.image(), *encoder, std::string_view(text.constData(), text.size()), context);
-            if (!AcceptScanCheck(check, context, QStringLiteral("保存")))
+            if (!AcceptScanCheck(check, context, tr("保存")))
                 return;
         }
         saved = bitmap.SaveBmp(path);
     }
     if (!saved) {
-        dialogs().message(this, QStringLiteral("无法保存文件“%1”。").arg(QDir::toNativeSeparators(path)),
-                          QString::fromUtf8(ERROR_CAPTION), DialogSeam::Icon::Warning);
+        dialogs().message(this, tr("无法保存文件“%1”。").arg(QDir::toNativeSeparators(path)), tr(ERROR_CAPTION),
+                          DialogSeam::Icon::Warning);
     }
 }
 
@@ -682,7 +689,7 @@ bool CTessaraDlg::SavePrintedSymbol(const CQrEncoder& encoder, SaveFormat format
         break;
     }
     if (bytes.isEmpty() && reason.isEmpty())
-        reason = QStringLiteral("无法生成文件的内容");
+        reason = tr("无法生成文件的内容");
     if (reason.isEmpty()) {
         // The picture as written; the vectors as a viewer renders them at the chosen resolution.
         const QByteArray text = EncodedText();
@@ -690,14 +697,14 @@ bool CTessaraDlg::SavePrintedSymbol(const CQrEncoder& encoder, SaveFormat format
         const SymbolCheck check = format == SaveFormat::Png
                                       ? checkPrintedPicture(picture, encoder, textBytes, symbol)
                                       : checkPrintedVector(encoder, textBytes, symbol, printDpi());
-        if (!AcceptScanCheck(check, printedCheckContext(symbol), QStringLiteral("保存")))
+        if (!AcceptScanCheck(check, printedCheckContext(symbol), tr("保存")))
             return false;
         reason = writeWholeFile(path, bytes);
     }
     if (reason.isEmpty())
         return true;
-    dialogs().message(this, QStringLiteral("无法保存文件“%1”。\n%2").arg(QDir::toNativeSeparators(path), reason),
-                      QString::fromUtf8(ERROR_CAPTION), DialogSeam::Icon::Warning);
+    dialogs().message(this, tr("无法保存文件“%1”。\n%2").arg(QDir::toNativeSeparators(path), reason), tr(ERROR_CAPTION),
+                      DialogSeam::Icon::Warning);
     return false;
 }
 
@@ -706,8 +713,7 @@ void CTessaraDlg::OnCopySymbol() {
     m_spinPrintSize->interpretText();
     const std::unique_ptr<CQrEncoder> encoder = EncodeCurrent();
     if (!encoder) {
-        dialogs().message(this, QString::fromUtf8(ENCODE_FAILED), QString::fromUtf8(ERROR_CAPTION),
-                          DialogSeam::Icon::Information);
+        dialogs().message(this, tr(ENCODE_FAILED), tr(ERROR_CAPTION), DialogSeam::Icon::Information);
         return;
     }
     QString reason;
@@ -715,14 +721,13 @@ void CTessaraDlg::OnCopySymbol() {
     const QImage picture = printedPicture(*encoder, symbol, printDpi(), reason);
     const QByteArray png = picture.isNull() ? QByteArray() : pngBytes(picture);
     if (png.isEmpty()) {
-        dialogs().message(this, QStringLiteral("无法复制二维码。\n%1").arg(reason), QString::fromUtf8(ERROR_CAPTION),
-                          DialogSeam::Icon::Warning);
+        dialogs().message(this, tr("无法复制二维码。\n%1").arg(reason), tr(ERROR_CAPTION), DialogSeam::Icon::Warning);
         return;
     }
     const QByteArray text = EncodedText();
     const SymbolCheck check =
         checkPrintedPicture(picture, *encoder, std::string_view(text.constData(), text.size()), symbol);
-    if (!AcceptScanCheck(check, printedCheckContext(symbol), QStringLiteral("复制")))
+    if (!AcceptScanCheck(check, printedCheckContext(symbol), tr("复制")))
         return;
     // The PNG keeps the resolution, so that a program that pastes it can print it at its size.
     auto* data = new QMimeData;
@@ -736,8 +741,7 @@ void CTessaraDlg::OnPrintSymbol() {
     m_spinPrintSize->interpretText();
     const std::unique_ptr<CQrEncoder> encoder = EncodeCurrent();
     if (!encoder) {
-        dialogs().message(this, QString::fromUtf8(ENCODE_FAILED), QString::fromUtf8(ERROR_CAPTION),
-                          DialogSeam::Icon::Information);
+        dialogs().message(this, tr(ENCODE_FAILED), tr(ERROR_CAPTION), DialogSeam::Icon::Information);
         return;
     }
     QPrinter printer(QPrinter::HighResolution);
@@ -751,19 +755,18 @@ void CTessaraDlg::OnPrintSymbol() {
     const double side = symbol.sizeMm / MM_PER_INCH * printer.resolution();
     if (side > paper.width() + 0.5 || side > paper.height() + 0.5) {
         const QSizeF paperMm = printer.paperRect(QPrinter::Millimeter).size();
-        const QString text =
-            QStringLiteral("二维码边长 %1 毫米，超出了纸张（%2 × %3 毫米），打印出来不完整。\n仍要打印吗？")
-                .arg(QString::fromStdString(decimalText(symbol.sizeMm)))
-                .arg(std::round(paperMm.width()))
-                .arg(std::round(paperMm.height()));
-        if (!dialogs().question(this, text, QStringLiteral("打印")))
+        const QString text = tr("二维码边长 %1 毫米，超出了纸张（%2 × %3 毫米），打印出来不完整。\n仍要打印吗？")
+                                 .arg(QString::fromStdString(decimalText(symbol.sizeMm)))
+                                 .arg(std::round(paperMm.width()))
+                                 .arg(std::round(paperMm.height()));
+        if (!dialogs().question(this, text, tr("打印")))
             return;
     }
     // The vectors as the printer's resolution renders them.
     const QByteArray text = EncodedText();
     const SymbolCheck check = checkPrintedVector(*encoder, std::string_view(text.constData(), text.size()), symbol,
                                                  printer.resolution() > 0 ? printer.resolution() : DEFAULT_CHECK_DPI);
-    if (!AcceptScanCheck(check, printedCheckContext(symbol), QStringLiteral("打印")))
+    if (!AcceptScanCheck(check, printedCheckContext(symbol), tr("打印")))
         return;
     QPainter painter;
     bool printed = painter.begin(&printer);
@@ -778,9 +781,8 @@ void CTessaraDlg::OnPrintSymbol() {
     if (!printed) {
         const QString file = printer.outputFileName();
         dialogs().message(this,
-                          file.isEmpty()
-                              ? QStringLiteral("打印失败。")
-                              : QStringLiteral("打印失败：无法写入文件“%1”。").arg(QDir::toNativeSeparators(file)),
-                          QString::fromUtf8(ERROR_CAPTION), DialogSeam::Icon::Warning);
+                          file.isEmpty() ? tr("打印失败。")
+                                         : tr("打印失败：无法写入文件“%1”。").arg(QDir::toNativeSeparators(file)),
+                          tr(ERROR_CAPTION), DialogSeam::Icon::Warning);
     }
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QIcon>
 #include <QImage>
@@ -37,6 +38,9 @@ private:
 };
 
 class CTessaraDlg : public QDialog {
+    // The window's texts, in the window's language (WindowLanguage.h), under this class's name.
+    Q_DECLARE_TR_FUNCTIONS(CTessaraDlg)
+
 public:
     explicit CTessaraDlg(QWidget* parent = nullptr);
     ~CTessaraDlg() override;
@@ -55,6 +59,9 @@ public:
     // a null QImage here, which draws nothing.
     const QImage* backImage() const { return m_pBackImage.get(); }
     const QImage* logoImage() const { return m_pLogoImage.get(); }
+    // The selection index of the logo size list "LoGo大小": 0 for "无", 1 for "5" .. 36 for "40"
+    // (-1 without a selection).
+    int logoSizeIndex() const;
 
     // Runs the batch window; set by whoever provides it. Without it the batch button does nothing.
     static void setBatchDialogRunner(std::function<void(CTessaraDlg&)> runner);

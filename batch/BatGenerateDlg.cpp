@@ -3,10 +3,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPageLayout>
@@ -36,6 +38,7 @@
 #include "BatchWriter.h"
 #include "BmpFile.h"
 #include "CheckTexts.h"
+#include "ChoiceList.h"
 #include "ControlIds.h"
 #include "DialogUnits.h"
 #include "Dialogs.h"
@@ -44,6 +47,8 @@
 #include "LabelSheet.h"
 #include "PageCheck.h"
 #include "PagePdf.h"
+#include "PerCodeNames.h"
+#include "PrintedOutput.h"
 #include "ProfileFile.h"
 #include "QrEncoder.h"
 #include "TessaraDlg.h"
@@ -72,6 +77,15 @@ const char* const SAVED_MESSAGE = "保存成功";
 // The second line after 保存成功 of a PDF: its pages and where it is.
 const char* const SAVED_PDF_MESSAGE = "已写入 1 个文件（共 %1 页）：%2";
 const char* const PDF_FILTER = "PDF 文档(*.pdf)";
+// Why a page or a per-code file could not be made, as MadeFile::error says it.
+const char* const NO_MEMORY = "not enough memory for the page";
+// The columns offered for the texts and the captions: A to AZ.
+constexpr int OFFERED_COLUMNS = 52;
+// The items of the caption list, by the index kept in [Tessara].
+enum CaptionChoice { NO_CAPTION = 0, TEXT_CAPTION = 1, COLUMN_CAPTION = 2 };
+// The formats of one file per code, by the index kept in [Tessara].
+enum PerCodeFormat { PER_CODE_PNG = 0, PER_CODE_SVG = 1, PER_CODE_PDF = 2, PER_CODE_BMP = 3 };
+const char* const PER_CODE_EXTENSIONS[] = {".png", ".svg", ".pdf", ".bmp"};
 // A failure message lists at most this many file names, then how many more failed.
 constexpr qsizetype LISTED_FAILURES = 10;
 
@@ -168,6 +182,102 @@ QString writeFailureText(int error) {
     }
 }
 
+QStringList columnItems() {
+    QStringList items;
+    for (int column = 0; column < OFFERED_COLUMNS; ++column)
+        items.append(QString::fromStdString(columnLetters(column + 1))); // the letters count from 1
+    return items;
+}
+
+// A stored index within 0 .. count - 1, else fallback.
+int storedIndex(const char* key, int count, int fallback) {
+    const int value = GetPrivateProfileInt(SettingsKeys::Tessara, key, fallback);
+    return value >= 0 && value < count ? value : fallback;
+}
+
+// The short dialog "导入设置" after a file is chosen in 导入: the sheet (not for a text file), the
+// column, the header rows left out and how numbers are written; the last three are kept in
+// [Tessara] when it is accepted.
+class ImportSettingsDlg : public QDialog {
+public:
+    // sheets: the workbook's worksheets; textFile: a .csv file, which has none.
+    ImportSettingsDlg(QWidget* parent, const QString& fileName, const std::vector<std::string>& sheets, bool textFile)
+        : QDialog(parent), m_textFile(textFile), m_sheetNames(sheets) {
+        setObjectName(QStringLiteral("ImportSettings"));
+        setWindowTitle(QStringLiteral("导入设置"));
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+        setFont(dialogFont());
+        auto* form = new QFormLayout(this);
+        auto* file = new QLabel(fileName, this);
+        file->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        form->addRow(QStringLiteral("文件:"), file);
+        m_sheet = new QComboBox(this);
+        m_sheet->setObjectName(QString::number(ControlIds::IDC_IMPORT_SHEET));
+        for (const std::string& name : sheets)
+            m_sheet->addItem(QString::fromStdString(name));
+        const auto sheet1 = std::find(sheets.begin(), sheets.end(), IMPORT_SHEET_NAME);
+        m_sheet->setCurrentIndex(sheets.empty()           ? -1
+                                 : sheet1 != sheets.end() ? static_cast<int>(sheet1 - sheets.begin())
+                                                          : 0);
+        m_sheet->setEnabled(!sheets.empty());
+        if (!textFile)
+            form->addRow(QStringLiteral("工作表:"), m_sheet);
+        else
+            m_sheet->hide();
+        using namespace SettingsKeys;
+        m_column = new QComboBox(this);
+        m_column->setObjectName(QString::number(ControlIds::IDC_IMPORT_COLUMN));
+        m_column->addItems(columnItems());
+        keepToItems(m_column);
+        m_column->setCurrentIndex(storedIndex(ImportColumn, OFFERED_COLUMNS, 0));
+        form->addRow(textFile ? QStringLiteral("列（第几个字段）:") : QStringLiteral("列:"), m_column);
+        m_skip = new QSpinBox(this);
+        m_skip->setObjectName(QString::number(ControlIds::IDC_IMPORT_SKIP));
+        m_skip->setRange(0, 1000000);
+        m_skip->setValue(std::max(0, GetPrivateProfileInt(Tessara, ImportSkipRows, 0)));
+        form->addRow(QStringLiteral("跳过表头行数:"), m_skip);
+        m_numbers = new QComboBox(this);
+        m_numbers->setObjectName(QString::number(ControlIds::IDC_IMPORT_NUMBERS));
+        m_numbers->addItems({QStringLiteral("两位小数 (12.00)"), QStringLiteral("按表格显示 (12)")});
+        m_numbers->setCurrentIndex(GetPrivateProfileInt(Tessara, ImportNumbers, 0) == 1 ? 1 : 0);
+        form->addRow(QStringLiteral("数字格式:"), m_numbers);
+        auto* buttons = new QDialogButtonBox(this);
+        buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole)->setDefault(true);
+        buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        form->addRow(buttons);
+        form->setSizeConstraint(QLayout::SetFixedSize);
+    }
+
+    // The choices as they stand, with the sheet by name (empty: Sheet1, for a .csv file).
+    ImportOptions options() const {
+        ImportOptions options;
+        const int sheet = m_sheet->currentIndex();
+        if (!m_textFile && sheet >= 0 && sheet < static_cast<int>(m_sheetNames.size()))
+            options.sheet = m_sheetNames[static_cast<std::size_t>(sheet)];
+        options.column = std::max(0, m_column->currentIndex());
+        options.skipRows = m_skip->value();
+        options.numbers = m_numbers->currentIndex() == 1 ? NumberStyle::Plain : NumberStyle::Fixed;
+        return options;
+    }
+    // Keeps the column, the rows left out and the numbers for the next import.
+    void remember() const {
+        using namespace SettingsKeys;
+        WritePrivateProfileInt(Tessara, ImportColumn, std::max(0, m_column->currentIndex()));
+        WritePrivateProfileInt(Tessara, ImportSkipRows, m_skip->value());
+        WritePrivateProfileInt(Tessara, ImportNumbers, m_numbers->currentIndex() == 1 ? 1 : 0);
+    }
+
+private:
+    const bool m_textFile;
+    const std::vector<std::string> m_sheetNames;
+    QComboBox* m_sheet = nullptr;
+    QComboBox* m_column = nullptr;
+    QSpinBox* m_skip = nullptr;
+    QComboBox* m_numbers = nullptr;
+};
+
 // The progress of work over the pages, in a progress dialog of the window that shows after half a
 // second, with a button 取消. While it lives the window's lists, fields and buttons are disabled, so
 // the pages' settings can't change under the work; the preview keeps showing its page.
@@ -227,8 +337,12 @@ public:
     bool keepGoing() override { return m_progress.keepGoing(); }
     void written(std::size_t index, const std::string&, const MadeFile&) override { m_progress.pageDone(index); }
     void failed(std::size_t index, const std::string& path, int error, const MadeFile& file) override {
-        m_failures.append(QFile::decodeName(QByteArray::fromStdString(path)) + QStringLiteral("：") +
-                          (file.error.empty() ? writeFailureText(error) : QStringLiteral("内存不足")));
+        QString reason = writeFailureText(error);
+        if (file.error == NO_MEMORY)
+            reason = QStringLiteral("内存不足");
+        else if (!file.error.empty())
+            reason = QString::fromStdString(file.error); // the window's own words
+        m_failures.append(QFile::decodeName(QByteArray::fromStdString(path)) + QStringLiteral("：") + reason);
         m_progress.pageDone(index);
     }
 
@@ -413,6 +527,18 @@ void CBatGenerateDlg::OnInitDialog() {
     m_labelImportSummary->setWordWrap(true);
     m_labelImportSummary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     builder.place(m_labelImportSummary, IDC_IMPORT_SUMMARY, 460, 194, 173, 34);
+    builder.label("标题:", 460, 233, 22, 8);
+    m_comboCaption = builder.comboBox(IDC_CAPTION, 484, 231, 72, 50,
+                                      {QStringLiteral("无"), QStringLiteral("二维码内容"), QStringLiteral("其他列")});
+    m_comboCaptionColumn = builder.comboBox(IDC_CAPTION_COLUMN, 560, 231, 36, 100, columnItems());
+    m_checkLogo = new QCheckBox(QStringLiteral("在二维码上加商标"), this);
+    builder.place(m_checkLogo, IDC_BATCH_LOGO, 460, 248, 173, 10);
+    m_buttonSavePerCode = builder.button(IDC_SAVE_PER_CODE, "逐个保存...", 460, 264, 55, 14);
+    m_comboPerCodeFormat =
+        builder.comboBox(IDC_PER_CODE_FORMAT, 519, 265, 40, 60,
+                         {QStringLiteral("PNG"), QStringLiteral("SVG"), QStringLiteral("PDF"), QStringLiteral("BMP")});
+    m_comboPerCodeNaming = builder.comboBox(IDC_PER_CODE_NAMING, 563, 265, 70, 40,
+                                            {QStringLiteral("按行号 (0001)"), QStringLiteral("按内容")});
     m_buttonPrevPage = builder.button(IDC_PREV_PAGE, "上一页", 460, 287, 45, 14);
     m_labelPageNumber = new QLabel(this);
     m_labelPageNumber->setAlignment(Qt::AlignCenter);
@@ -445,6 +571,12 @@ void CBatGenerateDlg::OnInitDialog() {
                                    m_spinOffsetY,
                                    m_checkGridLines,
                                    m_buttonPrintTestPage,
+                                   m_comboCaption,
+                                   m_comboCaptionColumn,
+                                   m_checkLogo,
+                                   m_buttonSavePerCode,
+                                   m_comboPerCodeFormat,
+                                   m_comboPerCodeNaming,
                                    m_buttonPrevPage,
                                    m_buttonNextPage};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
@@ -492,6 +624,11 @@ void CBatGenerateDlg::OnInitDialog() {
     m_labelOutlines = GetPrivateProfileInt(Tessara, LabelOutlines, 0) != 0;
     m_spinOffsetX->setValue(storedOffset(OffsetX));
     m_spinOffsetY->setValue(storedOffset(OffsetY));
+    m_comboCaption->setCurrentIndex(storedIndex(Caption, 3, NO_CAPTION));
+    m_comboCaptionColumn->setCurrentIndex(storedIndex(CaptionColumn, OFFERED_COLUMNS, 1));
+    m_checkLogo->setChecked(GetPrivateProfileInt(Tessara, BatchLogo, 0) == 1);
+    m_comboPerCodeFormat->setCurrentIndex(storedIndex(SettingsKeys::PerCodeFormat, 4, PER_CODE_PNG));
+    m_comboPerCodeNaming->setCurrentIndex(GetPrivateProfileInt(Tessara, SettingsKeys::PerCodeNaming, 0) == 1 ? 1 : 0);
     Repaint(); // the first label's range, before it is selected
     m_spinStartAt->setValue(GetPrivateProfileInt(Tessara, StartAt, 1));
     Repaint();
@@ -523,6 +660,12 @@ void CBatGenerateDlg::OnInitDialog() {
     connect(m_spinOffsetY, &QDoubleSpinBox::valueChanged, this, &CBatGenerateDlg::OnChangeOffset);
     connect(m_checkGridLines, &QCheckBox::clicked, this, &CBatGenerateDlg::OnBnClickedGridLines);
     connect(m_buttonPrintTestPage, &QPushButton::clicked, this, &CBatGenerateDlg::OnBnClickedPrintTestPage);
+    connect(m_comboCaption, &QComboBox::currentIndexChanged, this, &CBatGenerateDlg::OnCbnSelchangeCaption);
+    connect(m_comboCaptionColumn, &QComboBox::currentIndexChanged, this, &CBatGenerateDlg::OnCbnSelchangeCaption);
+    connect(m_checkLogo, &QCheckBox::clicked, this, &CBatGenerateDlg::OnBnClickedLogo);
+    connect(m_buttonSavePerCode, &QPushButton::clicked, this, &CBatGenerateDlg::OnBnClickedSavePerCode);
+    connect(m_comboPerCodeFormat, &QComboBox::currentIndexChanged, this, &CBatGenerateDlg::OnCbnSelchangePerCode);
+    connect(m_comboPerCodeNaming, &QComboBox::currentIndexChanged, this, &CBatGenerateDlg::OnCbnSelchangePerCode);
 }
 
 PageLayout::BatchChoices CBatGenerateDlg::Choices() const {
@@ -551,7 +694,41 @@ PageStyle CBatGenerateDlg::CurrentStyle() const {
     style.fill.startAt = std::max(1, m_spinStartAt->value());
     style.gridLines = m_gridLines;
     style.labelOutlines = m_labelOutlines;
+    if (m_comboCaption->currentIndex() == TEXT_CAPTION)
+        style.captions = &m_itemTexts;
+    else if (WantedCaptionColumn() >= 0 && m_importOptions.captionColumn == WantedCaptionColumn())
+        style.captions = &m_captions;
+    if (style.captions != nullptr)
+        style.paperWidthMm = PaperWidthMm();
+    const QImage* logo = m_mainDlg.logoImage();
+    if (m_checkLogo->isChecked() && logo != nullptr && !logo->isNull() && m_mainDlg.logoSizeIndex() > 0) {
+        style.symbol.logo = *m_mainDlg.logoImage();
+        style.symbol.logoPercent = LogoPercent(style.symbol);
+    }
     return style;
+}
+
+PageStyle CBatGenerateDlg::CopiedStyle(std::vector<std::string>& captions) const {
+    PageStyle style = CurrentStyle();
+    if (style.captions != nullptr) {
+        captions = *style.captions;
+        style.captions = &captions;
+    }
+    return style;
+}
+
+int CBatGenerateDlg::LogoPercent(const SymbolStyle& symbol) const {
+    SymbolStyle plain = symbol;
+    plain.logo = QImage();
+    for (const std::string& text : m_itemTexts) {
+        if (const std::unique_ptr<CQrEncoder> encoder = encodePageSymbol(text, plain))
+            return previewLogoPercent(m_mainDlg.logoSizeIndex(), encoder->moduleCount);
+    }
+    return 0;
+}
+
+int CBatGenerateDlg::WantedCaptionColumn() const {
+    return m_comboCaption->currentIndex() == COLUMN_CAPTION ? std::max(0, m_comboCaptionColumn->currentIndex()) : -1;
 }
 
 const PageLayout::LabelSheet* CBatGenerateDlg::CurrentSheet() const {
@@ -586,10 +763,28 @@ void CBatGenerateDlg::Repaint() {
     m_labelPageNumber->setText(QStringLiteral("第 %1/%2 页").arg(m_pageIndex + 1).arg(pages));
     m_buttonPrevPage->setEnabled(m_pageIndex > 0);
     m_buttonNextPage->setEnabled(static_cast<std::size_t>(m_pageIndex) + 1 < pages);
-    m_labelImportSummary->setText(
-        m_importedFile.isEmpty()
-            ? QString()
-            : QStringLiteral("%1：已导入 %2 条，共 %3 页").arg(m_importedFile).arg(m_itemTexts.size()).arg(pages));
+    QString summary;
+    if (!m_importedFile.isEmpty()) {
+        summary = QStringLiteral("%1：已导入 %2 条，共 %3 页").arg(m_importedFile).arg(m_itemTexts.size()).arg(pages);
+        // Where the texts came from, when that is not column A of Sheet1 from the first row.
+        QStringList source;
+        if (!m_importOptions.sheet.empty() && m_importOptions.sheet != IMPORT_SHEET_NAME)
+            source.append(QStringLiteral("工作表“%1”").arg(QString::fromStdString(m_importOptions.sheet)));
+        if (m_importOptions.column != 0)
+            source.append(QString::fromStdString(columnLetters(m_importOptions.column + 1)) + QStringLiteral(" 列"));
+        if (m_firstRow > 1)
+            source.append(QStringLiteral("从第 %1 行起").arg(m_firstRow));
+        if (!source.isEmpty())
+            summary += QStringLiteral("（") + source.join(QStringLiteral("，")) + QStringLiteral("）");
+    }
+    m_labelImportSummary->setText(summary);
+    m_comboCaptionColumn->setEnabled(m_comboCaption->currentIndex() == COLUMN_CAPTION);
+    const QImage* logo = m_mainDlg.logoImage();
+    const bool haveLogo = logo != nullptr && !logo->isNull();
+    m_checkLogo->setEnabled(haveLogo && m_mainDlg.logoSizeIndex() > 0);
+    m_checkLogo->setToolTip(!haveLogo ? QStringLiteral("主窗口没有商标：请先在主窗口用“商标”按钮选择图片")
+                            : m_mainDlg.logoSizeIndex() <= 0 ? QStringLiteral("主窗口的“LoGo大小”为“无”")
+                                                             : QString());
 
     // A sheet has its own paper and places; the printer offset and the test page are for sheets.
     const bool sheet = style.sheet.has_value();
@@ -757,33 +952,109 @@ void CBatGenerateDlg::OnBnClickedImport() {
     const QString path = dialogs().openFileName(this, QString(), filter);
     if (path.isEmpty())
         return;
-    ImportResult result = importWorkbookColumnA(QFile::encodeName(path).toStdString());
-    if (!result.ok()) {
-        // The texts of the earlier import stay. The values of the file that the message quotes may
-        // look like markup, which a message box would render: such a message goes as its HTML.
-        QString message = importFailureMessage(*result.failure);
-        if (Qt::mightBeRichText(message))
-            message = Qt::convertFromPlainText(message, Qt::WhiteSpaceNormal);
-        dialogs().message(this, message, QString(), DialogSeam::Icon::Warning);
+    ImportOptions options;
+    if (!AskImportOptions(path, options))
         return;
+    options.captionColumn = WantedCaptionColumn();
+    ImportFile(path, options, true);
+}
+
+namespace {
+
+// Tells that the import of a file failed; the texts of the earlier import stay.
+void tellImportFailure(QWidget* window, const ImportFailure& failure) {
+    // The values of the file that the message quotes may look like markup, which a message box
+    // would render: such a message goes as its HTML.
+    QString message = importFailureMessage(failure);
+    if (Qt::mightBeRichText(message))
+        message = Qt::convertFromPlainText(message, Qt::WhiteSpaceNormal);
+    dialogs().message(window, message, QString(), DialogSeam::Icon::Warning);
+}
+
+} // namespace
+
+bool CBatGenerateDlg::AskImportOptions(const QString& path, ImportOptions& options) {
+    const std::string file = QFile::encodeName(path).toStdString();
+    const bool textFile = detectWorkbookFormat(file) == WorkbookFormat::Csv;
+    SheetList sheets;
+    if (!textFile) {
+        sheets = workbookSheetNames(file);
+        if (!sheets.ok()) {
+            tellImportFailure(this, *sheets.failure);
+            return false;
+        }
+        // A workbook without worksheets: the import of Sheet1 says so.
+        if (sheets.names.empty())
+            return true;
+    }
+    ImportSettingsDlg settings(this, QFileInfo(path).fileName(), sheets.names, textFile);
+    if (!dialogs().runDialog(settings))
+        return false;
+    settings.remember();
+    options = settings.options();
+    return true;
+}
+
+bool CBatGenerateDlg::ImportFile(const QString& path, const ImportOptions& options, bool tellNotes) {
+    ImportResult result = importWorkbook(QFile::encodeName(path).toStdString(), options);
+    if (!result.ok()) {
+        tellImportFailure(this, *result.failure);
+        return false;
     }
     // What the user should know before the texts are used.
-    if (result.staleFormulaCells > 0)
+    const QString column = QString::fromStdString(columnLetters(options.column + 1));
+    if (tellNotes && result.staleFormulaCells > 0) {
         dialogs().message(
             this,
-            QStringLiteral("A 列有 %1 个单元格含有公式（第一个是 A%2），而此工作簿要求在打开时重新计算公式。"
+            QStringLiteral("%1 列有 %2 个单元格含有公式（第一个是 %3），而此工作簿要求在打开时重新计算公式。"
                            "Tessara 不计算公式，导入的是文件中保存的结果，它们可能已经过时。\n"
                            "请先用电子表格程序打开并保存该文件，再重新导入。")
+                .arg(column)
                 .arg(result.staleFormulaCells)
-                .arg(result.firstStaleFormulaRow),
+                .arg(column + QString::number(result.firstStaleFormulaRow)),
             QString(), DialogSeam::Icon::Warning);
-    else if (result.encoding == TextEncoding::Gb18030)
+    } else if (tellNotes && result.encoding == TextEncoding::Gb18030) {
         dialogs().message(this, QStringLiteral("此 CSV 文件不是 UTF-8 编码，已按 GB 18030（GBK）编码读取：\n") + path,
                           QString(), DialogSeam::Icon::Information);
+    }
     m_itemTexts = std::move(result.texts);
+    m_captions = std::move(result.captions);
+    m_firstRow = result.firstRow;
     m_importedFile = QFileInfo(path).fileName();
+    m_importedPath = path;
+    m_importOptions = options;
     m_pageIndex = 0;
     Repaint();
+    return true;
+}
+
+void CBatGenerateDlg::OnCbnSelchangeCaption() {
+    WritePrivateProfileInt(SettingsKeys::Tessara, SettingsKeys::Caption, std::max(0, m_comboCaption->currentIndex()));
+    WritePrivateProfileInt(SettingsKeys::Tessara, SettingsKeys::CaptionColumn,
+                           std::max(0, m_comboCaptionColumn->currentIndex()));
+    // Captions of another column are read from the file of the texts, with the settings it was
+    // imported with.
+    const int column = WantedCaptionColumn();
+    if (column >= 0 && column != m_importOptions.captionColumn && !m_importedPath.isEmpty()) {
+        ImportOptions options = m_importOptions;
+        options.captionColumn = column;
+        const int page = m_pageIndex;
+        if (ImportFile(m_importedPath, options, false))
+            m_pageIndex = page;
+    }
+    Repaint();
+}
+
+void CBatGenerateDlg::OnBnClickedLogo() {
+    WritePrivateProfileInt(SettingsKeys::Tessara, SettingsKeys::BatchLogo, m_checkLogo->isChecked() ? 1 : 0);
+    Repaint();
+}
+
+void CBatGenerateDlg::OnCbnSelchangePerCode() {
+    WritePrivateProfileInt(SettingsKeys::Tessara, SettingsKeys::PerCodeFormat,
+                           std::max(0, m_comboPerCodeFormat->currentIndex()));
+    WritePrivateProfileInt(SettingsKeys::Tessara, SettingsKeys::PerCodeNaming,
+                           m_comboPerCodeNaming->currentIndex() == 1 ? 1 : 0);
 }
 
 void CBatGenerateDlg::OnBnClickedSave() {
@@ -840,7 +1111,8 @@ void CBatGenerateDlg::OnBnClickedSave() {
     }
     // The save works on its own copy of the texts and of the page's settings.
     const std::vector<std::string> texts = m_itemTexts;
-    const PageStyle style = CurrentStyle();
+    std::vector<std::string> captions;
+    const PageStyle style = CopiedStyle(captions);
     const std::size_t pages = pageCountOf(texts.size(), style);
     if (!OfferToRemoveOldPages(folder, pages))
         return;
@@ -871,7 +1143,7 @@ void CBatGenerateDlg::OnBnClickedSave() {
                     bytes = bmpFileBytes(image, bitCount, pixelsPerMetre);
             }
             if (bytes.isEmpty())
-                file.error = "not enough memory for the page";
+                file.error = NO_MEMORY;
             else
                 file.bytes.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
             return file;
@@ -898,6 +1170,119 @@ void CBatGenerateDlg::OnBnClickedSave() {
                           DialogSeam::Icon::Information);
     } else {
         savedMessage(QString::fromUtf8(SAVED_MESSAGE) + QStringLiteral("\n") + written, checker);
+    }
+}
+
+void CBatGenerateDlg::OnBnClickedSavePerCode() {
+    const int format = std::clamp(m_comboPerCodeFormat->currentIndex(), 0, static_cast<int>(PER_CODE_BMP));
+    const PerCodeNaming naming = m_comboPerCodeNaming->currentIndex() == 1 ? PerCodeNaming::Text : PerCodeNaming::Row;
+    // The work's own copy of the texts and of the symbols' settings.
+    const std::vector<std::string> texts = m_itemTexts;
+    const std::vector<std::string> names =
+        perCodeFileNames(texts, m_firstRow, naming, PER_CODE_EXTENSIONS[static_cast<std::size_t>(format)]);
+    std::vector<std::size_t> items; // the texts that get a file
+    for (std::size_t k = 0; k < names.size(); ++k)
+        if (!names[k].empty())
+            items.push_back(k);
+    if (items.empty()) {
+        dialogs().message(this, QStringLiteral("没有可保存的二维码：请先导入含有内容的表格。"), QString(),
+                          DialogSeam::Icon::Warning);
+        return;
+    }
+    const QString folder = dialogs().existingDirectory(this, QString::fromUtf8(FOLDER_TITLE));
+    if (folder.isEmpty())
+        return;
+    const int bitCount = bmpBitCountForDepth(DisplayDepth::current());
+    if (format == PER_CODE_BMP && bitCount == 0) {
+        dialogs().message(this, QStringLiteral("unKnown"), QString(), DialogSeam::Icon::Warning);
+        return;
+    }
+    const SymbolStyle style = CurrentStyle().symbol;
+    // The printed symbol as the main window's Save writes it: its size and resolution, this
+    // window's colour, and the logo at the main window's share of each symbol.
+    PrintedSymbol printed;
+    printed.foreground = style.foreColor;
+    printed.logo = style.logo;
+    printed.sizeMm = m_mainDlg.printSizeMm();
+    const int dpi = m_mainDlg.printDpi();
+    const int logoIndex = m_mainDlg.logoSizeIndex();
+    SymbolStyle plain = style;
+    plain.logo = QImage();
+
+    BatchOutcome outcome;
+    QStringList failures;
+    {
+        PageProgress progress(*this, QStringLiteral("正在保存……"), QStringLiteral("正在保存第 %1 个，共 %2 个"),
+                              items.size());
+        PageFileSaver saver(progress);
+        BatchJob job;
+        job.fileCount = items.size();
+        job.fileName = [&](std::size_t index) {
+            return QFile::encodeName(folder + QStringLiteral("/")).toStdString() + names[items[index]];
+        };
+        job.makeFile = [&](std::size_t index) {
+            MadeFile file;
+            const std::unique_ptr<CQrEncoder> encoder = encodePageSymbol(texts[items[index]], plain);
+            if (!encoder) {
+                file.error = QStringLiteral("无法编码（内容过长或含有零字符）").toStdString();
+                file.itemNotes.push_back(items[index]);
+                return file;
+            }
+            QByteArray bytes;
+            QString reason;
+            PrintedSymbol symbol = printed;
+            if (style.drawsLogo())
+                symbol.logoPercent = previewLogoPercent(logoIndex, encoder->moduleCount);
+            switch (format) {
+            case PER_CODE_PNG: {
+                const QImage picture = printedPicture(*encoder, symbol, dpi, reason);
+                if (!picture.isNull())
+                    bytes = pngBytes(picture);
+                break;
+            }
+            case PER_CODE_SVG:
+                bytes = printedSymbolSvg(*encoder, symbol, symbol.sizeMm);
+                break;
+            case PER_CODE_PDF:
+                bytes = printedSymbolPdf(*encoder, symbol);
+                break;
+            default: {
+                const QImage bitmap = symbolBitmap(texts[items[index]], plain);
+                if (!bitmap.isNull())
+                    bytes = bmpFileBytes(bitmap, bitCount);
+                break;
+            }
+            }
+            if (!reason.isEmpty())
+                file.error = reason.toStdString();
+            else if (bytes.isEmpty())
+                file.error = NO_MEMORY;
+            else
+                file.bytes.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+            return file;
+        };
+        // A PNG at the printed size and resolution, twice over while it is made and written.
+        const auto side = static_cast<std::uint64_t>(printed.sizeMm / 25.4 * dpi) + 64;
+        job.bytesPerFile = 8 * side * side;
+        outcome = writeBatch(job, saver);
+        failures = saver.failures();
+    }
+    Repaint();
+
+    const QString count = QStringLiteral("已保存 %1 个，共 %2 个。").arg(outcome.written).arg(items.size());
+    const QString written =
+        QStringLiteral("已写入 %1 个文件，位于 %2").arg(outcome.written).arg(QDir::toNativeSeparators(folder));
+    if (!failures.isEmpty()) {
+        QString text = failureMessage(failures);
+        if (outcome.end == BatchOutcome::End::Stopped)
+            text += QStringLiteral("\n磁盘已满或无法写入，保存已停止：") + count;
+        dialogs().message(this, text + QStringLiteral("\n") + written, QString(), DialogSeam::Icon::Warning);
+    } else if (outcome.end == BatchOutcome::End::Cancelled) {
+        dialogs().message(this, QStringLiteral("保存已取消：") + count + QStringLiteral("\n") + written, QString(),
+                          DialogSeam::Icon::Information);
+    } else {
+        dialogs().message(this, QString::fromUtf8(SAVED_MESSAGE) + QStringLiteral("\n") + written, QString(),
+                          DialogSeam::Icon::Information);
     }
 }
 
@@ -956,7 +1341,8 @@ void CBatGenerateDlg::OnBnClickedSavePdf() {
     const double paperWidthMm = PaperWidthMm();
     const double paperHeightMm = PaperHeightMm();
     const std::vector<std::string> texts = m_itemTexts;
-    const PageStyle style = CurrentStyle();
+    std::vector<std::string> captions;
+    const PageStyle style = CopiedStyle(captions);
     const std::size_t pages = pageCountOf(texts.size(), style);
     // Every symbol is checked as the PDF draws it, rendered at the resolution a printer gives it.
     PageChecker checker(texts, style);

@@ -1,9 +1,10 @@
-// The batch window: imports the first column of a workbook, lays its texts out as QR
-// Code symbols on pages of a chosen paper size or on a label sheet, shows any page and writes every
-// page as a numbered BMP file (at the preview's size, or the paper's true size at a chosen
-// resolution), as one PDF of the paper's size, or to a printer. Opened modally from the main window,
-// whose version, level and colour it shows and lets the user change; the main window takes them
-// back when this window closes.
+// The batch window: imports a column of a sheet of a workbook (column A of Sheet1 unless the import's
+// settings name others), lays its texts out as QR Code symbols, with captions and the main window's
+// logo when asked, on pages of a chosen paper size or on a label sheet, shows any page and writes
+// every page as a numbered BMP file (at the preview's size, or the paper's true size at a chosen
+// resolution), as one PDF of the paper's size, or to a printer; or writes one file per text. Opened modally from the
+// main window, whose version, level and colour it shows and lets the user change; the main window takes them back when
+// this window closes.
 #pragma once
 
 #include <QDialog>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ImportOptions.h"
 #include "PageLayout.h"
 #include "PageRenderer.h"
 
@@ -80,6 +82,14 @@ public:
     void OnBnClickedGridLines();
     // Prints one page of the sheet's label outlines and numbers, with the printer offset.
     void OnBnClickedPrintTestPage();
+    // The captions (none, the texts, another column of the file, which is then read again) and the
+    // logo on the symbols, each kept in [Tessara].
+    void OnCbnSelchangeCaption();
+    void OnBnClickedLogo();
+    // Writes one file per non-empty text into a chosen folder: the printed symbol as the main
+    // window's Save writes it (PNG, SVG, PDF) or the symbol's bitmap (BMP), named by row or by text.
+    void OnBnClickedSavePerCode();
+    void OnCbnSelchangePerCode();
 
     // Hands the version, level and colour to the main window, then closes.
     void done(int result) override;
@@ -100,6 +110,19 @@ private:
     // Grid or label sheet and symbol style from the window's controls as they stand; no printer
     // offset.
     PageStyle CurrentStyle() const;
+    // CurrentStyle with its captions copied into captions, for work that must not see later changes.
+    PageStyle CopiedStyle(std::vector<std::string>& captions) const;
+    // The logo's share of every symbol's side: as the main window shows it over the first text's
+    // symbol. 0 without the logo.
+    int LogoPercent(const SymbolStyle& symbol) const;
+    // Asks for the import's settings of the file at path (its sheets listed); false when the user
+    // cancelled or the file could not be read, which is then told.
+    bool AskImportOptions(const QString& path, ImportOptions& options);
+    // Imports path with options; on success the texts and captions replace those before, and with
+    // tellNotes what the user should know of the file is told. False after telling the failure.
+    bool ImportFile(const QString& path, const ImportOptions& options, bool tellNotes);
+    // The caption column the window asks for (-1: none from the file).
+    int WantedCaptionColumn() const;
     // The label sheet chosen, or null for the grid.
     const PageLayout::LabelSheet* CurrentSheet() const;
     // The paper of the pages in millimetres: the sheet's, or the lists'.
@@ -152,12 +175,22 @@ private:
     QDoubleSpinBox* m_spinOffsetY = nullptr;
     QCheckBox* m_checkGridLines = nullptr;
     QPushButton* m_buttonPrintTestPage = nullptr;
+    QComboBox* m_comboCaption = nullptr;
+    QComboBox* m_comboCaptionColumn = nullptr;
+    QCheckBox* m_checkLogo = nullptr;
+    QPushButton* m_buttonSavePerCode = nullptr;
+    QComboBox* m_comboPerCodeFormat = nullptr;
+    QComboBox* m_comboPerCodeNaming = nullptr;
 
     QColor m_foreColor;
-    bool m_gridLines = true;      // the grid's lines
-    bool m_labelOutlines = false; // a sheet's label outlines
-    QString m_importedFile;       // the name of the file of the texts, without its folder
+    bool m_gridLines = true;       // the grid's lines
+    bool m_labelOutlines = false;  // a sheet's label outlines
+    QString m_importedFile;        // the name of the file of the texts, without its folder
+    QString m_importedPath;        // the same with its folder
+    ImportOptions m_importOptions; // the settings of that import
     std::vector<std::string> m_itemTexts;
+    std::vector<std::string> m_captions; // of column m_importOptions.captionColumn, as many as the texts
+    std::int64_t m_firstRow = 1;         // the sheet row of the first text
     PageLayout::PixelRect m_pageRect;
     int m_pageIndex = 0;
 };

@@ -108,6 +108,12 @@ public:
         QPrintDialog dialog(&printer, parent);
         return dialog.exec() == QDialog::Accepted;
     }
+
+    bool runDialog(QDialog& dialog) override {
+        if (!haveWidgets())
+            return false;
+        return dialog.exec() == QDialog::Accepted;
+    }
 };
 
 QtDialogs& qtDialogs() {

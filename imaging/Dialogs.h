@@ -6,6 +6,7 @@
 #include <QString>
 #include <optional>
 
+class QDialog;
 class QPrinter;
 class QWidget;
 
@@ -44,6 +45,9 @@ public:
     // The print dialog for printer, which it sets up (printer, paper, copies, pages); false when
     // cancelled.
     virtual bool choosePrinter(QWidget* parent, QPrinter& printer) = 0;
+    // A window's own modal dialog (its settings made, its controls named), run to its end: true
+    // when accepted, its controls then holding the answer.
+    virtual bool runDialog(QDialog& dialog) = 0;
 };
 
 // The seam in use: the real Qt dialogs unless a test installed its own. Without a GUI application

@@ -36,6 +36,17 @@ inline constexpr char OffsetY[] = "OffsetY";       // printing on a sheet: mm do
 inline constexpr char GridLines[] = "GridLines";   // 0: the grid pages without their lines; 1 or missing: with
 inline constexpr char LabelOutlines[] =
     "LabelOutlines"; // 1: a sheet's pages with the label outlines; 0 or missing: without
+// The batch window's import: the column of the texts, the header rows left out, how numbers read.
+inline constexpr char ImportColumn[] = "ImportColumn";     // 0 or missing: column A, 1: B ...
+inline constexpr char ImportSkipRows[] = "ImportSkipRows"; // header rows left out, 0 or missing: none
+inline constexpr char ImportNumbers[] = "ImportNumbers";   // 0 or missing: two decimals; 1: as the sheet shows
+// Captions under the batch window's symbols, and the main window's logo on them.
+inline constexpr char Caption[] = "Caption";             // 0 or missing: none; 1: the text; 2: another column
+inline constexpr char CaptionColumn[] = "CaptionColumn"; // that column, 0: A, 1: B ... (missing: B)
+inline constexpr char BatchLogo[] = "BatchLogo";         // 1: the logo on every symbol; 0 or missing: none
+// The batch window's one file per code.
+inline constexpr char PerCodeFormat[] = "PerCodeFormat"; // 0 or missing: PNG, 1: SVG, 2: PDF, 3: BMP
+inline constexpr char PerCodeNaming[] = "PerCodeNaming"; // 0 or missing: by row (0001.png), 1: by text
 } // namespace SettingsKeys
 
 // The value of key in section as an integer: optional spaces, an optional sign and decimal digits

@@ -1,5 +1,6 @@
 // The executable without arguments: the main window instead of a command. And the application
-// object: it runs the main window until the window is closed, and writes nothing as it ends.
+// object: it runs the main window until the window is closed, writes nothing as it ends, and speaks
+// the desktop's language.
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDir>
@@ -7,11 +8,17 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "ControlIds.h"
 #include "TessaraApp.h"
 #include "TessaraDlg.h"
+#include "WindowLanguage.h"
 #include "WorkingFolder.h"
 
 #ifndef TESSARA_EXECUTABLE
@@ -84,15 +91,68 @@ TEST(TessaraApp, ClosingTheMainWindowEndsTheRunAndWritesNothingAtExit) {
     EXPECT_EQ(folderContents(workingDir), atClose[1]);
 }
 
-// Qt's own dialogs speak the windows' language: their texts come from Debian's Qt translations.
-TEST(TessaraApp, QtsOwnDialogsSpeakTheWindowsLanguage) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+// Makes the application object and ends the process, having said on stderr the windows' language,
+// Qt's file dialog's "Look in:" and the main window's Save button.
+[[noreturn]] void reportWindowLanguage() {
     int argc = 1;
     char name[] = "app_tests";
     char* argv[] = {name, nullptr};
     const CTessaraApp app(argc, argv);
-    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "Look in:"), QString::fromUtf8("查找范围："));
-    EXPECT_EQ(QCoreApplication::translate("QColorDialog", "Select Color"), QString::fromUtf8("选择颜色"));
+    std::fprintf(stderr, "%s %s %s\n", app.windowLanguage() == WindowLanguage::Chinese ? "Chinese" : "English",
+                 qUtf8Printable(QCoreApplication::translate("QFileDialog", "Look in:")),
+                 qUtf8Printable(CTessaraDlg::tr("保存")));
+    std::fflush(stderr);
+    std::_Exit(0);
+}
+
+// The windows' language follows the desktop's first language, as LANGUAGE, LC_ALL, LC_MESSAGES and
+// LANG give it, and Qt's own dialogs follow the windows: Debian's Chinese translation of them, or
+// Qt's English.
+TEST(TessaraApp, WindowsAndQtsOwnDialogsSpeakTheDesktopsLanguage) {
+    // Each case in a new process, which reads its environment afresh.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const char* const variables[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    std::vector<std::pair<const char*, QByteArray>> saved;
+    for (const char* name : variables)
+        saved.emplace_back(name, qgetenv(name));
+    struct Case {
+        std::vector<std::pair<const char*, const char*>> environment;
+        const char* shown; // the language, Qt's file dialog's "Look in:", the Save button
+    };
+    const char* const chinese = "Chinese 查找范围： 保存";
+    const char* const english = "English Look in: Save";
+    const Case cases[] = {
+        {{{"LANG", "zh_CN.UTF-8"}}, chinese},
+        {{{"LANG", "zh_TW.UTF-8"}}, chinese},
+        {{{"LANG", "zh_HK.UTF-8"}}, chinese},
+        {{{"LANG", "zh_SG.UTF-8"}}, chinese},
+        {{{"LANG", "en_US.UTF-8"}, {"LANGUAGE", "zh_CN"}}, chinese},
+        {{{"LANG", "en_US.UTF-8"}, {"LC_MESSAGES", "zh_CN.UTF-8"}}, chinese},
+        {{{"LANG", "zh_CN.UTF-8"}, {"LC_ALL", "en_US.UTF-8"}}, english},
+        {{{"LANG", "zh_CN.UTF-8"}, {"LANGUAGE", "en_US:zh_CN"}}, english},
+        {{{"LANG", "en_US.UTF-8"}}, english},
+        {{{"LANG", "de_DE.UTF-8"}}, english},
+        {{{"LANG", "C"}}, english},
+        {{}, english},
+    };
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    for (const Case& c : cases) {
+        for (const char* name : variables)
+            qunsetenv(name);
+        std::string trace;
+        for (const auto& [name, value] : c.environment) {
+            qputenv(name, value);
+            trace += std::string(name) + "=" + value + " ";
+        }
+        SCOPED_TRACE(trace);
+        EXPECT_EXIT(reportWindowLanguage(), ::testing::ExitedWithCode(0), c.shown);
+    }
+    for (const auto& [name, value] : saved) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
 }
 
 // --workdir and --user-data make a folder the working folder before anything else, for the window

@@ -1,5 +1,6 @@
 #include "ScriptedSeam.h"
 
+#include <QDialog>
 #include <QPrinter>
 #include <utility>
 
@@ -60,6 +61,12 @@ bool ScriptedSeam::choosePrinter(QWidget*, QPrinter& printer) {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(file);
     return true;
+}
+
+bool ScriptedSeam::runDialog(QDialog& dialog) {
+    dialogNames.append(dialog.objectName());
+    const std::function<bool(QDialog&)> answer = take(dialogAnswers);
+    return answer && answer(dialog);
 }
 
 QStringList ScriptedSeam::messageTexts() const {

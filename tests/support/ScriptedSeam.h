@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -41,6 +42,9 @@ public:
     bool question(QWidget* parent, const QString& text, const QString& caption) override;
     // Sets printer to write a PDF to the front of printerFiles; an empty queue or name cancels.
     bool choosePrinter(QWidget* parent, QPrinter& printer) override;
+    // Records the dialog's object name and hands the dialog to the front of dialogAnswers, which
+    // may set its controls and returns whether it is accepted; an empty queue cancels.
+    bool runDialog(QDialog& dialog) override;
 
     // The texts of the messages shown, in order.
     QStringList messageTexts() const;
@@ -55,6 +59,7 @@ public:
     std::deque<QString> folders;
     std::deque<bool> answers; // an empty queue answers No
     std::deque<QString> printerFiles;
+    std::deque<std::function<bool(QDialog&)>> dialogAnswers;
 
     // What was asked, in order; the size of each is how often.
     std::vector<Message> messages;
@@ -64,6 +69,7 @@ public:
     QStringList folderTitles;
     std::vector<Message> questions; // icon unused
     int printDialogs = 0;
+    QStringList dialogNames; // the object names of the dialogs run
 };
 
 } // namespace testkit

@@ -2,6 +2,7 @@
 // seam: its controls and lists, the settings each list writes, the preview, import, Save (BMP pages
 // at the preview's size or at a resolution), Save PDF and Print.
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -26,6 +27,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <optional>
@@ -43,7 +45,10 @@
 #include "PageLayout.h"
 #include "PagePdf.h"
 #include "PageRenderer.h"
+#include "PrintedOutput.h"
 #include "ProfileFile.h"
+#include "QrEncoder.h"
+#include "QtSymbolReader.h"
 #include "ScriptedSeam.h"
 #include "TessaraDlg.h"
 #include "TestFiles.h"
@@ -77,9 +82,17 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
         return dialog;
     }
-    void import(CBatGenerateDlg& dialog, const QString& file) {
+    // Imports file, the import's settings dialog accepted as it opens, or after settings has set
+    // its controls.
+    void import(
+        CBatGenerateDlg& dialog, const QString& file, const std::function<void(QDialog&)>& settings = [](QDialog&) {}) {
         m_seam.openNames.push_back(file);
+        m_seam.dialogAnswers.push_back([settings](QDialog& answered) {
+            settings(answered);
+            return true;
+        });
         button(dialog, IDC_IMPORT)->click();
+        m_seam.dialogAnswers.clear(); // not asked when the file could not be read
     }
     static QComboBox* combo(const QWidget& dialog, int id) { return dialog.findChild<QComboBox*>(QString::number(id)); }
     static QPushButton* button(const QWidget& dialog, int id) {
@@ -132,6 +145,14 @@ QStringList sheetItems() {
     QStringList items{QStringLiteral("无")};
     for (const PageLayout::LabelSheet& sheet : PageLayout::labelSheetPresets())
         items.append(QString::fromStdString(sheet.name));
+    return items;
+}
+
+// The columns offered: A to Z, then AA to AZ.
+QStringList columnLetterItems() {
+    QStringList items;
+    for (int n = 0; n < 52; ++n)
+        items.append(QString(n < 26 ? "" : "A") + QChar(char16_t(u'A' + n % 26)));
     return items;
 }
 
@@ -295,6 +316,13 @@ TEST_F(BatchWindowTest, LayoutTextsAndLists) {
         {LaidOut::Kind::Control, IDC_GRID_LINES, "网格线", {466, 146, 60, 10}},
         {LaidOut::Kind::Control, IDC_PRINT_TEST_PAGE, "打印测试页", {466, 164, 60, 14}},
         {LaidOut::Kind::Control, IDC_IMPORT_SUMMARY, {}, {460, 194, 173, 34}},
+        {LaidOut::Kind::Label, 0, "标题:", {460, 233, 22, 8}},
+        {LaidOut::Kind::List, IDC_CAPTION, {}, {484, 231, 72, 50}, {"无", "二维码内容", "其他列"}},
+        {LaidOut::Kind::List, IDC_CAPTION_COLUMN, {}, {560, 231, 36, 100}, columnLetterItems()},
+        {LaidOut::Kind::Control, IDC_BATCH_LOGO, "在二维码上加商标", {460, 248, 173, 10}},
+        {LaidOut::Kind::Control, IDC_SAVE_PER_CODE, "逐个保存...", {460, 264, 55, 14}},
+        {LaidOut::Kind::List, IDC_PER_CODE_FORMAT, {}, {519, 265, 40, 60}, {"PNG", "SVG", "PDF", "BMP"}},
+        {LaidOut::Kind::List, IDC_PER_CODE_NAMING, {}, {563, 265, 70, 40}, {"按行号 (0001)", "按内容"}},
         {LaidOut::Kind::Control, IDC_PREV_PAGE, "上一页", {460, 287, 45, 14}},
         {LaidOut::Kind::Control, IDC_PAGE_NUMBER, {}, {507, 290, 79, 8}},
         {LaidOut::Kind::Control, IDC_NEXT_PAGE, "下一页", {588, 287, 45, 14}},
@@ -468,9 +496,10 @@ TEST_F(BatchWindowTest, ImportCancelKeepsTheListAndASecondImportReplacesIt) {
 // The message of a failed import is one line: the file, the reason in the window's words, and that
 // nothing was imported. A value of the file that looks like markup is shown as it stands.
 TEST_F(BatchWindowTest, AFailedImportSaysWhatFailedInWhichFile) {
+    // A workbook that lists no worksheet: nothing to choose, and Sheet1 is not there.
     std::vector<ZipEntry> noSheet1 = simpleXlsxParts(R"(<row r="1"><c><v>1</v></c></row>)");
-    const std::string sheetName = R"(name="Sheet1")";
-    noSheet1[2].content.replace(noSheet1[2].content.find(sheetName), sheetName.size(), R"(name="Data")");
+    const std::string sheetEntry = R"(<sheet name="Sheet1" sheetId="1" r:id="rId1"/>)";
+    noSheet1[2].content.erase(noSheet1[2].content.find(sheetEntry), sheetEntry.size());
     writeZip(path("nosheet.xlsx"), noSheet1);
     writeZip(path("markup.xlsx"),
              simpleXlsxParts(R"(<row r="1"/><row r="2"><c><v>&lt;b&gt;12&lt;/b&gt;</v></c></row>)"));
@@ -1389,6 +1418,298 @@ TEST_F(PrintReadyTest, UntouchedNewControlsLeaveTheFilesAsTheyWere) {
     };
     EXPECT_FALSE(bytes(pdf).empty());
     EXPECT_EQ(bytes(pdf), bytes(reference));
+}
+
+// A workbook of two sheets: Sheet1 (a header row, a number) and Data (a header row, texts in A and
+// numbers in B).
+void writeTwoSheets(const std::string& file) {
+    std::vector<ZipEntry> parts = simpleXlsxParts(
+        R"(<row r="1"><c t="inlineStr"><is><t>head</t></is></c><c t="inlineStr"><is><t>note</t></is></c></row>)"
+        R"(<row r="2"><c><v>12</v></c><c t="inlineStr"><is><t>x</t></is></c></row>)");
+    parts[2].content.insert(parts[2].content.find("</sheets>"), R"(<sheet name="Data" sheetId="2" r:id="rId9"/>)");
+    parts[3].content.insert(
+        parts[3].content.rfind("</Relationships>"),
+        R"(<Relationship Id="rId9" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet2.xml"/>)");
+    parts.push_back(
+        {"xl/worksheets/sheet2.xml",
+         worksheetXml(
+             R"(<row r="1"><c t="inlineStr"><is><t>名称</t></is></c><c t="inlineStr"><is><t>值</t></is></c></row>)"
+             R"(<row r="2"><c t="inlineStr"><is><t>d-a</t></is></c><c><v>7</v></c></row>)"
+             R"(<row r="3"><c t="inlineStr"><is><t>d-b</t></is></c><c><v>3.5</v></c></row>)")});
+    writeZip(file, parts);
+}
+
+// Sets the import's settings dialog: the sheet by name (empty: as it opens), the column's index,
+// the header rows and the numbers' item.
+std::function<void(QDialog&)> importSettings(const QString& sheet, int column, int skip, int numbers) {
+    return [=](QDialog& settings) {
+        if (!sheet.isEmpty()) {
+            QComboBox* sheets = settings.findChild<QComboBox*>(QString::number(IDC_IMPORT_SHEET));
+            sheets->setCurrentIndex(sheets->findText(sheet));
+        }
+        settings.findChild<QComboBox*>(QString::number(IDC_IMPORT_COLUMN))->setCurrentIndex(column);
+        settings.findChild<QSpinBox*>(QString::number(IDC_IMPORT_SKIP))->setValue(skip);
+        settings.findChild<QComboBox*>(QString::number(IDC_IMPORT_NUMBERS))->setCurrentIndex(numbers);
+    };
+}
+
+TEST_F(BatchWindowTest, TheImportsSettingsChooseSheetColumnHeaderRowsAndNumbers) {
+    const std::string book = path("book.xlsx");
+    writeTwoSheets(book);
+    struct Case {
+        QString sheet;
+        int column, skip, numbers;
+        std::vector<std::string> texts;
+        QString summary;
+    };
+    const Case cases[] = {
+        {{}, 0, 0, 0, {"head", "12.00"}, QStringLiteral("book.xlsx：已导入 2 条，共 2 页")},
+        {QStringLiteral("Data"),
+         0,
+         0,
+         0,
+         {"名称", "d-a", "d-b"},
+         QStringLiteral("book.xlsx：已导入 3 条，共 3 页（工作表“Data”）")},
+        {QStringLiteral("Data"),
+         1,
+         1,
+         1,
+         {"7", "3.5"},
+         QStringLiteral("book.xlsx：已导入 2 条，共 2 页（工作表“Data”，B 列，从第 2 行起）")},
+        {QStringLiteral("Sheet1"), 1, 0, 0, {"note", "x"}, QStringLiteral("book.xlsx：已导入 2 条，共 2 页（B 列）")},
+    };
+    const auto dialog = open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.summary.toStdString());
+        QStringList sheets;
+        QString preselected;
+        import(*dialog, QString::fromStdString(book), [&](QDialog& settings) {
+            EXPECT_EQ(settings.windowTitle(), QStringLiteral("导入设置"));
+        const QComboBox* list = settings.findChild<QComboBox*>(QString::number(IDC_IMPORT_SHEET));
+        sheets = items(*list);
+        preselected = list->currentText();
+        importSettings(c.sheet, c.column, c.skip, c.numbers)(settings);
+    });
+    EXPECT_EQ(sheets, (QStringList{"Sheet1", "Data"}));
+    EXPECT_EQ(preselected, QStringLiteral("Sheet1")); // the sheet is not kept: it belongs to the file
+    EXPECT_EQ(dialog->itemTexts(), c.texts);
+    EXPECT_EQ(dialog->findChild<QLabel*>(QString::number(IDC_IMPORT_SUMMARY))->text(), c.summary);
+}
+EXPECT_TRUE(m_seam.messages.empty());
+EXPECT_EQ(m_seam.dialogNames, QStringList(std::size(cases), QStringLiteral("ImportSettings")));
+
+// The column, the header rows and the numbers are kept for the next import; a text file has no
+// sheets to choose, and the field counts from the first.
+EXPECT_EQ(GetPrivateProfileInt(SettingsKeys::Tessara, SettingsKeys::ImportColumn, -1), 1);
+EXPECT_EQ(GetPrivateProfileInt(SettingsKeys::Tessara, SettingsKeys::ImportSkipRows, -1), 0);
+std::ofstream(path("two.csv"), std::ios::binary) << "t,c\r\n1,one\r\n2,two\r\n";
+bool sheetShown = true;
+int column = -1;
+    import(*dialog, QString::fromStdString(path("two.csv")), [&](QDialog& settings) {
+        sheetShown = settings.findChild<QComboBox*>(QString::number(IDC_IMPORT_SHEET))->isVisibleTo(&settings);
+    column = settings.findChild<QComboBox*>(QString::number(IDC_IMPORT_COLUMN))->currentIndex();
+    } // namespace
+);
+EXPECT_FALSE(sheetShown);
+EXPECT_EQ(column, 1);
+EXPECT_EQ(dialog->itemTexts(), (std::vector<std::string>{"c", "one", "two"}));
+
+// Cancel in the settings imports nothing; a workbook without Sheet1 offers its first sheet.
+m_seam.openNames.push_back(QString::fromStdString(book));
+button(*dialog, IDC_IMPORT)->click();
+EXPECT_EQ(dialog->itemTexts(), (std::vector<std::string>{"c", "one", "two"}));
+std::vector<ZipEntry> other = simpleXlsxParts(R"(<row r="1"><c t="inlineStr"><is><t>only</t></is></c></row>)");
+other[2].content.replace(other[2].content.find("Sheet1"), 6, "Liste");
+writeZip(path("other.xlsx"), other);
+import(*dialog, QString::fromStdString(path("other.xlsx")), importSettings({}, 0, 0, 0));
+EXPECT_EQ(dialog->itemTexts(), (std::vector<std::string>{"only"}));
+}
+
+// A picture file of a solid red square, as the main window's 商标 button loads it.
+QString writeLogo(const std::string& file) {
+    QImage logo(40, 40, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    logo.save(QString::fromStdString(file), "PNG");
+    return QString::fromStdString(file);
+}
+
+bool isRed(QRgb pixel) {
+    return qRed(pixel) > 200 && qGreen(pixel) < 80 && qBlue(pixel) < 80;
+}
+
+// Captions, the text or another column, are drawn under the symbols of the saved PDF exactly as
+// the page writer draws them, and the symbols still read.
+TEST_F(PrintReadyTest, CaptionsReachTheSavedPdf) {
+    std::ofstream(path("pairs.csv"), std::ios::binary)
+        << "SKU-001,Bolt M3\r\nSKU-002,\xE8\x9E\xBA\xE6\xAF\x8D M4\r\nSKU-003,Washer\r\n";
+    const std::vector<std::string> texts{"SKU-001", "SKU-002", "SKU-003"};
+    const std::vector<std::string> column{"Bolt M3", "螺母 M4", "Washer"};
+    struct Case {
+        int caption;
+        const std::vector<std::string>* captions;
+    };
+    for (const Case& c : {Case{1, &texts}, Case{2, &column}}) {
+        SCOPED_TRACE(c.caption);
+        const auto dialog = openWithLabels({});
+        import(*dialog, QString::fromStdString(path("pairs.csv")), importSettings({}, 0, 0, 0));
+        combo(*dialog, IDC_CAPTION)->setCurrentIndex(c.caption); // column B is offered first
+        EXPECT_EQ(combo(*dialog, IDC_CAPTION_COLUMN)->isEnabled(), c.caption == 2);
+        EXPECT_EQ(dialog->itemTexts(), texts);
+        const std::string pdf = path("captions.pdf");
+        m_seam.saveNames.push_back(QString::fromStdString(pdf));
+        button(*dialog, IDC_SAVE_PDF)->click();
+
+        PageStyle reference = style(3, 2);
+        reference.captions = c.captions;
+        reference.paperWidthMm = 210;
+        PdfPageObserver quiet;
+        ASSERT_EQ(writePagesPdf(path("reference.pdf"), texts, reference, 210, 297, quiet).end, PdfOutcome::End::Done);
+        const auto bytes = [](const std::string& name) {
+            std::ifstream file(name, std::ios::binary);
+            return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        };
+        EXPECT_EQ(bytes(pdf), bytes(path("reference.pdf")));
+
+        // Read back: every symbol decodes and ink lies under it, inside its cell.
+        const std::vector<QImage> rendered = renderPdfPages(pdf, 150);
+        ASSERT_EQ(rendered.size(), 1u);
+        const PageLayout::PixelRect page{0, 0, rendered[0].width(), rendered[0].height()};
+        reference.paperWidthMm = 210;
+        for (const PageLayout::SymbolPlacement& symbol : pageSymbols(page, 0, texts.size(), reference)) {
+            SCOPED_TRACE(symbol.textIndex);
+            const auto decoded = decodeArea(rendered[0], toQRect(symbol.rect));
+            ASSERT_TRUE(decoded);
+            EXPECT_EQ(decoded->text, texts[symbol.textIndex]);
+            EXPECT_GT(inkPixels(rendered[0], toQRect(symbol.caption)), 20);
+            EXPECT_GT(symbol.caption.top, symbol.rect.bottom - 2);
+        }
+    }
+    EXPECT_EQ(GetPrivateProfileInt(SettingsKeys::Tessara, SettingsKeys::Caption, -1), 2);
+    EXPECT_EQ(GetPrivateProfileInt(SettingsKeys::Tessara, SettingsKeys::CaptionColumn, -1), 1);
+    const auto dialog = open();
+    EXPECT_EQ(combo(*dialog, IDC_CAPTION)->currentIndex(), 2);
+}
+
+// The main window's logo on every symbol of the pages, at its share; the symbols still read. Without
+// a logo in the main window the check box can't be ticked and says why.
+TEST_F(PrintReadyTest, TheMainWindowsLogoOnEverySymbol) {
+    const std::vector<std::string> texts = numberedTexts(6);
+    {
+        const auto dialog = openWithLabels(texts);
+        QCheckBox* logo = dialog->findChild<QCheckBox*>(QString::number(IDC_BATCH_LOGO));
+        EXPECT_FALSE(logo->isEnabled());
+        EXPECT_FALSE(logo->toolTip().isEmpty());
+    }
+    m_seam.openNames.push_back(writeLogo(path("logo.png")));
+    button(m_main, IDC_LOGO)->click();
+    combo(m_main, IDC_LOGOSIZE)->setCurrentIndex(6); // "10"
+
+    const auto dialog = openWithLabels(texts);
+    QCheckBox* logo = dialog->findChild<QCheckBox*>(QString::number(IDC_BATCH_LOGO));
+    ASSERT_TRUE(logo->isEnabled());
+    EXPECT_FALSE(logo->isChecked());
+    logo->click();
+    EXPECT_EQ(GetPrivateProfileInt(SettingsKeys::Tessara, SettingsKeys::BatchLogo, -1), 1);
+
+    combo(*dialog, IDC_BATCH_LEVEL)->setCurrentIndex(3); // H: room for the logo
+    combo(*dialog, IDC_PAGE_DPI)->setCurrentIndex(1);    // 150 dpi
+    const QString folder = QString::fromStdString(path("pages"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    m_seam.folders.push_back(folder);
+    button(*dialog, IDOK)->click();
+    EXPECT_EQ(m_seam.messageTexts().size(), 1);
+    EXPECT_TRUE(m_seam.messageTexts().front().contains(QStringLiteral("全部可扫描")))
+        << m_seam.messageTexts().front().toStdString();
+    const QImage page = readPicture(path("pages/1.bmp"));
+    expectPageSymbols(page, 0, texts, 3, 2);
+    const PageLayout::PageGrid grid = PageLayout::pageGrid({0, 0, page.width(), page.height()}, 3, 2);
+    for (const PageLayout::SymbolPlacement& symbol : grid.symbols(0, texts.size())) {
+        const QRect area = toQRect(symbol.rect);
+        EXPECT_TRUE(isRed(page.pixel(area.center()))) << symbol.textIndex;
+    }
+    // The logo's share is the main window's for this version: 2 * (6 + 5) preview pixels.
+    SymbolStyle levelH;
+    levelH.level = 3;
+    const auto encoder = encodePageSymbol(texts[0], levelH);
+    ASSERT_TRUE(encoder);
+    const int percent = previewLogoPercent(6, encoder->moduleCount);
+    const QRect first = toQRect(grid.symbols(0, texts.size()).front().rect);
+    int red = 0;
+    for (int x = first.left(); x <= first.right(); ++x)
+        red += isRed(page.pixel(x, first.center().y())) ? 1 : 0;
+    const double symbolSide = first.width() * encoder->moduleCount / (encoder->moduleCount + 2.0); // margin 1
+    EXPECT_NEAR(red, symbolSide * percent / 100, 3);
+}
+
+// One file per non-empty text in a chosen folder, named by row or by text, each file the main
+// window's printed symbol (PNG) or read back (PDF, SVG, BMP); the choices are kept.
+TEST_F(BatchWindowTest, OneFilePerCode) {
+    const std::vector<std::string> texts{"same", "", "same", "x/y"};
+    const auto dialog = open();
+    import(*dialog, csv(texts));
+    const QString folder = QString::fromStdString(path("codes"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    m_seam.folders.push_back(folder);
+    button(*dialog, IDC_SAVE_PER_CODE)->click();
+    EXPECT_EQ(m_seam.folderTitles, QStringList{QStringLiteral("请选择需要保存的目录：")});
+    EXPECT_EQ(m_seam.messageTexts(),
+              QStringList{QStringLiteral("保存成功\n已写入 3 个文件，位于 ") + QDir::toNativeSeparators(folder)});
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), (QStringList{"0001.png", "0003.png", "0004.png"}));
+    // Byte for byte what the main window's Save as PNG writes for the text at its size and resolution.
+    for (const auto& [name, text] : {std::pair{"0001.png", "same"}, std::pair{"0004.png", "x/y"}}) {
+        SCOPED_TRACE(name);
+        const auto encoder = encodePageSymbol(text, SymbolStyle{});
+        ASSERT_TRUE(encoder);
+        PrintedSymbol printed;
+        printed.sizeMm = m_main.printSizeMm();
+        QString reason;
+        QFile file(folder + QStringLiteral("/") + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), pngBytes(printedPicture(*encoder, printed, m_main.printDpi(), reason)));
+        const testkit::SymbolReading reading = testkit::readSymbol(QImage(file.fileName()));
+        EXPECT_TRUE(reading.valid);
+        EXPECT_EQ(reading.text, text);
+    }
+
+    // Named by text, the second "same" takes " (2)"; the other formats.
+    combo(*dialog, IDC_PER_CODE_NAMING)->setCurrentIndex(1);
+    for (const int format : {1, 2, 3}) {
+        const QString suffix = QStringList{"png", "svg", "pdf", "bmp"}[format];
+        SCOPED_TRACE(suffix.toStdString());
+        combo(*dialog, IDC_PER_CODE_FORMAT)->setCurrentIndex(format);
+        const QString into = QString::fromStdString(path("by-text-" + suffix.toStdString()));
+        ASSERT_TRUE(QDir().mkpath(into));
+        m_seam.folders.push_back(into);
+        button(*dialog, IDC_SAVE_PER_CODE)->click();
+        EXPECT_EQ(QDir(into).entryList(QDir::Files | QDir::Hidden),
+                  (QStringList{"same (2)." + suffix, "same." + suffix, "x_y." + suffix}));
+        const std::string second = (into + "/same (2)." + suffix).toStdString();
+        QImage picture;
+        if (format == 2) {
+            const std::vector<QImage> pages = renderPdfPages(second, 300);
+            ASSERT_EQ(pages.size(), 1u);
+            picture = pages.front();
+        } else if (format == 3) {
+            picture = readPicture(second).scaled(QSize(29, 29) * 8); // one pixel a module
+        } else {
+            EXPECT_TRUE(QFile(QString::fromStdString(second)).size() > 0);
+            continue; // the SVG writer is the main window's, read back in its own tests
+        }
+        const testkit::SymbolReading reading = testkit::readSymbol(picture, QRect(), 24, Qt::white);
+        EXPECT_TRUE(reading.valid);
+        EXPECT_EQ(reading.text, "same");
+    }
+    EXPECT_EQ(GetPrivateProfileInt(SettingsKeys::Tessara, SettingsKeys::PerCodeFormat, -1), 3);
+    EXPECT_EQ(GetPrivateProfileInt(SettingsKeys::Tessara, SettingsKeys::PerCodeNaming, -1), 1);
+
+    // Nothing imported: nothing to save, and no folder asked.
+    const auto empty = open();
+    m_seam.messages.clear();
+    button(*empty, IDC_SAVE_PER_CODE)->click();
+    EXPECT_EQ(m_seam.folderTitles.size(), 4);
+    ASSERT_EQ(m_seam.messages.size(), 1u);
+    EXPECT_EQ(m_seam.messages.front().icon, DialogSeam::Icon::Warning);
+    EXPECT_EQ(combo(*empty, IDC_PER_CODE_FORMAT)->currentIndex(), 3);
 }
 
 TEST_F(BatchWindowTest, OpensModallyFromTheMainWindowsButton) {
