@@ -23,7 +23,13 @@ int mulDivRound(int a, int b, int c) {
 } // namespace
 
 QFont dialogFont() {
-    QFont font(QStringLiteral("MS Shell Dlg"));
+    // The Latin families are named after "MS Shell Dlg": fontconfig substitutes a family it lacks by
+    // the desktop's language, and under a Chinese one gives a CJK font, taller and narrower in its
+    // Latin letters, that changes the base units. Han characters still come from the system's
+    // fallback for them.
+    QFont font;
+    font.setFamilies({QStringLiteral("MS Shell Dlg"), QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
+                      QStringLiteral("Noto Sans"), QStringLiteral("Arial")});
     font.setPointSize(8);
     return font;
 }

@@ -20,7 +20,9 @@ struct DialogBaseUnits {
     int charHeight; // height of the font, in pixels
 };
 
-// The font of the windows: "MS Shell Dlg" at 8 points, or what the system substitutes for it.
+// The font of the windows at 8 points: "MS Shell Dlg" where installed, else the first of DejaVu Sans,
+// Liberation Sans, Noto Sans and Arial that is, whatever the desktop's language, so the windows lay out
+// alike under every locale.
 QFont dialogFont();
 
 // Base units of `font`: the width of the 52 letters A-Z, a-z divided by 52 and rounded, and the

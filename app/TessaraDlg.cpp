@@ -35,6 +35,7 @@
 #include "ProfileFile.h"
 #include "ProposedFileName.h"
 #include "QrEncoder.h"
+#include "RememberedFolder.h"
 #include "VectorCheck.h"
 
 using namespace ControlIds;
@@ -575,21 +576,22 @@ void CTessaraDlg::OnBnClickedForeColor() {
     }
 }
 
-void CTessaraDlg::ReplacePicture(std::unique_ptr<QImage>& member) {
-    const QString path = dialogs().openFileName(this, tr("打开"), tr(PICTURE_FILTER));
+void CTessaraDlg::ReplacePicture(std::unique_ptr<QImage>& member, const char* folderKey) {
+    const QString path = dialogs().openFileName(this, tr("打开"), tr(PICTURE_FILTER), rememberedFolder(folderKey));
     if (path.isEmpty())
         return;
+    rememberFolderOf(folderKey, path);
     // The chosen file replaces the picture even when it can't be decoded: it then draws nothing.
     member = std::make_unique<QImage>(path);
     Repaint();
 }
 
 void CTessaraDlg::OnBnClickedBackImage() {
-    ReplacePicture(m_pBackImage);
+    ReplacePicture(m_pBackImage, SettingsKeys::LastPictureFolder);
 }
 
 void CTessaraDlg::OnBnClickedLogo() {
-    ReplacePicture(m_pLogoImage);
+    ReplacePicture(m_pLogoImage, SettingsKeys::LastLogoFolder);
 }
 
 void CTessaraDlg::OnBnClickedBatch() {
@@ -613,9 +615,11 @@ void CTessaraDlg::OnBnClickedOk() {
     const float zoom = static_cast<float>(std::max(0, m_comboZoom->currentIndex()) + 1) * 0.25f;
     const QString proposed = ProposedFileName(EditText(), QStringLiteral(".bmp"));
     const DialogSeam::SaveChoice choice =
-        dialogs().saveFile(this, tr(SAVE_CAPTION), proposed, saveFilters(), QStringLiteral("bmp"));
+        dialogs().saveFile(this, tr(SAVE_CAPTION), proposed, saveFilters(), QStringLiteral("bmp"),
+                           rememberedFolder(SettingsKeys::LastSaveFolder));
     if (choice.path.isEmpty())
         return;
+    rememberFolderOf(SettingsKeys::LastSaveFolder, choice.path);
     const SaveFormat format = chosenFormat(choice.path, choice.filter);
     const QString path = savedFileName(choice.path, format);
     // The dialog asked before replacing the name it was given, not the one with the suffix added.

@@ -142,7 +142,8 @@ private:
     std::unique_ptr<CQrEncoder> EncodeCurrent() const;
     // The bytes that EncodeCurrent hands the encoder.
     QByteArray EncodedText() const;
-    void ReplacePicture(std::unique_ptr<QImage>& member);
+    // Opens a picture from the dialog that starts in, and keeps, the folder under folderKey.
+    void ReplacePicture(std::unique_ptr<QImage>& member, const char* folderKey);
     // The printed symbol of encoder as the preview shows it: the foreground colour, the background
     // picture when one is loaded, the logo when the logo list asks for one, at the chosen size.
     PrintedSymbol CurrentPrintedSymbol(const CQrEncoder& encoder) const;

@@ -51,6 +51,7 @@
 #include "PrintedOutput.h"
 #include "ProfileFile.h"
 #include "QrEncoder.h"
+#include "RememberedFolder.h"
 #include "TessaraDlg.h"
 #include "VectorCheck.h"
 #include "WorkbookReader.h"
@@ -64,19 +65,21 @@ namespace {
 constexpr int DIALOG_WIDTH = 640;
 constexpr int DIALOG_HEIGHT = 308;
 
-const char* const HELP_TEXT = "1.导入功能能只能导入EXCEL一列数据,\r\n\r\n"
-                              "2.通过调整行列数边距  来让二维码满足打印  要求\r\n\r\n"
-                              "3.保存的时候选择一个  文件夹，会自动将  EXCEL中第一列的所有  数据全部生成二维码\r\n\r\n"
-                              "4.生成的多个BMP文件  大小是按照纸张的高度  和宽度进行配置的\r\n\r\n"
-                              "5.将生成的BMP根据需要  铺在WORD中进行放大或  缩小打印";
-const char* const WORKBOOK_FILTER = "(*.xlsx;*.xls) (*.xlsx *.xls);;CSV (*.csv);;所有文件 (*)";
+const char* const HELP_TEXT = QT_TRANSLATE_NOOP(
+    "CBatGenerateDlg", "1.导入功能能只能导入EXCEL一列数据,\r\n\r\n"
+                       "2.通过调整行列数边距  来让二维码满足打印  要求\r\n\r\n"
+                       "3.保存的时候选择一个  文件夹，会自动将  EXCEL中第一列的所有  数据全部生成二维码\r\n\r\n"
+                       "4.生成的多个BMP文件  大小是按照纸张的高度  和宽度进行配置的\r\n\r\n"
+                       "5.将生成的BMP根据需要  铺在WORD中进行放大或  缩小打印");
+const char* const WORKBOOK_FILTER =
+    QT_TRANSLATE_NOOP("CBatGenerateDlg", "(*.xlsx;*.xls) (*.xlsx *.xls);;CSV (*.csv);;所有文件 (*)");
 // LibreOffice's workbooks, offered after the CSV entry of the filter above.
 const char* const OPEN_DOCUMENT_FILTER = "OpenDocument (*.ods *.fods)";
-const char* const FOLDER_TITLE = "请选择需要保存的目录：";
-const char* const SAVED_MESSAGE = "保存成功";
+const char* const FOLDER_TITLE = QT_TRANSLATE_NOOP("CBatGenerateDlg", "请选择需要保存的目录：");
+const char* const SAVED_MESSAGE = QT_TRANSLATE_NOOP("CBatGenerateDlg", "保存成功");
 // The second line after 保存成功 of a PDF: its pages and where it is.
-const char* const SAVED_PDF_MESSAGE = "已写入 1 个文件（共 %1 页）：%2";
-const char* const PDF_FILTER = "PDF 文档(*.pdf)";
+const char* const SAVED_PDF_MESSAGE = QT_TRANSLATE_NOOP("CBatGenerateDlg", "已写入 1 个文件（共 %1 页）：%2");
+const char* const PDF_FILTER = QT_TRANSLATE_NOOP("CBatGenerateDlg", "PDF 文档(*.pdf)");
 // Why a page or a per-code file could not be made, as MadeFile::error says it.
 const char* const NO_MEMORY = "not enough memory for the page";
 // The columns offered for the texts and the captions: A to AZ.
@@ -99,8 +102,9 @@ constexpr double PAPER_TOLERANCE_MM = 1.0;
 constexpr double MAX_OFFSET_MM = 50;
 
 // The items of the main window's level list.
-const QStringList LEVEL_ITEMS{QStringLiteral("L(%7)"), QStringLiteral("M(%15)"), QStringLiteral("Q(%25)"),
-                              QStringLiteral("H(%30)")};
+const char* const LEVEL_ITEMS[] = {
+    QT_TRANSLATE_NOOP("CBatGenerateDlg", "L(%7)"), QT_TRANSLATE_NOOP("CBatGenerateDlg", "M(%15)"),
+    QT_TRANSLATE_NOOP("CBatGenerateDlg", "Q(%25)"), QT_TRANSLATE_NOOP("CBatGenerateDlg", "H(%30)")};
 
 // A length in millimetres kept in [Tessara]: a plain decimal number within +-MAX_OFFSET_MM, else 0.
 double storedOffset(const char* key) {
@@ -111,6 +115,14 @@ double storedOffset(const char* key) {
     if (error != std::errc() || stop != end || !std::isfinite(value) || std::abs(value) > MAX_OFFSET_MM)
         return 0;
     return value;
+}
+
+// The items as the window's language gives them.
+template <std::size_t N> QStringList translated(const char* const (&items)[N]) {
+    QStringList texts;
+    for (const char* item : items)
+        texts.append(CBatGenerateDlg::tr(item));
+    return texts;
 }
 
 QString millimetres(double mm) {
@@ -139,7 +151,7 @@ std::map<QString, unsigned long long> numberedPageFiles(const QString& folder) {
 QStringList pageDpiItems() {
     QStringList items;
     for (const int dpi : PAGE_DPIS)
-        items.append(dpi == PREVIEW_SIZE ? QStringLiteral("预览大小") : QStringLiteral("%1 dpi").arg(dpi));
+        items.append(dpi == PREVIEW_SIZE ? CBatGenerateDlg::tr("预览大小") : QStringLiteral("%1 dpi").arg(dpi));
     return items;
 }
 
@@ -164,19 +176,19 @@ void growToItems(QComboBox* list, int limit) {
 QString writeFailureText(int error) {
     switch (error) {
     case NOT_A_REGULAR_FILE:
-        return QStringLiteral("同名的设备或管道已存在");
+        return CBatGenerateDlg::tr("同名的设备或管道已存在");
     case EISDIR:
-        return QStringLiteral("同名的文件夹已存在");
+        return CBatGenerateDlg::tr("同名的文件夹已存在");
     case ENOSPC:
     case EDQUOT:
-        return QStringLiteral("磁盘空间不足");
+        return CBatGenerateDlg::tr("磁盘空间不足");
     case EFBIG:
-        return QStringLiteral("文件太大");
+        return CBatGenerateDlg::tr("文件太大");
     case EACCES:
     case EPERM:
-        return QStringLiteral("没有写入权限");
+        return CBatGenerateDlg::tr("没有写入权限");
     case EROFS:
-        return QStringLiteral("只读的文件系统");
+        return CBatGenerateDlg::tr("只读的文件系统");
     default:
         return QString::fromLocal8Bit(std::strerror(error));
     }
@@ -204,13 +216,13 @@ public:
     ImportSettingsDlg(QWidget* parent, const QString& fileName, const std::vector<std::string>& sheets, bool textFile)
         : QDialog(parent), m_textFile(textFile), m_sheetNames(sheets) {
         setObjectName(QStringLiteral("ImportSettings"));
-        setWindowTitle(QStringLiteral("导入设置"));
+        setWindowTitle(CBatGenerateDlg::tr("导入设置"));
         setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
         setFont(dialogFont());
         auto* form = new QFormLayout(this);
         auto* file = new QLabel(fileName, this);
         file->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        form->addRow(QStringLiteral("文件:"), file);
+        form->addRow(CBatGenerateDlg::tr("文件:"), file);
         m_sheet = new QComboBox(this);
         m_sheet->setObjectName(QString::number(ControlIds::IDC_IMPORT_SHEET));
         for (const std::string& name : sheets)
@@ -221,7 +233,7 @@ public:
                                                           : 0);
         m_sheet->setEnabled(!sheets.empty());
         if (!textFile)
-            form->addRow(QStringLiteral("工作表:"), m_sheet);
+            form->addRow(CBatGenerateDlg::tr("工作表:"), m_sheet);
         else
             m_sheet->hide();
         using namespace SettingsKeys;
@@ -230,20 +242,20 @@ public:
         m_column->addItems(columnItems());
         keepToItems(m_column);
         m_column->setCurrentIndex(storedIndex(ImportColumn, OFFERED_COLUMNS, 0));
-        form->addRow(textFile ? QStringLiteral("列（第几个字段）:") : QStringLiteral("列:"), m_column);
+        form->addRow(textFile ? CBatGenerateDlg::tr("列（第几个字段）:") : CBatGenerateDlg::tr("列:"), m_column);
         m_skip = new QSpinBox(this);
         m_skip->setObjectName(QString::number(ControlIds::IDC_IMPORT_SKIP));
         m_skip->setRange(0, 1000000);
         m_skip->setValue(std::max(0, GetPrivateProfileInt(Tessara, ImportSkipRows, 0)));
-        form->addRow(QStringLiteral("跳过表头行数:"), m_skip);
+        form->addRow(CBatGenerateDlg::tr("跳过表头行数:"), m_skip);
         m_numbers = new QComboBox(this);
         m_numbers->setObjectName(QString::number(ControlIds::IDC_IMPORT_NUMBERS));
-        m_numbers->addItems({QStringLiteral("两位小数 (12.00)"), QStringLiteral("按表格显示 (12)")});
+        m_numbers->addItems({CBatGenerateDlg::tr("两位小数 (12.00)"), CBatGenerateDlg::tr("按表格显示 (12)")});
         m_numbers->setCurrentIndex(GetPrivateProfileInt(Tessara, ImportNumbers, 0) == 1 ? 1 : 0);
-        form->addRow(QStringLiteral("数字格式:"), m_numbers);
+        form->addRow(CBatGenerateDlg::tr("数字格式:"), m_numbers);
         auto* buttons = new QDialogButtonBox(this);
-        buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole)->setDefault(true);
-        buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+        buttons->addButton(CBatGenerateDlg::tr("确定"), QDialogButtonBox::AcceptRole)->setDefault(true);
+        buttons->addButton(CBatGenerateDlg::tr("取消"), QDialogButtonBox::RejectRole);
         connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
         connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
         form->addRow(buttons);
@@ -285,7 +297,7 @@ class PageProgress {
 public:
     // pageLabel holds %1 (the page being done, from 1) and %2 (the number of pages).
     PageProgress(QWidget& window, const QString& label, const QString& pageLabel, std::size_t pages)
-        : m_progress(label, QStringLiteral("取消"), 0, static_cast<int>(pages), &window), m_pageLabel(pageLabel),
+        : m_progress(label, CBatGenerateDlg::tr("取消"), 0, static_cast<int>(pages), &window), m_pageLabel(pageLabel),
           m_pages(pages) {
         for (QWidget* control : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
             if (control->isEnabled() && (qobject_cast<QComboBox*>(control) || qobject_cast<QAbstractButton*>(control) ||
@@ -339,10 +351,10 @@ public:
     void failed(std::size_t index, const std::string& path, int error, const MadeFile& file) override {
         QString reason = writeFailureText(error);
         if (file.error == NO_MEMORY)
-            reason = QStringLiteral("内存不足");
+            reason = CBatGenerateDlg::tr("内存不足");
         else if (!file.error.empty())
             reason = QString::fromStdString(file.error); // the window's own words
-        m_failures.append(QFile::decodeName(QByteArray::fromStdString(path)) + QStringLiteral("：") + reason);
+        m_failures.append(QFile::decodeName(QByteArray::fromStdString(path)) + CBatGenerateDlg::tr("：") + reason);
         m_progress.pageDone(index);
     }
 
@@ -386,33 +398,34 @@ QString checkSummary(const PageChecker& checker) {
     if (checked == 0)
         return {};
     const std::size_t failed = checker.failureCount();
-    QString text = QStringLiteral("已检查 %1 个二维码，").arg(checked);
+    QString text = CBatGenerateDlg::tr("已检查 %1 个二维码，").arg(checked);
     if (failed == 0)
-        return text + QStringLiteral("全部可扫描");
+        return text + CBatGenerateDlg::tr("全部可扫描");
     const std::vector<PageSymbolFailure> first = checker.firstFailures();
     QStringList rows;
     for (const PageSymbolFailure& failure : first)
         rows.append(QString::number(failure.textIndex + 1));
-    text += QStringLiteral("其中 %1 个可能无法扫描：第 %2 行").arg(failed).arg(rows.join(QStringLiteral("、")));
+    text +=
+        CBatGenerateDlg::tr("其中 %1 个可能无法扫描：第 %2 行").arg(failed).arg(rows.join(CBatGenerateDlg::tr("、")));
     if (failed > first.size())
         text += QStringLiteral("……");
     if (!first.empty()) {
         QString reason = mainReason(first.front().check, PageChecker::context());
         if (reason.isEmpty())
             reason = findingWords(CheckFinding::NotDecoded);
-        text += QStringLiteral("（第 %1 行：%2）").arg(first.front().textIndex + 1).arg(reason);
+        text += CBatGenerateDlg::tr("（第 %1 行：%2）").arg(first.front().textIndex + 1).arg(reason);
     }
     if (const std::vector<CheckFix> fixes = checker.fixes(); !fixes.empty())
-        text += QStringLiteral("\n建议：") + fixWords(fixes.front());
+        text += CBatGenerateDlg::tr("\n建议：") + fixWords(fixes.front());
     return text;
 }
 
 QString failureMessage(const QStringList& failed) {
-    QString text = QStringLiteral("以下 %1 个文件未能保存：").arg(failed.size());
+    QString text = CBatGenerateDlg::tr("以下 %1 个文件未能保存：").arg(failed.size());
     for (qsizetype i = 0; i < failed.size() && i < LISTED_FAILURES; ++i)
         text += QStringLiteral("\n") + failed[i];
     if (failed.size() > LISTED_FAILURES)
-        text += QStringLiteral("\n……以及另外 %1 个文件").arg(failed.size() - LISTED_FAILURES);
+        text += CBatGenerateDlg::tr("\n……以及另外 %1 个文件").arg(failed.size() - LISTED_FAILURES);
     return text;
 }
 
@@ -443,33 +456,33 @@ void CBatGenerateDlg::install() {
 }
 
 void CBatGenerateDlg::OnInitDialog() {
-    setWindowTitle(QStringLiteral("批量生成"));
+    setWindowTitle(tr("批量生成"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     setModal(true);
     setFont(dialogFont());
     DialogBuilder builder(this);
 
-    QPushButton* save = builder.button(IDOK, "保存", 7, 115, 50, 14);
+    QPushButton* save = builder.button(IDOK, tr("保存"), 7, 115, 50, 14);
     save->setDefault(true);
-    QPushButton* cancel = builder.button(IDCANCEL, "取消", 7, 134, 50, 14);
-    QPushButton* importButton = builder.button(IDC_IMPORT, "导入", 7, 10, 55, 14);
-    builder.groupBox("左边距", 7, 241, 53, 27)->hide();
+    QPushButton* cancel = builder.button(IDCANCEL, tr("取消"), 7, 134, 50, 14);
+    QPushButton* importButton = builder.button(IDC_IMPORT, tr("导入"), 7, 10, 55, 14);
+    builder.groupBox(tr("左边距"), 7, 241, 53, 27)->hide();
     m_comboLeftMargin = builder.comboBox(IDC_LEFT_MARGIN, 13, 251, 42, 91);
     m_comboLeftMargin->hide();
-    builder.groupBox("上边距", 7, 267, 53, 27)->hide();
+    builder.groupBox(tr("上边距"), 7, 267, 53, 27)->hide();
     m_comboTopMargin = builder.comboBox(IDC_TOP_MARGIN, 13, 278, 42, 88);
     m_comboTopMargin->hide();
-    builder.groupBox("行数", 8, 25, 53, 27);
+    builder.groupBox(tr("行数"), 8, 25, 53, 27);
     m_comboRows = builder.comboBox(IDC_ROWS, 13, 36, 42, 103);
-    builder.groupBox("列数", 8, 52, 53, 27);
+    builder.groupBox(tr("列数"), 8, 52, 53, 27);
     m_comboCols = builder.comboBox(IDC_COLS, 13, 63, 42, 99);
     m_pagePreview = new CPagePreview(*this, this);
     builder.place(m_pagePreview, IDC_PAGE_PREVIEW, 159, 7, 333, 294);
-    builder.groupBox("纸张尺寸设置", 68, 7, 88, 44);
-    builder.label("宽度(mm):", 71, 20, 36, 8);
-    builder.label("高度(mm):", 72, 34, 36, 8);
-    builder.groupBox("边距", 7, 79, 53, 27);
+    builder.groupBox(tr("纸张尺寸设置"), 68, 7, 88, 44);
+    builder.label(tr("宽度(mm):"), 71, 20, 36, 8);
+    builder.label(tr("高度(mm):"), 72, 34, 36, 8);
+    builder.groupBox(tr("边距"), 7, 79, 53, 27);
     m_comboMargin = builder.comboBox(IDC_MARGIN, 13, 89, 42, 73);
     m_comboMargin->addItems(numberItems(PageLayout::MIN_MARGIN, PageLayout::MAX_MARGIN));
     m_comboPaperWidth = builder.comboBox(IDC_PAPER_WIDTH, 112, 18, 37, 117);
@@ -480,22 +493,21 @@ void CBatGenerateDlg::OnInitDialog() {
     m_editHelp->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_editHelp->setTabChangesFocus(true);
     builder.place(m_editHelp, IDC_HELP_TEXT, 63, 59, 92, 195);
-    m_buttonSavePdf = builder.button(IDC_SAVE_PDF, "保存PDF", 7, 153, 50, 14);
-    m_buttonPrint = builder.button(IDC_PRINT_PAGES, "打印", 7, 172, 50, 14);
-    builder.groupBox("分辨率", 7, 191, 53, 27);
+    m_buttonSavePdf = builder.button(IDC_SAVE_PDF, tr("保存PDF"), 7, 153, 50, 14);
+    m_buttonPrint = builder.button(IDC_PRINT_PAGES, tr("打印"), 7, 172, 50, 14);
+    builder.groupBox(tr("分辨率"), 7, 191, 53, 27);
     m_comboPageDpi = builder.comboBox(IDC_PAGE_DPI, 13, 201, 42, 73, pageDpiItems());
     growToItems(m_comboPageDpi, dialogUnitsToPixels(builder.units(), 0, 0, 47, 0).width()); // the group is 53 wide
 
     // The column beside the preview: the symbols' settings, the label sheet, the import, the page.
-    builder.groupBox("版本号", 460, 7, 50, 27);
-    m_comboVersion =
-        builder.comboBox(IDC_BATCH_VERSION, 465, 17, 40, 80, QStringList{QStringLiteral("自动")} + numberItems(1, 40));
-    builder.groupBox("纠错等级", 516, 7, 50, 27);
-    m_comboLevel = builder.comboBox(IDC_BATCH_LEVEL, 521, 17, 40, 67, LEVEL_ITEMS);
+    builder.groupBox(tr("版本号"), 460, 7, 50, 27);
+    m_comboVersion = builder.comboBox(IDC_BATCH_VERSION, 465, 17, 40, 80, QStringList{tr("自动")} + numberItems(1, 40));
+    builder.groupBox(tr("纠错等级"), 516, 7, 50, 27);
+    m_comboLevel = builder.comboBox(IDC_BATCH_LEVEL, 521, 17, 40, 67, translated(LEVEL_ITEMS));
     growToItems(m_comboLevel, dialogUnitsToPixels(builder.units(), 0, 0, 46, 0).width());
-    m_buttonForeColor = builder.button(IDC_BATCH_FORECOLOR, "前景色", 573, 16, 60, 14);
-    builder.groupBox("标签纸", 460, 38, 173, 148);
-    QStringList sheets{QStringLiteral("无")};
+    m_buttonForeColor = builder.button(IDC_BATCH_FORECOLOR, tr("前景色"), 573, 16, 60, 14);
+    builder.groupBox(tr("标签纸"), 460, 38, 173, 148);
+    QStringList sheets{tr("无")};
     for (const PageLayout::LabelSheet& sheet : PageLayout::labelSheetPresets())
         sheets.append(QString::fromStdString(sheet.name));
     m_comboLabelSheet = builder.comboBox(IDC_LABEL_SHEET, 466, 49, 161, 120, sheets);
@@ -503,14 +515,13 @@ void CBatGenerateDlg::OnInitDialog() {
     m_labelSheetInfo->setWordWrap(true);
     m_labelSheetInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     builder.place(m_labelSheetInfo, IDC_LABEL_SHEET_INFO, 466, 64, 161, 26);
-    builder.label("填充顺序:", 466, 96, 44, 8);
-    m_comboFillOrder =
-        builder.comboBox(IDC_FILL_ORDER, 512, 94, 50, 40, {QStringLiteral("按列"), QStringLiteral("按行")});
-    builder.label("从第", 466, 112, 16, 8);
+    builder.label(tr("填充顺序:"), 466, 96, 44, 8);
+    m_comboFillOrder = builder.comboBox(IDC_FILL_ORDER, 512, 94, 50, 40, {tr("按列"), tr("按行")});
+    builder.label(tr("从第"), 466, 112, 16, 8);
     m_spinStartAt = new QSpinBox(this);
     builder.place(m_spinStartAt, IDC_START_AT, 484, 110, 40, 12);
-    builder.label("个标签开始", 528, 112, 50, 8);
-    builder.label("打印偏移 X/Y (mm):", 466, 128, 72, 8);
+    builder.label(tr("个标签开始"), 528, 112, 50, 8);
+    builder.label(tr("打印偏移 X/Y (mm):"), 466, 128, 72, 8);
     m_spinOffsetX = new QDoubleSpinBox(this);
     builder.place(m_spinOffsetX, IDC_OFFSET_X, 540, 126, 42, 12);
     m_spinOffsetY = new QDoubleSpinBox(this);
@@ -520,30 +531,28 @@ void CBatGenerateDlg::OnInitDialog() {
         offset->setDecimals(2);
         offset->setSingleStep(0.1);
     }
-    m_checkGridLines = new QCheckBox(QStringLiteral("网格线"), this);
+    m_checkGridLines = new QCheckBox(tr("网格线"), this);
     builder.place(m_checkGridLines, IDC_GRID_LINES, 466, 146, 60, 10);
-    m_buttonPrintTestPage = builder.button(IDC_PRINT_TEST_PAGE, "打印测试页", 466, 164, 60, 14);
+    m_buttonPrintTestPage = builder.button(IDC_PRINT_TEST_PAGE, tr("打印测试页"), 466, 164, 60, 14);
     m_labelImportSummary = new QLabel(this);
     m_labelImportSummary->setWordWrap(true);
     m_labelImportSummary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     builder.place(m_labelImportSummary, IDC_IMPORT_SUMMARY, 460, 194, 173, 34);
-    builder.label("标题:", 460, 233, 22, 8);
-    m_comboCaption = builder.comboBox(IDC_CAPTION, 484, 231, 72, 50,
-                                      {QStringLiteral("无"), QStringLiteral("二维码内容"), QStringLiteral("其他列")});
+    builder.label(tr("标题:"), 460, 233, 22, 8);
+    m_comboCaption = builder.comboBox(IDC_CAPTION, 484, 231, 72, 50, {tr("无"), tr("二维码内容"), tr("其他列")});
     m_comboCaptionColumn = builder.comboBox(IDC_CAPTION_COLUMN, 560, 231, 36, 100, columnItems());
-    m_checkLogo = new QCheckBox(QStringLiteral("在二维码上加商标"), this);
+    m_checkLogo = new QCheckBox(tr("在二维码上加商标"), this);
     builder.place(m_checkLogo, IDC_BATCH_LOGO, 460, 248, 173, 10);
-    m_buttonSavePerCode = builder.button(IDC_SAVE_PER_CODE, "逐个保存...", 460, 264, 55, 14);
+    m_buttonSavePerCode = builder.button(IDC_SAVE_PER_CODE, tr("逐个保存..."), 460, 264, 55, 14);
     m_comboPerCodeFormat =
         builder.comboBox(IDC_PER_CODE_FORMAT, 519, 265, 40, 60,
                          {QStringLiteral("PNG"), QStringLiteral("SVG"), QStringLiteral("PDF"), QStringLiteral("BMP")});
-    m_comboPerCodeNaming = builder.comboBox(IDC_PER_CODE_NAMING, 563, 265, 70, 40,
-                                            {QStringLiteral("按行号 (0001)"), QStringLiteral("按内容")});
-    m_buttonPrevPage = builder.button(IDC_PREV_PAGE, "上一页", 460, 287, 45, 14);
+    m_comboPerCodeNaming = builder.comboBox(IDC_PER_CODE_NAMING, 563, 265, 70, 40, {tr("按行号 (0001)"), tr("按内容")});
+    m_buttonPrevPage = builder.button(IDC_PREV_PAGE, tr("上一页"), 460, 287, 45, 14);
     m_labelPageNumber = new QLabel(this);
     m_labelPageNumber->setAlignment(Qt::AlignCenter);
     builder.place(m_labelPageNumber, IDC_PAGE_NUMBER, 507, 290, 79, 8);
-    m_buttonNextPage = builder.button(IDC_NEXT_PAGE, "下一页", 588, 287, 45, 14);
+    m_buttonNextPage = builder.button(IDC_NEXT_PAGE, tr("下一页"), 588, 287, 45, 14);
     builder.lowerFrames();
 
     // Tab order follows the order of the controls above.
@@ -605,7 +614,7 @@ void CBatGenerateDlg::OnInitDialog() {
     m_comboPaperHeight->addItems(paperSizes);
     selectStored(m_comboPaperWidth, GetPrivateProfileInt(BatInfo, Width, 0));
     selectStored(m_comboPaperHeight, GetPrivateProfileInt(BatInfo, Hight, 0));
-    m_editHelp->setPlainText(QString::fromUtf8(HELP_TEXT));
+    m_editHelp->setPlainText(tr(HELP_TEXT));
     const int storedDpi = GetPrivateProfileInt(Tessara, SettingsKeys::PageDpi, PREVIEW_SIZE);
     const int* const dpi = std::find(std::begin(PAGE_DPIS), std::end(PAGE_DPIS), storedDpi);
     m_comboPageDpi->setCurrentIndex(dpi != std::end(PAGE_DPIS) ? static_cast<int>(dpi - std::begin(PAGE_DPIS)) : 0);
@@ -760,30 +769,30 @@ void CBatGenerateDlg::Repaint() {
     const PageStyle style = CurrentStyle();
     const std::size_t pages = pageCountOf(m_itemTexts.size(), style);
     m_pageIndex = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(m_pageIndex), pages - 1));
-    m_labelPageNumber->setText(QStringLiteral("第 %1/%2 页").arg(m_pageIndex + 1).arg(pages));
+    m_labelPageNumber->setText(tr("第 %1/%2 页").arg(m_pageIndex + 1).arg(pages));
     m_buttonPrevPage->setEnabled(m_pageIndex > 0);
     m_buttonNextPage->setEnabled(static_cast<std::size_t>(m_pageIndex) + 1 < pages);
     QString summary;
     if (!m_importedFile.isEmpty()) {
-        summary = QStringLiteral("%1：已导入 %2 条，共 %3 页").arg(m_importedFile).arg(m_itemTexts.size()).arg(pages);
+        summary = tr("%1：已导入 %2 条，共 %3 页").arg(m_importedFile).arg(m_itemTexts.size()).arg(pages);
         // Where the texts came from, when that is not column A of Sheet1 from the first row.
         QStringList source;
         if (!m_importOptions.sheet.empty() && m_importOptions.sheet != IMPORT_SHEET_NAME)
-            source.append(QStringLiteral("工作表“%1”").arg(QString::fromStdString(m_importOptions.sheet)));
+            source.append(tr("工作表“%1”").arg(QString::fromStdString(m_importOptions.sheet)));
         if (m_importOptions.column != 0)
-            source.append(QString::fromStdString(columnLetters(m_importOptions.column + 1)) + QStringLiteral(" 列"));
+            source.append(tr("%1 列").arg(QString::fromStdString(columnLetters(m_importOptions.column + 1))));
         if (m_firstRow > 1)
-            source.append(QStringLiteral("从第 %1 行起").arg(m_firstRow));
+            source.append(tr("从第 %1 行起").arg(m_firstRow));
         if (!source.isEmpty())
-            summary += QStringLiteral("（") + source.join(QStringLiteral("，")) + QStringLiteral("）");
+            summary += tr("（") + source.join(tr("，")) + tr("）");
     }
     m_labelImportSummary->setText(summary);
     m_comboCaptionColumn->setEnabled(m_comboCaption->currentIndex() == COLUMN_CAPTION);
     const QImage* logo = m_mainDlg.logoImage();
     const bool haveLogo = logo != nullptr && !logo->isNull();
     m_checkLogo->setEnabled(haveLogo && m_mainDlg.logoSizeIndex() > 0);
-    m_checkLogo->setToolTip(!haveLogo ? QStringLiteral("主窗口没有商标：请先在主窗口用“商标”按钮选择图片")
-                            : m_mainDlg.logoSizeIndex() <= 0 ? QStringLiteral("主窗口的“LoGo大小”为“无”")
+    m_checkLogo->setToolTip(!haveLogo ? tr("主窗口没有商标：请先在主窗口用“商标”按钮选择图片")
+                            : m_mainDlg.logoSizeIndex() <= 0 ? tr("主窗口的“LoGo大小”为“无”")
                                                              : QString());
 
     // A sheet has its own paper and places; the printer offset and the test page are for sheets.
@@ -794,7 +803,7 @@ void CBatGenerateDlg::Repaint() {
     for (QWidget* sheetOnly : std::initializer_list<QWidget*>{m_spinOffsetX, m_spinOffsetY, m_buttonPrintTestPage})
         sheetOnly->setEnabled(sheet);
     m_labelSheetInfo->setText(sheet ? QString::fromStdString(PageLayout::describeLabelSheet(*style.sheet))
-                                    : QStringLiteral("按行数、列数和纸张尺寸排列"));
+                                    : tr("按行数、列数和纸张尺寸排列"));
     m_checkGridLines->setChecked(sheet ? m_labelOutlines : m_gridLines);
     const std::size_t places =
         sheet ? style.sheet->labelCount()
@@ -946,12 +955,14 @@ void CBatGenerateDlg::DrawItemSymbol(QPainter& dc, const std::string& text, cons
 }
 
 void CBatGenerateDlg::OnBnClickedImport() {
-    QString filter = QString::fromUtf8(WORKBOOK_FILTER);
+    QString filter = tr(WORKBOOK_FILTER);
     const QString csvEntry = QStringLiteral("CSV (*.csv)");
     filter.insert(filter.indexOf(csvEntry) + csvEntry.size(), QStringLiteral(";;") + OPEN_DOCUMENT_FILTER);
-    const QString path = dialogs().openFileName(this, QString(), filter);
+    const QString path =
+        dialogs().openFileName(this, QString(), filter, rememberedFolder(SettingsKeys::LastImportFolder));
     if (path.isEmpty())
         return;
+    rememberFolderOf(SettingsKeys::LastImportFolder, path);
     ImportOptions options;
     if (!AskImportOptions(path, options))
         return;
@@ -1004,18 +1015,17 @@ bool CBatGenerateDlg::ImportFile(const QString& path, const ImportOptions& optio
     // What the user should know before the texts are used.
     const QString column = QString::fromStdString(columnLetters(options.column + 1));
     if (tellNotes && result.staleFormulaCells > 0) {
-        dialogs().message(
-            this,
-            QStringLiteral("%1 列有 %2 个单元格含有公式（第一个是 %3），而此工作簿要求在打开时重新计算公式。"
-                           "Tessara 不计算公式，导入的是文件中保存的结果，它们可能已经过时。\n"
-                           "请先用电子表格程序打开并保存该文件，再重新导入。")
-                .arg(column)
-                .arg(result.staleFormulaCells)
-                .arg(column + QString::number(result.firstStaleFormulaRow)),
-            QString(), DialogSeam::Icon::Warning);
+        dialogs().message(this,
+                          tr("%1 列有 %2 个单元格含有公式（第一个是 %3），而此工作簿要求在打开时重新计算公式。"
+                             "Tessara 不计算公式，导入的是文件中保存的结果，它们可能已经过时。\n"
+                             "请先用电子表格程序打开并保存该文件，再重新导入。")
+                              .arg(column)
+                              .arg(result.staleFormulaCells)
+                              .arg(column + QString::number(result.firstStaleFormulaRow)),
+                          QString(), DialogSeam::Icon::Warning);
     } else if (tellNotes && result.encoding == TextEncoding::Gb18030) {
-        dialogs().message(this, QStringLiteral("此 CSV 文件不是 UTF-8 编码，已按 GB 18030（GBK）编码读取：\n") + path,
-                          QString(), DialogSeam::Icon::Information);
+        dialogs().message(this, tr("此 CSV 文件不是 UTF-8 编码，已按 GB 18030（GBK）编码读取：\n") + path, QString(),
+                          DialogSeam::Icon::Information);
     }
     m_itemTexts = std::move(result.texts);
     m_captions = std::move(result.captions);
@@ -1066,8 +1076,8 @@ void CBatGenerateDlg::OnBnClickedSave() {
     if (dpi == PREVIEW_SIZE && CurrentSheet() != nullptr) {
         // The preview's size has no true size, so the symbols would miss the labels.
         dialogs().message(this,
-                          QStringLiteral("标签纸需要按实际尺寸输出，无法按“预览大小”保存 BMP 页面。\n"
-                                         "请在“分辨率”中选择 150～600 dpi，或使用“保存PDF”或“打印”。"),
+                          tr("标签纸需要按实际尺寸输出，无法按“预览大小”保存 BMP 页面。\n"
+                             "请在“分辨率”中选择 150～600 dpi，或使用“保存PDF”或“打印”。"),
                           QString(), DialogSeam::Icon::Warning);
         return;
     }
@@ -1078,8 +1088,8 @@ void CBatGenerateDlg::OnBnClickedSave() {
         const long long height = PageLayout::pixelsAtDpi(paperHeightMm, dpi);
         if (width > PageLayout::MAX_PAGE_SIDE || height > PageLayout::MAX_PAGE_SIDE) {
             dialogs().message(this,
-                              QStringLiteral("%1 × %2 mm 的纸张在 %3 dpi 下为 %4 × %5 像素，超过了每边最多 %6 "
-                                             "像素的限制。请选择较低的分辨率。")
+                              tr("%1 × %2 mm 的纸张在 %3 dpi 下为 %4 × %5 像素，超过了每边最多 %6 "
+                                 "像素的限制。请选择较低的分辨率。")
                                   .arg(millimetres(paperWidthMm))
                                   .arg(millimetres(paperHeightMm))
                                   .arg(dpi)
@@ -1093,9 +1103,11 @@ void CBatGenerateDlg::OnBnClickedSave() {
         pixelsPerMetre = PageLayout::pixelsPerMetre(dpi);
     }
 
-    const QString folder = dialogs().existingDirectory(this, QString::fromUtf8(FOLDER_TITLE));
+    const QString folder =
+        dialogs().existingDirectory(this, tr(FOLDER_TITLE), rememberedFolder(SettingsKeys::LastPagesFolder));
     if (folder.isEmpty())
         return;
+    rememberFolder(SettingsKeys::LastPagesFolder, folder);
     const int bitCount = bmpBitCountForDepth(DisplayDepth::current());
     if (bitCount == 0) {
         dialogs().message(this, QStringLiteral("unKnown"), QString(), DialogSeam::Icon::Warning);
@@ -1124,7 +1136,7 @@ void CBatGenerateDlg::OnBnClickedSave() {
     BatchOutcome outcome;
     QStringList failures;
     {
-        PageProgress progress(*this, QStringLiteral("正在保存……"), QStringLiteral("正在保存第 %1 页，共 %2 页"), pages);
+        PageProgress progress(*this, tr("正在保存……"), tr("正在保存第 %1 页，共 %2 页"), pages);
         PageFileSaver saver(progress);
         BatchJob job;
         job.fileCount = pages;
@@ -1157,19 +1169,18 @@ void CBatGenerateDlg::OnBnClickedSave() {
     }
     Repaint();
 
-    const QString count = QStringLiteral("已保存 %1 页，共 %2 页。").arg(outcome.written).arg(pages);
-    const QString written =
-        QStringLiteral("已写入 %1 个文件，位于 %2").arg(outcome.written).arg(QDir::toNativeSeparators(folder));
+    const QString count = tr("已保存 %1 页，共 %2 页。").arg(outcome.written).arg(pages);
+    const QString written = tr("已写入 %1 个文件，位于 %2").arg(outcome.written).arg(QDir::toNativeSeparators(folder));
     if (!failures.isEmpty()) {
         QString text = failureMessage(failures);
         if (outcome.end == BatchOutcome::End::Stopped)
-            text += QStringLiteral("\n磁盘已满或无法写入，保存已停止：") + count;
+            text += tr("\n磁盘已满或无法写入，保存已停止：") + count;
         dialogs().message(this, text + QStringLiteral("\n") + written, QString(), DialogSeam::Icon::Warning);
     } else if (outcome.end == BatchOutcome::End::Cancelled) {
-        dialogs().message(this, QStringLiteral("保存已取消：") + count + QStringLiteral("\n") + written, QString(),
+        dialogs().message(this, tr("保存已取消：") + count + QStringLiteral("\n") + written, QString(),
                           DialogSeam::Icon::Information);
     } else {
-        savedMessage(QString::fromUtf8(SAVED_MESSAGE) + QStringLiteral("\n") + written, checker);
+        savedMessage(tr(SAVED_MESSAGE) + QStringLiteral("\n") + written, checker);
     }
 }
 
@@ -1185,13 +1196,15 @@ void CBatGenerateDlg::OnBnClickedSavePerCode() {
         if (!names[k].empty())
             items.push_back(k);
     if (items.empty()) {
-        dialogs().message(this, QStringLiteral("没有可保存的二维码：请先导入含有内容的表格。"), QString(),
+        dialogs().message(this, tr("没有可保存的二维码：请先导入含有内容的表格。"), QString(),
                           DialogSeam::Icon::Warning);
         return;
     }
-    const QString folder = dialogs().existingDirectory(this, QString::fromUtf8(FOLDER_TITLE));
+    const QString folder =
+        dialogs().existingDirectory(this, tr(FOLDER_TITLE), rememberedFolder(SettingsKeys::LastPerCodeFolder));
     if (folder.isEmpty())
         return;
+    rememberFolder(SettingsKeys::LastPerCodeFolder, folder);
     const int bitCount = bmpBitCountForDepth(DisplayDepth::current());
     if (format == PER_CODE_BMP && bitCount == 0) {
         dialogs().message(this, QStringLiteral("unKnown"), QString(), DialogSeam::Icon::Warning);
@@ -1212,8 +1225,7 @@ void CBatGenerateDlg::OnBnClickedSavePerCode() {
     BatchOutcome outcome;
     QStringList failures;
     {
-        PageProgress progress(*this, QStringLiteral("正在保存……"), QStringLiteral("正在保存第 %1 个，共 %2 个"),
-                              items.size());
+        PageProgress progress(*this, tr("正在保存……"), tr("正在保存第 %1 个，共 %2 个"), items.size());
         PageFileSaver saver(progress);
         BatchJob job;
         job.fileCount = items.size();
@@ -1224,7 +1236,7 @@ void CBatGenerateDlg::OnBnClickedSavePerCode() {
             MadeFile file;
             const std::unique_ptr<CQrEncoder> encoder = encodePageSymbol(texts[items[index]], plain);
             if (!encoder) {
-                file.error = QStringLiteral("无法编码（内容过长或含有零字符）").toStdString();
+                file.error = tr("无法编码（内容过长或含有零字符）").toStdString();
                 file.itemNotes.push_back(items[index]);
                 return file;
             }
@@ -1269,19 +1281,18 @@ void CBatGenerateDlg::OnBnClickedSavePerCode() {
     }
     Repaint();
 
-    const QString count = QStringLiteral("已保存 %1 个，共 %2 个。").arg(outcome.written).arg(items.size());
-    const QString written =
-        QStringLiteral("已写入 %1 个文件，位于 %2").arg(outcome.written).arg(QDir::toNativeSeparators(folder));
+    const QString count = tr("已保存 %1 个，共 %2 个。").arg(outcome.written).arg(items.size());
+    const QString written = tr("已写入 %1 个文件，位于 %2").arg(outcome.written).arg(QDir::toNativeSeparators(folder));
     if (!failures.isEmpty()) {
         QString text = failureMessage(failures);
         if (outcome.end == BatchOutcome::End::Stopped)
-            text += QStringLiteral("\n磁盘已满或无法写入，保存已停止：") + count;
+            text += tr("\n磁盘已满或无法写入，保存已停止：") + count;
         dialogs().message(this, text + QStringLiteral("\n") + written, QString(), DialogSeam::Icon::Warning);
     } else if (outcome.end == BatchOutcome::End::Cancelled) {
-        dialogs().message(this, QStringLiteral("保存已取消：") + count + QStringLiteral("\n") + written, QString(),
+        dialogs().message(this, tr("保存已取消：") + count + QStringLiteral("\n") + written, QString(),
                           DialogSeam::Icon::Information);
     } else {
-        dialogs().message(this, QString::fromUtf8(SAVED_MESSAGE) + QStringLiteral("\n") + written, QString(),
+        dialogs().message(this, tr(SAVED_MESSAGE) + QStringLiteral("\n") + written, QString(),
                           DialogSeam::Icon::Information);
     }
 }
@@ -1294,14 +1305,14 @@ bool CBatGenerateDlg::OfferToRemoveOldPages(const QString& folder, std::size_t p
         std::count_if(old.begin(), old.end(), [&](const auto& file) { return file.second <= pages; }));
     QStringList fates;
     if (overwritten > 0)
-        fates.append(QStringLiteral("%1 个会被覆盖").arg(overwritten));
+        fates.append(tr("%1 个会被覆盖").arg(overwritten));
     if (old.size() > overwritten)
-        fates.append(QStringLiteral("%1 个会留在新页面旁").arg(old.size() - overwritten));
-    const QString question = QStringLiteral("文件夹中已有 %1 个编号页面文件，本次将写入 %2 页：其中 %3。\n"
-                                            "是否先删除这些旧的编号页面？")
+        fates.append(tr("%1 个会留在新页面旁").arg(old.size() - overwritten));
+    const QString question = tr("文件夹中已有 %1 个编号页面文件，本次将写入 %2 页：其中 %3。\n"
+                                "是否先删除这些旧的编号页面？")
                                  .arg(old.size())
                                  .arg(pages)
-                                 .arg(fates.join(QStringLiteral("，")));
+                                 .arg(fates.join(tr("，")));
     if (!dialogs().question(this, question, QString()))
         return true;
     QStringList failed;
@@ -1309,15 +1320,15 @@ bool CBatGenerateDlg::OfferToRemoveOldPages(const QString& folder, std::size_t p
     for (const auto& [name, number] : old) {
         const QString path = dir.filePath(name);
         if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
-            failed.append(path + QStringLiteral("：") + writeFailureText(errno));
+            failed.append(path + tr("：") + writeFailureText(errno));
     }
     if (failed.isEmpty())
         return true;
-    QString text = QStringLiteral("以下 %1 个旧的编号页面未能删除，未保存任何页面：").arg(failed.size());
+    QString text = tr("以下 %1 个旧的编号页面未能删除，未保存任何页面：").arg(failed.size());
     for (qsizetype i = 0; i < failed.size() && i < LISTED_FAILURES; ++i)
         text += QStringLiteral("\n") + failed[i];
     if (failed.size() > LISTED_FAILURES)
-        text += QStringLiteral("\n……以及另外 %1 个文件").arg(failed.size() - LISTED_FAILURES);
+        text += tr("\n……以及另外 %1 个文件").arg(failed.size() - LISTED_FAILURES);
     dialogs().message(this, text, QString(), DialogSeam::Icon::Warning);
     return false;
 }
@@ -1329,12 +1340,13 @@ void CBatGenerateDlg::savedMessage(const QString& saved, const PageChecker& chec
 }
 
 void CBatGenerateDlg::OnBnClickedSavePdf() {
-    QString path =
-        dialogs()
-            .saveFile(this, QStringLiteral("保存PDF"), QString(), QString::fromUtf8(PDF_FILTER), QStringLiteral("pdf"))
-            .path;
+    QString path = dialogs()
+                       .saveFile(this, tr("保存PDF"), QString(), tr(PDF_FILTER), QStringLiteral("pdf"),
+                                 rememberedFolder(SettingsKeys::LastPdfFolder))
+                       .path;
     if (path.isEmpty())
         return;
+    rememberFolderOf(SettingsKeys::LastPdfFolder, path);
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         path += QStringLiteral(".pdf");
 
@@ -1351,7 +1363,7 @@ void CBatGenerateDlg::OnBnClickedSavePdf() {
         outcome.end = PdfOutcome::End::Failed;
         outcome.error = problem;
     } else {
-        PageProgress progress(*this, QStringLiteral("正在保存……"), QStringLiteral("正在保存第 %1 页，共 %2 页"), pages);
+        PageProgress progress(*this, tr("正在保存……"), tr("正在保存第 %1 页，共 %2 页"), pages);
         PdfPageProgress observer(progress, checker, paperWidthMm, paperHeightMm);
         outcome =
             writePagesPdf(QFile::encodeName(path).toStdString(), texts, style, paperWidthMm, paperHeightMm, observer);
@@ -1360,20 +1372,18 @@ void CBatGenerateDlg::OnBnClickedSavePdf() {
 
     switch (outcome.end) {
     case PdfOutcome::End::Done:
-        savedMessage(QString::fromUtf8(SAVED_MESSAGE) + QStringLiteral("\n") +
-                         QString::fromUtf8(SAVED_PDF_MESSAGE).arg(pages).arg(QDir::toNativeSeparators(path)),
+        savedMessage(tr(SAVED_MESSAGE) + QStringLiteral("\n") +
+                         tr(SAVED_PDF_MESSAGE).arg(pages).arg(QDir::toNativeSeparators(path)),
                      checker);
         break;
     case PdfOutcome::End::Cancelled:
-        dialogs().message(this, QStringLiteral("保存已取消：未写入 PDF 文件。"), QString(),
-                          DialogSeam::Icon::Information);
+        dialogs().message(this, tr("保存已取消：未写入 PDF 文件。"), QString(), DialogSeam::Icon::Information);
         break;
     case PdfOutcome::End::Failed: {
         const QString reason = outcome.error != 0
                                    ? writeFailureText(outcome.error)
-                                   : QStringLiteral("无法生成 PDF（%1）").arg(QString::fromStdString(outcome.message));
-        dialogs().message(this, failureMessage({path + QStringLiteral("：") + reason}), QString(),
-                          DialogSeam::Icon::Warning);
+                                   : tr("无法生成 PDF（%1）").arg(QString::fromStdString(outcome.message));
+        dialogs().message(this, failureMessage({path + tr("：") + reason}), QString(), DialogSeam::Icon::Warning);
         break;
     }
     }
@@ -1383,7 +1393,7 @@ void CBatGenerateDlg::OnBnClickedPrint() {
     PageStyle style = CurrentStyle();
     style.fill.offsetX = m_spinOffsetX->value();
     style.fill.offsetY = m_spinOffsetY->value();
-    PrintPages(m_itemTexts, style, QStringLiteral("批量生成"));
+    PrintPages(m_itemTexts, style, tr("批量生成"));
 }
 
 void CBatGenerateDlg::OnBnClickedPrintTestPage() {
@@ -1393,7 +1403,7 @@ void CBatGenerateDlg::OnBnClickedPrintTestPage() {
     style.testPage = true;
     style.fill.offsetX = m_spinOffsetX->value();
     style.fill.offsetY = m_spinOffsetY->value();
-    PrintPages({}, style, QStringLiteral("测试页"));
+    PrintPages({}, style, tr("测试页"));
 }
 
 void CBatGenerateDlg::PrintPages(const std::vector<std::string>& texts, const PageStyle& style,
@@ -1424,13 +1434,12 @@ void CBatGenerateDlg::PrintPages(const std::vector<std::string>& texts, const Pa
     const QRectF paperMm = printer.pageLayout().fullRect(QPageLayout::Millimeter);
     if (std::abs(paperMm.width() - paperWidthMm) > PAPER_TOLERANCE_MM ||
         std::abs(paperMm.height() - paperHeightMm) > PAPER_TOLERANCE_MM) {
-        const QString question =
-            QStringLiteral("打印机的纸张为 %1 × %2 mm，与页面的 %3 × %4 mm 不同。页面按实际尺寸打印，"
-                           "标签的位置可能不对，或有部分印不出来。\n仍要打印吗？")
-                .arg(std::lround(paperMm.width()))
-                .arg(std::lround(paperMm.height()))
-                .arg(millimetres(paperWidthMm))
-                .arg(millimetres(paperHeightMm));
+        const QString question = tr("打印机的纸张为 %1 × %2 mm，与页面的 %3 × %4 mm 不同。页面按实际尺寸打印，"
+                                    "标签的位置可能不对，或有部分印不出来。\n仍要打印吗？")
+                                     .arg(std::lround(paperMm.width()))
+                                     .arg(std::lround(paperMm.height()))
+                                     .arg(millimetres(paperWidthMm))
+                                     .arg(millimetres(paperHeightMm));
         if (!dialogs().question(this, question, QString()))
             return;
     }
@@ -1446,9 +1455,9 @@ void CBatGenerateDlg::PrintPages(const std::vector<std::string>& texts, const Pa
 
     QPainter painter;
     if (!painter.begin(&printer)) {
-        QString text = QStringLiteral("无法开始打印。");
+        QString text = tr("无法开始打印。");
         if (!printer.outputFileName().isEmpty())
-            text = failureMessage({printer.outputFileName() + QStringLiteral("：无法写入")});
+            text = failureMessage({printer.outputFileName() + tr("：无法写入")});
         dialogs().message(this, text, QString(), DialogSeam::Icon::Warning);
         return;
     }
@@ -1460,8 +1469,7 @@ void CBatGenerateDlg::PrintPages(const std::vector<std::string>& texts, const Pa
     bool cancelled = false;
     bool failed = false;
     {
-        PageProgress progress(*this, QStringLiteral("正在打印……"), QStringLiteral("正在打印第 %1 页，共 %2 页"),
-                              last - first + 1);
+        PageProgress progress(*this, tr("正在打印……"), tr("正在打印第 %1 页，共 %2 页"), last - first + 1);
         for (std::size_t index = first; index <= last; ++index) {
             if (!progress.keepGoing()) {
                 printer.abort();
@@ -1482,8 +1490,7 @@ void CBatGenerateDlg::PrintPages(const std::vector<std::string>& texts, const Pa
     Repaint();
 
     if (cancelled)
-        dialogs().message(this, QStringLiteral("打印已取消。"), QString(), DialogSeam::Icon::Information);
+        dialogs().message(this, tr("打印已取消。"), QString(), DialogSeam::Icon::Information);
     else if (failed || printer.printerState() == QPrinter::Error)
-        dialogs().message(this, QStringLiteral("打印失败：打印机未能接收全部页面。"), QString(),
-                          DialogSeam::Icon::Warning);
+        dialogs().message(this, tr("打印失败：打印机未能接收全部页面。"), QString(), DialogSeam::Icon::Warning);
 }

@@ -7,6 +7,7 @@
 // this window closes.
 #pragma once
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QStringList>
 #include <string>
@@ -40,6 +41,8 @@ private:
 };
 
 class CBatGenerateDlg : public QDialog {
+    Q_DECLARE_TR_FUNCTIONS(CBatGenerateDlg)
+
 public:
     // mainDlg must outlive this dialog; it is also the dialog's parent window.
     explicit CBatGenerateDlg(CTessaraDlg& mainDlg);

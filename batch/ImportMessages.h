@@ -1,4 +1,5 @@
-// The batch window's words for a failed import: each ImportReason as a Simplified Chinese sentence.
+// The batch window's words for a failed import: each ImportReason as a sentence in the windows'
+// language (written in Simplified Chinese, translated like the windows' other texts).
 // What the failure carries (the file, a part, a row or cell, a value of the file, a bound, the
 // system's or a library's message) is shown as it stands.
 #pragma once

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QColorDialog>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -53,18 +54,20 @@ public:
         return chosen;
     }
 
-    QString openFileName(QWidget* parent, const QString& caption, const QString& filter) override {
+    QString openFileName(QWidget* parent, const QString& caption, const QString& filter,
+                         const QString& startFolder) override {
         if (!haveWidgets())
             return {};
-        return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+        return QFileDialog::getOpenFileName(parent, caption, startFolder, filter);
     }
 
     SaveChoice saveFile(QWidget* parent, const QString& caption, const QString& proposedName, const QString& filter,
-                        const QString& defaultSuffix) override {
+                        const QString& defaultSuffix, const QString& startFolder) override {
         if (!haveWidgets())
             return {};
         // The static getSaveFileName has no way to add a default suffix.
-        QFileDialog dialog(parent, caption, proposedName, filter);
+        const QString start = startFolder.isEmpty() ? proposedName : QDir(startFolder).filePath(proposedName);
+        QFileDialog dialog(parent, caption, start, filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         dialog.setDefaultSuffix(defaultSuffix);
@@ -84,10 +87,10 @@ public:
         return {files.front(), dialog.selectedNameFilter()};
     }
 
-    QString existingDirectory(QWidget* parent, const QString& title) override {
+    QString existingDirectory(QWidget* parent, const QString& title, const QString& startFolder) override {
         if (!haveWidgets())
             return {};
-        return QFileDialog::getExistingDirectory(parent, title);
+        return QFileDialog::getExistingDirectory(parent, title, startFolder);
     }
 
     bool question(QWidget* parent, const QString& text, const QString& caption) override {

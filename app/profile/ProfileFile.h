@@ -47,6 +47,14 @@ inline constexpr char BatchLogo[] = "BatchLogo";         // 1: the logo on every
 // The batch window's one file per code.
 inline constexpr char PerCodeFormat[] = "PerCodeFormat"; // 0 or missing: PNG, 1: SVG, 2: PDF, 3: BMP
 inline constexpr char PerCodeNaming[] = "PerCodeNaming"; // 0 or missing: by row (0001.png), 1: by text
+// The folder each file dialog last chose in, where it opens next time; missing: the working folder.
+inline constexpr char LastSaveFolder[] = "LastSaveFolder";       // the main window's 保存
+inline constexpr char LastPictureFolder[] = "LastPictureFolder"; // its 背景图
+inline constexpr char LastLogoFolder[] = "LastLogoFolder";       // its 商标
+inline constexpr char LastImportFolder[] = "LastImportFolder";   // the batch window's 导入
+inline constexpr char LastPagesFolder[] = "LastPagesFolder";     // its 保存 (the folder of the pages)
+inline constexpr char LastPdfFolder[] = "LastPdfFolder";         // its 保存PDF
+inline constexpr char LastPerCodeFolder[] = "LastPerCodeFolder"; // its 逐个保存
 } // namespace SettingsKeys
 
 // The value of key in section as an integer: optional spaces, an optional sign and decimal digits

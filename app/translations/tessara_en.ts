@@ -2,6 +2,497 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>CBatGenerateDlg</name>
+    <message>
+        <source>1.导入功能能只能导入EXCEL一列数据,<byte value="xd"/>
+<byte value="xd"/>
+2.通过调整行列数边距  来让二维码满足打印  要求<byte value="xd"/>
+<byte value="xd"/>
+3.保存的时候选择一个  文件夹，会自动将  EXCEL中第一列的所有  数据全部生成二维码<byte value="xd"/>
+<byte value="xd"/>
+4.生成的多个BMP文件  大小是按照纸张的高度  和宽度进行配置的<byte value="xd"/>
+<byte value="xd"/>
+5.将生成的BMP根据需要  铺在WORD中进行放大或  缩小打印</source>
+        <translation>1. Import reads one column of an Excel sheet.<byte value="xd"/>
+<byte value="xd"/>
+2. Change the rows, columns and margin until the QR codes suit your printing.<byte value="xd"/>
+<byte value="xd"/>
+3. Save asks for a folder and makes QR codes of every text of the column there.<byte value="xd"/>
+<byte value="xd"/>
+4. The BMP files are as large as the paper’s width and height.<byte value="xd"/>
+<byte value="xd"/>
+5. Place the BMP files in a Word document and enlarge or reduce them to print.</translation>
+    </message>
+    <message>
+        <source>(*.xlsx;*.xls) (*.xlsx *.xls);;CSV (*.csv);;所有文件 (*)</source>
+        <translation>(*.xlsx;*.xls) (*.xlsx *.xls);;CSV (*.csv);;All files (*)</translation>
+    </message>
+    <message>
+        <source>请选择需要保存的目录：</source>
+        <translation>Choose the folder to save in:</translation>
+    </message>
+    <message>
+        <source>保存成功</source>
+        <translation>Saved</translation>
+    </message>
+    <message>
+        <source>已写入 1 个文件（共 %1 页）：%2</source>
+        <translation>Wrote 1 file (%1 pages): %2</translation>
+    </message>
+    <message>
+        <source>PDF 文档(*.pdf)</source>
+        <translation>PDF document (*.pdf)</translation>
+    </message>
+    <message>
+        <source>L(%7)</source>
+        <translation>L(7%)</translation>
+    </message>
+    <message>
+        <source>M(%15)</source>
+        <translation>M(15%)</translation>
+    </message>
+    <message>
+        <source>Q(%25)</source>
+        <translation>Q(25%)</translation>
+    </message>
+    <message>
+        <source>H(%30)</source>
+        <translation>H(30%)</translation>
+    </message>
+    <message>
+        <source>预览大小</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>同名的设备或管道已存在</source>
+        <translation>A device or pipe of that name exists</translation>
+    </message>
+    <message>
+        <source>同名的文件夹已存在</source>
+        <translation>A folder of that name exists</translation>
+    </message>
+    <message>
+        <source>磁盘空间不足</source>
+        <translation>The disk is full</translation>
+    </message>
+    <message>
+        <source>文件太大</source>
+        <translation>The file is too large</translation>
+    </message>
+    <message>
+        <source>没有写入权限</source>
+        <translation>No permission to write</translation>
+    </message>
+    <message>
+        <source>只读的文件系统</source>
+        <translation>Read-only file system</translation>
+    </message>
+    <message>
+        <source>导入设置</source>
+        <translation>Import settings</translation>
+    </message>
+    <message>
+        <source>文件:</source>
+        <translation>File:</translation>
+    </message>
+    <message>
+        <source>工作表:</source>
+        <translation>Sheet:</translation>
+    </message>
+    <message>
+        <source>列（第几个字段）:</source>
+        <translation>Column (field number):</translation>
+    </message>
+    <message>
+        <source>列:</source>
+        <translation>Column:</translation>
+    </message>
+    <message>
+        <source>跳过表头行数:</source>
+        <translation>Header rows to skip:</translation>
+    </message>
+    <message>
+        <source>两位小数 (12.00)</source>
+        <translation>Two decimals (12.00)</translation>
+    </message>
+    <message>
+        <source>按表格显示 (12)</source>
+        <translation>As the sheet shows (12)</translation>
+    </message>
+    <message>
+        <source>数字格式:</source>
+        <translation>Numbers:</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>内存不足</source>
+        <translation>Not enough memory</translation>
+    </message>
+    <message>
+        <source>：</source>
+        <translation>: </translation>
+    </message>
+    <message>
+        <source>已检查 %1 个二维码，</source>
+        <translation>Checked %1 QR codes: </translation>
+    </message>
+    <message>
+        <source>全部可扫描</source>
+        <translation>all scan</translation>
+    </message>
+    <message>
+        <source>其中 %1 个可能无法扫描：第 %2 行</source>
+        <translation>%1 may not scan: row %2</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>（第 %1 行：%2）</source>
+        <translation> (row %1: %2)</translation>
+    </message>
+    <message>
+        <source>
+建议：</source>
+        <translation>
+Suggestion: </translation>
+    </message>
+    <message>
+        <source>以下 %1 个文件未能保存：</source>
+        <translation>These %1 files could not be saved:</translation>
+    </message>
+    <message>
+        <source>
+……以及另外 %1 个文件</source>
+        <translation>
+… and %1 more files</translation>
+    </message>
+    <message>
+        <source>批量生成</source>
+        <translation>Batch</translation>
+    </message>
+    <message>
+        <source>保存</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>导入</source>
+        <translation>Import</translation>
+    </message>
+    <message>
+        <source>左边距</source>
+        <translation>Left margin</translation>
+    </message>
+    <message>
+        <source>上边距</source>
+        <translation>Top margin</translation>
+    </message>
+    <message>
+        <source>行数</source>
+        <translation>Rows</translation>
+    </message>
+    <message>
+        <source>列数</source>
+        <translation>Columns</translation>
+    </message>
+    <message>
+        <source>纸张尺寸设置</source>
+        <translation>Paper size (mm)</translation>
+    </message>
+    <message>
+        <source>宽度(mm):</source>
+        <translation>Width:</translation>
+    </message>
+    <message>
+        <source>高度(mm):</source>
+        <translation>Height:</translation>
+    </message>
+    <message>
+        <source>边距</source>
+        <translation>Margin</translation>
+    </message>
+    <message>
+        <source>保存PDF</source>
+        <translation>Save PDF</translation>
+    </message>
+    <message>
+        <source>打印</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>分辨率</source>
+        <translation>Resolution</translation>
+    </message>
+    <message>
+        <source>版本号</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>自动</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>纠错等级</source>
+        <translation>EC level</translation>
+    </message>
+    <message>
+        <source>前景色</source>
+        <translation>Foreground</translation>
+    </message>
+    <message>
+        <source>标签纸</source>
+        <translation>Label sheet</translation>
+    </message>
+    <message>
+        <source>无</source>
+        <translation>None</translation>
+    </message>
+    <message>
+        <source>填充顺序:</source>
+        <translation>Fill order:</translation>
+    </message>
+    <message>
+        <source>按列</source>
+        <translation>By column</translation>
+    </message>
+    <message>
+        <source>按行</source>
+        <translation>By row</translation>
+    </message>
+    <message>
+        <source>从第</source>
+        <translation>From</translation>
+    </message>
+    <message>
+        <source>个标签开始</source>
+        <translation>label on</translation>
+    </message>
+    <message>
+        <source>打印偏移 X/Y (mm):</source>
+        <translation>Print offset X/Y (mm):</translation>
+    </message>
+    <message>
+        <source>网格线</source>
+        <translation>Grid lines</translation>
+    </message>
+    <message>
+        <source>打印测试页</source>
+        <translation>Test page</translation>
+    </message>
+    <message>
+        <source>标题:</source>
+        <translation>Title:</translation>
+    </message>
+    <message>
+        <source>二维码内容</source>
+        <translation>QR code text</translation>
+    </message>
+    <message>
+        <source>其他列</source>
+        <translation>Other column</translation>
+    </message>
+    <message>
+        <source>在二维码上加商标</source>
+        <translation>Logo on the QR codes</translation>
+    </message>
+    <message>
+        <source>逐个保存...</source>
+        <translation>Save each...</translation>
+    </message>
+    <message>
+        <source>按行号 (0001)</source>
+        <translation>By row (0001)</translation>
+    </message>
+    <message>
+        <source>按内容</source>
+        <translation>By text</translation>
+    </message>
+    <message>
+        <source>上一页</source>
+        <translation>Previous</translation>
+    </message>
+    <message>
+        <source>下一页</source>
+        <translation>Next</translation>
+    </message>
+    <message>
+        <source>第 %1/%2 页</source>
+        <translation>Page %1/%2</translation>
+    </message>
+    <message>
+        <source>%1：已导入 %2 条，共 %3 页</source>
+        <translation>%1: %2 imported, %3 pages</translation>
+    </message>
+    <message>
+        <source>工作表“%1”</source>
+        <translation>sheet “%1”</translation>
+    </message>
+    <message>
+        <source>从第 %1 行起</source>
+        <translation>from row %1</translation>
+    </message>
+    <message>
+        <source>（</source>
+        <translation> (</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>）</source>
+        <translation>)</translation>
+    </message>
+    <message>
+        <source>主窗口没有商标：请先在主窗口用“商标”按钮选择图片</source>
+        <translation>The main window has no logo: choose a picture with its “Logo” button first</translation>
+    </message>
+    <message>
+        <source>主窗口的“LoGo大小”为“无”</source>
+        <translation>The main window’s “Logo size” is “None”</translation>
+    </message>
+    <message>
+        <source>按行数、列数和纸张尺寸排列</source>
+        <translation>Laid out by rows, columns and paper size</translation>
+    </message>
+    <message>
+        <source>%1 列有 %2 个单元格含有公式（第一个是 %3），而此工作簿要求在打开时重新计算公式。Tessara 不计算公式，导入的是文件中保存的结果，它们可能已经过时。
+请先用电子表格程序打开并保存该文件，再重新导入。</source>
+        <translation>Column %1 has %2 cells with formulas (the first is %3), and this workbook asks for its formulas to be recalculated when opened. Tessara does not calculate formulas: it imported the results saved in the file, which may be out of date.
+Open and save the file in a spreadsheet program, then import it again.</translation>
+    </message>
+    <message>
+        <source>此 CSV 文件不是 UTF-8 编码，已按 GB 18030（GBK）编码读取：
+</source>
+        <translation>This CSV file is not UTF-8; it was read as GB 18030 (GBK):
+</translation>
+    </message>
+    <message>
+        <source>标签纸需要按实际尺寸输出，无法按“预览大小”保存 BMP 页面。
+请在“分辨率”中选择 150～600 dpi，或使用“保存PDF”或“打印”。</source>
+        <translation>Label sheets are made at their true size and cannot be saved as BMP pages at “Preview” size.
+Choose 150 to 600 dpi under “Resolution”, or use “Save PDF” or “Print”.</translation>
+    </message>
+    <message>
+        <source>%1 × %2 mm 的纸张在 %3 dpi 下为 %4 × %5 像素，超过了每边最多 %6 像素的限制。请选择较低的分辨率。</source>
+        <translation>Paper of %1 × %2 mm at %3 dpi is %4 × %5 pixels, more than the limit of %6 pixels a side. Choose a lower resolution.</translation>
+    </message>
+    <message>
+        <source>正在保存……</source>
+        <translation>Saving…</translation>
+    </message>
+    <message>
+        <source>正在保存第 %1 页，共 %2 页</source>
+        <translation>Saving page %1 of %2</translation>
+    </message>
+    <message>
+        <source>已保存 %1 页，共 %2 页。</source>
+        <translation>Saved %1 of %2 pages.</translation>
+    </message>
+    <message>
+        <source>已写入 %1 个文件，位于 %2</source>
+        <translation>Wrote %1 files in %2</translation>
+    </message>
+    <message>
+        <source>
+磁盘已满或无法写入，保存已停止：</source>
+        <translation>
+The disk is full or cannot be written; saving stopped: </translation>
+    </message>
+    <message>
+        <source>保存已取消：</source>
+        <translation>Saving cancelled: </translation>
+    </message>
+    <message>
+        <source>没有可保存的二维码：请先导入含有内容的表格。</source>
+        <translation>There are no QR codes to save: first import a sheet that holds texts.</translation>
+    </message>
+    <message>
+        <source>正在保存第 %1 个，共 %2 个</source>
+        <translation>Saving %1 of %2</translation>
+    </message>
+    <message>
+        <source>无法编码（内容过长或含有零字符）</source>
+        <translation>cannot be encoded (too long, or holds a zero character)</translation>
+    </message>
+    <message>
+        <source>已保存 %1 个，共 %2 个。</source>
+        <translation>Saved %1 of %2.</translation>
+    </message>
+    <message>
+        <source>%1 个会被覆盖</source>
+        <translation>%1 will be overwritten</translation>
+    </message>
+    <message>
+        <source>%1 个会留在新页面旁</source>
+        <translation>%1 will stay beside the new pages</translation>
+    </message>
+    <message>
+        <source>文件夹中已有 %1 个编号页面文件，本次将写入 %2 页：其中 %3。
+是否先删除这些旧的编号页面？</source>
+        <translation>The folder already holds %1 numbered page files, and %2 pages will be written: of the old files %3.
+Remove these old numbered pages first?</translation>
+    </message>
+    <message>
+        <source>以下 %1 个旧的编号页面未能删除，未保存任何页面：</source>
+        <translation>These %1 old numbered pages could not be removed; no page was saved:</translation>
+    </message>
+    <message>
+        <source>保存已取消：未写入 PDF 文件。</source>
+        <translation>Saving cancelled: no PDF file was written.</translation>
+    </message>
+    <message>
+        <source>无法生成 PDF（%1）</source>
+        <translation>Cannot make the PDF (%1)</translation>
+    </message>
+    <message>
+        <source>测试页</source>
+        <translation>Test page</translation>
+    </message>
+    <message>
+        <source>打印机的纸张为 %1 × %2 mm，与页面的 %3 × %4 mm 不同。页面按实际尺寸打印，标签的位置可能不对，或有部分印不出来。
+仍要打印吗？</source>
+        <translation>The printer’s paper is %1 × %2 mm, not the pages’ %3 × %4 mm. The pages print at their true size, so the labels may be misplaced or partly cut off.
+Print anyway?</translation>
+    </message>
+    <message>
+        <source>无法开始打印。</source>
+        <translation>Cannot start printing.</translation>
+    </message>
+    <message>
+        <source>：无法写入</source>
+        <translation>: cannot be written</translation>
+    </message>
+    <message>
+        <source>正在打印……</source>
+        <translation>Printing…</translation>
+    </message>
+    <message>
+        <source>正在打印第 %1 页，共 %2 页</source>
+        <translation>Printing page %1 of %2</translation>
+    </message>
+    <message>
+        <source>打印已取消。</source>
+        <translation>Printing cancelled.</translation>
+    </message>
+    <message>
+        <source>打印失败：打印机未能接收全部页面。</source>
+        <translation>Printing failed: the printer did not take all the pages.</translation>
+    </message>
+    <message>
+        <source>%1 列</source>
+        <translation>column %1</translation>
+    </message>
+</context>
+<context>
     <name>CTessaraDlg</name>
     <message>
         <source>(*.png;*.jpg;*.bmp) (*.png *.jpg *.bmp);;所有文件 (*)</source>
@@ -281,6 +772,329 @@ Print anyway?</translation>
     <message>
         <source>可扫描，等级 %1（%2）</source>
         <translation>Scans, grade %1 (%2)</translation>
+    </message>
+</context>
+<context>
+    <name>ImportMessages</name>
+    <message>
+        <source>%1 字节</source>
+        <translation>%1 bytes</translation>
+    </message>
+    <message>
+        <source>第 %1 行 %2 列</source>
+        <translation>row %1, column %2</translation>
+    </message>
+    <message>
+        <source>（%1）</source>
+        <translation> (%1)</translation>
+    </message>
+    <message>
+        <source>该文件</source>
+        <translation>The file</translation>
+    </message>
+    <message>
+        <source>部件%1</source>
+        <translation>The part %1</translation>
+    </message>
+    <message>
+        <source>无法按 zip 压缩包读取</source>
+        <translation>it cannot be read as a zip archive</translation>
+    </message>
+    <message>
+        <source>缺少部件%1</source>
+        <translation>the part %1 is missing</translation>
+    </message>
+    <message>
+        <source>无法打开部件%1</source>
+        <translation>the part %1 cannot be opened</translation>
+    </message>
+    <message>
+        <source>无法读取部件%1</source>
+        <translation>the part %1 cannot be read</translation>
+    </message>
+    <message>
+        <source>部件%1第 %2 行不是格式正确的 XML</source>
+        <translation>line %2 of the part %1 is not well-formed XML</translation>
+    </message>
+    <message>
+        <source>有两个部件都名为%1，无法确定应使用哪一个</source>
+        <translation>two parts are named %1, so which one to use is unclear</translation>
+    </message>
+    <message>
+        <source>%1在%2中没有对应的部件</source>
+        <translation>the sheet %1 has no part of its own in %2</translation>
+    </message>
+    <message>
+        <source>无法按 OLE2 复合文档读取</source>
+        <translation>it cannot be read as an OLE2 compound document</translation>
+    </message>
+    <message>
+        <source>Workbook 数据流的目录项无效</source>
+        <translation>the directory entry of the Workbook stream is invalid</translation>
+    </message>
+    <message>
+        <source>Workbook 数据流自称有 %1 字节，而整个文件只有 %2 字节</source>
+        <translation>the Workbook stream claims %1 bytes, but the whole file has only %2 bytes</translation>
+    </message>
+    <message>
+        <source>无法读取 Workbook 数据流</source>
+        <translation>the Workbook stream cannot be read</translation>
+    </message>
+    <message>
+        <source>Workbook 数据流是空的</source>
+        <translation>the Workbook stream is empty</translation>
+    </message>
+    <message>
+        <source>有记录头超出了数据流的末尾</source>
+        <translation>a record header runs past the end of the stream</translation>
+    </message>
+    <message>
+        <source>有记录超出了数据流的末尾</source>
+        <translation>a record runs past the end of the stream</translation>
+    </message>
+    <message>
+        <source>有字符串超出了所在记录的末尾</source>
+        <translation>a string runs past the end of its record</translation>
+    </message>
+    <message>
+        <source>工作簿数据的起点超出了数据流的末尾</source>
+        <translation>the workbook data starts past the end of the stream</translation>
+    </message>
+    <message>
+        <source>工作表数据的起点超出了数据流的末尾</source>
+        <translation>the sheet data starts past the end of the stream</translation>
+    </message>
+    <message>
+        <source>工作簿数据没有结束记录（EOF）</source>
+        <translation>the workbook data has no end record (EOF)</translation>
+    </message>
+    <message>
+        <source>工作簿的全局数据没有结束记录（EOF）</source>
+        <translation>the workbook globals have no end record (EOF)</translation>
+    </message>
+    <message>
+        <source>工作表数据没有结束记录（EOF）</source>
+        <translation>the sheet data has no end record (EOF)</translation>
+    </message>
+    <message>
+        <source>工作簿数据不是以开始记录（BOF）开头</source>
+        <translation>the workbook data does not start with a begin record (BOF)</translation>
+    </message>
+    <message>
+        <source>工作表数据不是以开始记录（BOF）开头</source>
+        <translation>the sheet data does not start with a begin record (BOF)</translation>
+    </message>
+    <message>
+        <source>工作簿数据的类型不对</source>
+        <translation>the workbook data is of the wrong type</translation>
+    </message>
+    <message>
+        <source>工作表数据的类型不对</source>
+        <translation>the sheet data is of the wrong type</translation>
+    </message>
+    <message>
+        <source>有工作表名超出了所在记录的末尾</source>
+        <translation>a sheet name runs past the end of its record</translation>
+    </message>
+    <message>
+        <source>有工作表记录（BOUNDSHEET）过短</source>
+        <translation>a sheet record (BOUNDSHEET) is too short</translation>
+    </message>
+    <message>
+        <source>有单元格记录过短</source>
+        <translation>a cell record is too short</translation>
+    </message>
+    <message>
+        <source>内容无法识别</source>
+        <translation>its content cannot be recognized</translation>
+    </message>
+    <message>
+        <source>无法打开该文件：文件不存在</source>
+        <translation>The file cannot be opened: it does not exist</translation>
+    </message>
+    <message>
+        <source>无法打开该文件：没有读取它的权限</source>
+        <translation>The file cannot be opened: no permission to read it</translation>
+    </message>
+    <message>
+        <source>无法打开该文件</source>
+        <translation>The file cannot be opened</translation>
+    </message>
+    <message>
+        <source>无法读取该文件</source>
+        <translation>The file cannot be read</translation>
+    </message>
+    <message>
+        <source>这是一个文件夹，不是文件</source>
+        <translation>This is a folder, not a file</translation>
+    </message>
+    <message>
+        <source>该文件不是普通文件（而是管道或设备），工作簿只能从磁盘上的文件读取</source>
+        <translation>The file is not a regular file (but a pipe or a device); workbooks are read only from files on disk</translation>
+    </message>
+    <message>
+        <source>该文件不是工作簿（.xlsx、.xls、.ods 或 .csv）</source>
+        <translation>The file is not a workbook (.xlsx, .xls, .ods or .csv)</translation>
+    </message>
+    <message>
+        <source>该文件是 zip 压缩包，但其中没有 _rels/.rels，不是 Excel 工作簿</source>
+        <translation>The file is a zip archive without _rels/.rels, not an Excel workbook</translation>
+    </message>
+    <message>
+        <source>该文件的 _rels/.rels 没有指明工作簿部件，不是 Excel 工作簿</source>
+        <translation>The file’s _rels/.rels names no workbook part: it is not an Excel workbook</translation>
+    </message>
+    <message>
+        <source>该文件没有 Workbook 数据流，不是 Excel 工作簿</source>
+        <translation>The file has no Workbook stream: it is not an Excel workbook</translation>
+    </message>
+    <message>
+        <source>该工作簿是 Excel 5.0/95 或更早的格式，不受支持，请另存为 .xlsx 后再导入</source>
+        <translation>The workbook is in the Excel 5.0/95 format or older, which is not supported; save it as .xlsx and import that</translation>
+    </message>
+    <message>
+        <source>该工作簿不是 Excel 97-2003（BIFF8）格式，请另存为 .xlsx 后再导入</source>
+        <translation>The workbook is not in the Excel 97-2003 (BIFF8) format; save it as .xlsx and import that</translation>
+    </message>
+    <message>
+        <source>该工作簿已加密（设有密码），请先取消密码再导入</source>
+        <translation>The workbook is encrypted (has a password); remove the password, then import it</translation>
+    </message>
+    <message>
+        <source>该文件是类型为%1的 OpenDocument 文件，不是电子表格</source>
+        <translation>The file is an OpenDocument file of type %1, not a spreadsheet</translation>
+    </message>
+    <message>
+        <source>该文件是文本文件（.csv），没有工作表，无法读取工作表%1</source>
+        <translation>The file is a text file (.csv) without sheets, so the sheet %1 cannot be read</translation>
+    </message>
+    <message>
+        <source>该工作簿没有名为%1的工作表</source>
+        <translation>The workbook has no sheet named %1</translation>
+    </message>
+    <message>
+        <source>%1不是普通工作表（而是图表或宏表等）</source>
+        <translation>The sheet %1 is not a worksheet (but a chart, macro sheet or the like)</translation>
+    </message>
+    <message>
+        <source>%1对应的部件%2不是工作表（其根元素为 &lt;%3&gt;）</source>
+        <translation>The part %2 of the sheet %1 is not a worksheet (its root element is &lt;%3&gt;)</translation>
+    </message>
+    <message>
+        <source>文件已损坏或不完整：%1</source>
+        <translation>The file is damaged or incomplete: %1</translation>
+    </message>
+    <message>
+        <source>%1含有 DOCTYPE 声明，而工作簿从不含有这种声明</source>
+        <translation>%1 has a DOCTYPE declaration, which workbooks never have</translation>
+    </message>
+    <message>
+        <source>%1第 %2 行的元素嵌套超过 %3 层</source>
+        <translation>The elements on line %2 of %1 nest deeper than %3 levels</translation>
+    </message>
+    <message>
+        <source>第 %1 行出现在第 %2 行之后（各行须按递增顺序排列，且每行只出现一次）</source>
+        <translation>Row %1 comes after row %2 (rows must be in increasing order, each once)</translation>
+    </message>
+    <message>
+        <source>行号%1超出了工作表的最后一行（第 %2 行）</source>
+        <translation>The row number %1 is beyond the sheet’s last row (row %2)</translation>
+    </message>
+    <message>
+        <source>第 %1 行超出了工作表的最后一行（第 %2 行）</source>
+        <translation>Row %1 is beyond the sheet’s last row (row %2)</translation>
+    </message>
+    <message>
+        <source>单元格%1超出了工作表的最后一列（%2 列）</source>
+        <translation>The cell %1 is beyond the sheet’s last column (column %2)</translation>
+    </message>
+    <message>
+        <source>第 %1 行有单元格超出了工作表的最后一列（%2 列）</source>
+        <translation>Row %1 has a cell beyond the sheet’s last column (column %2)</translation>
+    </message>
+    <message>
+        <source>行号%1无效</source>
+        <translation>The row number %1 is invalid</translation>
+    </message>
+    <message>
+        <source>单元格引用%1无效</source>
+        <translation>The cell reference %1 is invalid</translation>
+    </message>
+    <message>
+        <source>%1引用的共享字符串%2不存在（共享字符串表只有 %3 项）</source>
+        <translation>The shared string %2 that %1 refers to does not exist (the shared string table has only %3 entries)</translation>
+    </message>
+    <message>
+        <source>%1引用的共享字符串 %2 不存在（共享字符串表只有 %3 项）</source>
+        <translation>The shared string %2 that %1 refers to does not exist (the shared string table has only %3 entries)</translation>
+    </message>
+    <message>
+        <source>%1的值%2不是数字</source>
+        <translation>The value %2 of %1 is not a number</translation>
+    </message>
+    <message>
+        <source>%1的值%2不是逻辑值</source>
+        <translation>The value %2 of %1 is not a Boolean</translation>
+    </message>
+    <message>
+        <source>%1的值%2不是 ISO 8601 格式的日期</source>
+        <translation>The value %2 of %1 is not an ISO 8601 date</translation>
+    </message>
+    <message>
+        <source>第 %1 行既不是 UTF-8 文本，也不是 GBK 或 GB 18030 文本（请将文件另存为“CSV UTF-8”格式）</source>
+        <translation>Line %1 is neither UTF-8 nor GBK or GB 18030 text (save the file as “CSV UTF-8”)</translation>
+    </message>
+    <message>
+        <source>第 %1 行的重复次数%2无效</source>
+        <translation>The repeat count %2 on row %1 is invalid</translation>
+    </message>
+    <message>
+        <source>部件%1解压后超过 %2</source>
+        <translation>The part %1 is larger than %2 uncompressed</translation>
+    </message>
+    <message>
+        <source>Workbook 数据流超过 %1</source>
+        <translation>The Workbook stream is larger than %1</translation>
+    </message>
+    <message>
+        <source>共享字符串表超过 %1 项</source>
+        <translation>The shared string table has more than %1 entries</translation>
+    </message>
+    <message>
+        <source>共享字符串合计超过 %1</source>
+        <translation>The shared strings together are larger than %1</translation>
+    </message>
+    <message>
+        <source>A 列的文本合计超过 %1</source>
+        <translation>The texts of the column together are larger than %1</translation>
+    </message>
+    <message>
+        <source>%1的内容超过 %2</source>
+        <translation>The content of %1 is larger than %2</translation>
+    </message>
+    <message>
+        <source>第 %1 行的第 %2 个字段超过 %3</source>
+        <translation>Field %2 on line %1 is larger than %3</translation>
+    </message>
+    <message>
+        <source>第 %1 行的第一个字段超过 %2</source>
+        <translation>The first field on line %1 is larger than %2</translation>
+    </message>
+    <message>
+        <source>导入该文件需要超过 %1 的内存（共享字符串与 A 列文本合计）</source>
+        <translation>Importing the file needs more than %1 of memory (shared strings and the column’s texts together)</translation>
+    </message>
+    <message>
+        <source>内存不足</source>
+        <translation>Not enough memory</translation>
+    </message>
+    <message>
+        <source>无法导入该文件</source>
+        <translation>The file cannot be imported</translation>
+    </message>
+    <message>
+        <source>导入失败：%1：%2。未导入任何内容。</source>
+        <translation>Import failed: %1: %2. Nothing was imported.</translation>
     </message>
 </context>
 <context>

@@ -30,9 +30,9 @@ TEST(HeadlessDialogs, MessagesGoToStandardError) {
 TEST(HeadlessDialogs, QuestionsAreCancelled) {
     DialogSeam& seam = dialogs();
     EXPECT_FALSE(seam.chooseColor(nullptr, Qt::black).has_value());
-    EXPECT_TRUE(seam.openFileName(nullptr, "Open", "Text (*.txt)").isEmpty());
-    EXPECT_TRUE(seam.saveFileName(nullptr, "Save", "a.bmp", "Bitmap (*.bmp)", "bmp").isEmpty());
-    EXPECT_TRUE(seam.existingDirectory(nullptr, "Folder").isEmpty());
+    EXPECT_TRUE(seam.openFileName(nullptr, "Open", "Text (*.txt)", "").isEmpty());
+    EXPECT_TRUE(seam.saveFileName(nullptr, "Save", "a.bmp", "Bitmap (*.bmp)", "bmp", "").isEmpty());
+    EXPECT_TRUE(seam.existingDirectory(nullptr, "Folder", "").isEmpty());
     testing::internal::CaptureStderr();
     EXPECT_FALSE(seam.question(nullptr, "Overwrite?", "Tessara"));
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "Tessara: Overwrite?\n");
@@ -45,10 +45,10 @@ TEST(HeadlessDialogs, AnInstalledSeamAnswersUntilRemoved) {
     setDialogs(&seam);
     dialogs().message(nullptr, "text", "caption", DialogSeam::Icon::Critical);
     EXPECT_EQ(seam.messages.size(), 1u);
-    EXPECT_EQ(dialogs().saveFileName(nullptr, "", "", "", ""), "out.bmp");
+    EXPECT_EQ(dialogs().saveFileName(nullptr, "", "", "", "", ""), "out.bmp");
     setDialogs(nullptr);
     EXPECT_NE(&dialogs(), &seam);
-    EXPECT_TRUE(dialogs().saveFileName(nullptr, "", "", "", "").isEmpty());
+    EXPECT_TRUE(dialogs().saveFileName(nullptr, "", "", "", "", "").isEmpty());
     EXPECT_EQ(seam.saves.size(), 1u);
 }
 

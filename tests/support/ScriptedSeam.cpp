@@ -27,14 +27,16 @@ std::optional<QColor> ScriptedSeam::chooseColor(QWidget*, const QColor& initial)
     return take(colors);
 }
 
-QString ScriptedSeam::openFileName(QWidget*, const QString& caption, const QString& filter) {
-    opens.push_back({caption, filter});
+QString ScriptedSeam::openFileName(QWidget*, const QString& caption, const QString& filter,
+                                   const QString& startFolder) {
+    opens.push_back({caption, filter, startFolder});
     return take(openNames);
 }
 
 DialogSeam::SaveChoice ScriptedSeam::saveFile(QWidget*, const QString& caption, const QString& proposedName,
-                                              const QString& filter, const QString& defaultSuffix) {
-    saves.push_back({caption, proposedName, filter, defaultSuffix});
+                                              const QString& filter, const QString& defaultSuffix,
+                                              const QString& startFolder) {
+    saves.push_back({caption, proposedName, filter, defaultSuffix, startFolder});
     SaveChoice choice{take(saveNames), take(saveFilters)};
     if (choice.path.isEmpty())
         return {};
@@ -43,8 +45,9 @@ DialogSeam::SaveChoice ScriptedSeam::saveFile(QWidget*, const QString& caption, 
     return choice;
 }
 
-QString ScriptedSeam::existingDirectory(QWidget*, const QString& title) {
+QString ScriptedSeam::existingDirectory(QWidget*, const QString& title, const QString& startFolder) {
     folderTitles.append(title);
+    folderStarts.append(startFolder);
     return take(folders);
 }
 

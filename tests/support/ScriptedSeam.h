@@ -25,20 +25,23 @@ public:
     struct OpenQuestion {
         QString caption;
         QString filter;
+        QString startFolder;
     };
     struct SaveQuestion {
         QString caption;
         QString proposedName;
         QString filter;
         QString defaultSuffix;
+        QString startFolder;
     };
 
     void message(QWidget* parent, const QString& text, const QString& caption, Icon icon) override;
     std::optional<QColor> chooseColor(QWidget* parent, const QColor& initial) override;
-    QString openFileName(QWidget* parent, const QString& caption, const QString& filter) override;
+    QString openFileName(QWidget* parent, const QString& caption, const QString& filter,
+                         const QString& startFolder) override;
     SaveChoice saveFile(QWidget* parent, const QString& caption, const QString& proposedName, const QString& filter,
-                        const QString& defaultSuffix) override;
-    QString existingDirectory(QWidget* parent, const QString& title) override;
+                        const QString& defaultSuffix, const QString& startFolder) override;
+    QString existingDirectory(QWidget* parent, const QString& title, const QString& startFolder) override;
     bool question(QWidget* parent, const QString& text, const QString& caption) override;
     // Sets printer to write a PDF to the front of printerFiles; an empty queue or name cancels.
     bool choosePrinter(QWidget* parent, QPrinter& printer) override;
@@ -67,6 +70,7 @@ public:
     std::vector<OpenQuestion> opens;
     std::vector<SaveQuestion> saves;
     QStringList folderTitles;
+    QStringList folderStarts;       // the start folder of each folder dialog
     std::vector<Message> questions; // icon unused
     int printDialogs = 0;
     QStringList dialogNames; // the object names of the dialogs run
