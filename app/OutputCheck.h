@@ -6,6 +6,7 @@
 #include <QImage>
 #include <string_view>
 
+#include "PrintedCheck.h"
 #include "PrintedSymbol.h"
 #include "SymbolCheck.h"
 
@@ -13,19 +14,6 @@ class CQrEncoder;
 
 // Largest side, in pixels, of the raster that the window's verdict checks (checkPrintedSymbol).
 inline constexpr int MAX_VERDICT_SIDE = 1024;
-
-// What the check is told of how the printed symbol was made: a logo over it, a picture under it.
-CheckContext printedCheckContext(const PrintedSymbol& symbol);
-
-// Checks picture, a raster of the printed symbol as printedSymbolImage draws it: its modules
-// picture.width() / printedSideModules pixels square, behind symbol.quietZone light modules. The
-// module's printed size is symbol.sizeMm / printedSideModules. text: the bytes encoded.
-SymbolCheck checkPrintedPicture(const QImage& picture, const CQrEncoder& encoder, std::string_view text,
-                                const PrintedSymbol& symbol);
-
-// Checks the printed symbol drawn as vectors (paintPrintedSymbol) at symbol.sizeMm, rendered at dpi
-// dots per inch as checkVectorSymbol does (DEFAULT_CHECK_DPI for 0 or less).
-SymbolCheck checkPrintedVector(const CQrEncoder& encoder, std::string_view text, const PrintedSymbol& symbol, int dpi);
 
 // The window's verdict on the printed symbol at dpi: the raster that printedPicture makes and Save
 // as PNG writes (printedModulePixels pixels a module), checked with checkPrintedPicture. Where that

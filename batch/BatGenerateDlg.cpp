@@ -1169,19 +1169,7 @@ void CBatGenerateDlg::OnBnClickedSave() {
     }
     Repaint();
 
-    const QString count = tr("已保存 %1 页，共 %2 页。").arg(outcome.written).arg(pages);
-    const QString written = tr("已写入 %1 个文件，位于 %2").arg(outcome.written).arg(QDir::toNativeSeparators(folder));
-    if (!failures.isEmpty()) {
-        QString text = failureMessage(failures);
-        if (outcome.end == BatchOutcome::End::Stopped)
-            text += tr("\n磁盘已满或无法写入，保存已停止：") + count;
-        dialogs().message(this, text + QStringLiteral("\n") + written, QString(), DialogSeam::Icon::Warning);
-    } else if (outcome.end == BatchOutcome::End::Cancelled) {
-        dialogs().message(this, tr("保存已取消：") + count + QStringLiteral("\n") + written, QString(),
-                          DialogSeam::Icon::Information);
-    } else {
-        savedMessage(tr(SAVED_MESSAGE) + QStringLiteral("\n") + written, checker);
-    }
+    WrittenMessage(outcome, failures, tr("已保存 %1 页，共 %2 页。").arg(outcome.written).arg(pages), folder, &checker);
 }
 
 void CBatGenerateDlg::OnBnClickedSavePerCode() {
@@ -1259,7 +1247,7 @@ void CBatGenerateDlg::OnBnClickedSavePerCode() {
                 bytes = printedSymbolPdf(*encoder, symbol);
                 break;
             default: {
-                const QImage bitmap = symbolBitmap(texts[items[index]], plain);
+                const QImage bitmap = symbolBitmap(*encoder, plain);
                 if (!bitmap.isNull())
                     bytes = bmpFileBytes(bitmap, bitCount);
                 break;
@@ -1281,7 +1269,12 @@ void CBatGenerateDlg::OnBnClickedSavePerCode() {
     }
     Repaint();
 
-    const QString count = tr("已保存 %1 个，共 %2 个。").arg(outcome.written).arg(items.size());
+    WrittenMessage(outcome, failures, tr("已保存 %1 个，共 %2 个。").arg(outcome.written).arg(items.size()), folder,
+                   nullptr);
+}
+
+void CBatGenerateDlg::WrittenMessage(const BatchOutcome& outcome, const QStringList& failures, const QString& count,
+                                     const QString& folder, const PageChecker* checker) {
     const QString written = tr("已写入 %1 个文件，位于 %2").arg(outcome.written).arg(QDir::toNativeSeparators(folder));
     if (!failures.isEmpty()) {
         QString text = failureMessage(failures);
@@ -1291,6 +1284,8 @@ void CBatGenerateDlg::OnBnClickedSavePerCode() {
     } else if (outcome.end == BatchOutcome::End::Cancelled) {
         dialogs().message(this, tr("保存已取消：") + count + QStringLiteral("\n") + written, QString(),
                           DialogSeam::Icon::Information);
+    } else if (checker != nullptr) {
+        savedMessage(tr(SAVED_MESSAGE) + QStringLiteral("\n") + written, *checker);
     } else {
         dialogs().message(this, tr(SAVED_MESSAGE) + QStringLiteral("\n") + written, QString(),
                           DialogSeam::Icon::Information);

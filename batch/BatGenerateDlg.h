@@ -19,6 +19,7 @@
 
 class CTessaraDlg;
 class PageChecker;
+struct BatchOutcome;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
@@ -136,6 +137,11 @@ private:
     // Tells that the pages are saved: `saved`, then what the check found, as a warning when a symbol
     // may not scan.
     void savedMessage(const QString& saved, const PageChecker& checker);
+    // Tells how a save of files into folder ended: the failures, a stop or a cancel with count
+    // ("已保存 3 页，共 5 页。"), or "保存成功" (with what the check found when there is a checker), and
+    // how many files stand where.
+    void WrittenMessage(const BatchOutcome& outcome, const QStringList& failures, const QString& count,
+                        const QString& folder, const PageChecker* checker);
     // Sends the pages of texts in style to the printer chosen in the print dialog, at the paper's
     // true size.
     void PrintPages(const std::vector<std::string>& texts, const PageStyle& style, const QString& docName);

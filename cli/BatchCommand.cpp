@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "BatchCheck.h"
+#include "BatchReport.h"
 #include "BatchWriter.h"
 #include "BmpFile.h"
 #include "CommandSupport.h"
@@ -316,16 +317,21 @@ struct Size {
     int height = 0;
 };
 
-// "WxH" (or "WXH"), each number low to high.
-std::optional<Size> parseSize(std::string_view value, int low, int high) {
+// "AxB" (or "AXB"): both parts read by parse, or nothing when either fails.
+template <typename Pair, typename Parse> std::optional<Pair> parsePair(std::string_view value, Parse parse) {
     const std::size_t cross = value.find_first_of("xX");
     if (cross == std::string_view::npos)
         return std::nullopt;
-    const std::optional<int> width = parseNumber(value.substr(0, cross), low, high);
-    const std::optional<int> height = parseNumber(value.substr(cross + 1), low, high);
-    if (!width || !height)
+    const auto first = parse(value.substr(0, cross));
+    const auto second = parse(value.substr(cross + 1));
+    if (!first || !second)
         return std::nullopt;
-    return Size{*width, *height};
+    return Pair{*first, *second};
+}
+
+// "WxH" (or "WXH"), each number low to high.
+std::optional<Size> parseSize(std::string_view value, int low, int high) {
+    return parsePair<Size>(value, [&](std::string_view part) { return parseNumber(part, low, high); });
 }
 
 // A length in millimetres with decimals ("63.5", "-1.25"), low to high.
@@ -345,14 +351,7 @@ struct Millimetres {
 
 // "WxH" in millimetres with decimals, each low to high.
 std::optional<Millimetres> parseMillimetrePair(std::string_view value, double low, double high) {
-    const std::size_t cross = value.find_first_of("xX");
-    if (cross == std::string_view::npos)
-        return std::nullopt;
-    const std::optional<double> width = parseMillimetres(value.substr(0, cross), low, high);
-    const std::optional<double> height = parseMillimetres(value.substr(cross + 1), low, high);
-    if (!width || !height)
-        return std::nullopt;
-    return Millimetres{*width, *height};
+    return parsePair<Millimetres>(value, [&](std::string_view part) { return parseMillimetres(part, low, high); });
 }
 
 // Largest side of the paper of true-size pages.
@@ -570,29 +569,16 @@ public:
     // What the batch ended with, told on the terminal; the exit status.
     int finish(BatchOutcome::End end) {
         clearProgress();
-        const std::string count = std::to_string(m_written) + " of " + std::to_string(m_pages) +
-                                  (m_pages == 1 ? " page" : " pages") + " written";
-        switch (end) {
-        case BatchOutcome::End::Stopped:
-            printError(m_stopMessage + "; stopped with " + count);
-            return ExitCode::InputOutput;
-        case BatchOutcome::End::Cancelled:
-            if (!m_outputError.empty()) {
-                printError(m_outputError);
-                return ExitCode::InputOutput;
-            }
-            printError("interrupted: " + count);
-            return INTERRUPTED;
-        case BatchOutcome::End::Done:
-            break;
-        }
-        if (m_checker != nullptr)
-            std::fputs(batchCheckSummary(*m_checker, firstRow).c_str(), stderr);
-        if (m_failed > 0)
-            return ExitCode::InputOutput;
-        if (m_textsFailed)
-            return ExitCode::CannotEncode;
-        return m_checker != nullptr && m_checker->anyFailed() ? ExitCode::CheckFailed : ExitCode::Done;
+        return reportBatchEnd({.end = end,
+                               .written = m_written,
+                               .total = m_pages,
+                               .unit = "page",
+                               .stopMessage = m_stopMessage,
+                               .outputError = m_outputError,
+                               .checker = m_checker,
+                               .firstRow = firstRow,
+                               .writeFailed = m_failed > 0,
+                               .textsFailed = m_textsFailed});
     }
 
     bool keepGoing() override { return g_interrupted == 0 && m_outputError.empty(); }
@@ -608,10 +594,7 @@ public:
 
     void failed(std::size_t index, const std::string& path, int error, const MadeFile& file) override {
         tellTexts(index, file);
-        const std::string reason = !file.error.empty()           ? file.error
-                                   : error == NOT_A_REGULAR_FILE ? "it is not a regular file"
-                                                                 : std::strerror(error);
-        const std::string message = "cannot write '" + path + "': " + reason;
+        const std::string message = writeFailureMessage(path, error, file);
         if (error > 0 && endsWriting(error)) {
             m_stopMessage = message; // said with the count when the batch has stopped
         } else {
@@ -621,9 +604,6 @@ public:
     }
 
 private:
-    // Exit status after Ctrl+C, as shells report a process ended by SIGINT.
-    static constexpr int INTERRUPTED = 128 + SIGINT;
-
     // The pages being written: from which page and text on, their texts and their layout.
     struct Round {
         std::size_t firstPage = 0;
@@ -849,7 +829,7 @@ public:
         switch (outcome.end) {
         case PdfOutcome::End::Cancelled:
             printError("interrupted: '" + m_path + "' not written");
-            return INTERRUPTED;
+            return INTERRUPTED_STATUS;
         case PdfOutcome::End::Failed:
             printError("cannot write '" + m_path +
                        "': " + (outcome.error != 0 ? std::string(std::strerror(outcome.error)) : outcome.message));
@@ -887,8 +867,6 @@ public:
     }
 
 private:
-    static constexpr int INTERRUPTED = 128 + SIGINT;
-
     const std::string& m_input;
     const std::vector<std::string>& m_texts;
     const PageStyle& m_style;

@@ -1,11 +1,9 @@
 #include "PerCodeFiles.h"
 
-#include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 
-#include "BatchCheck.h"
+#include "BatchReport.h"
 #include "BatchWriter.h"
 #include "CommandSupport.h"
 #include "FileIo.h"
@@ -14,8 +12,6 @@
 
 namespace {
 
-// Exit status after Ctrl+C, as shells report a process ended by SIGINT.
-constexpr int INTERRUPTED = 128 + SIGINT;
 // Modules of a version 40 symbol's side (ISO/IEC 18004, 5.3.1).
 constexpr int LARGEST_SYMBOL_MODULES = 177;
 
@@ -61,30 +57,16 @@ public:
         const auto side = static_cast<std::uint64_t>(largestPerCodeSide(m_batch.settings.style));
         job.bytesPerFile = 8 * side * side;
         const BatchOutcome outcome = writeBatch(job, *this);
-        const std::size_t total = m_textOfFile.size();
-        const std::string count = std::to_string(outcome.written) + " of " + std::to_string(total) +
-                                  (total == 1 ? " file" : " files") + " written";
-        switch (outcome.end) {
-        case BatchOutcome::End::Stopped:
-            printError(m_stopMessage + "; stopped with " + count);
-            return ExitCode::InputOutput;
-        case BatchOutcome::End::Cancelled:
-            if (!m_outputError.empty()) {
-                printError(m_outputError);
-                return ExitCode::InputOutput;
-            }
-            printError("interrupted: " + count);
-            return INTERRUPTED;
-        case BatchOutcome::End::Done:
-            break;
-        }
-        if (m_checker)
-            std::fputs(batchCheckSummary(*m_checker, m_batch.firstRow).c_str(), stderr);
-        if (m_writeFailed)
-            return ExitCode::InputOutput;
-        if (m_textsFailed)
-            return ExitCode::CannotEncode;
-        return m_checker && m_checker->anyFailed() ? ExitCode::CheckFailed : ExitCode::Done;
+        return reportBatchEnd({.end = outcome.end,
+                               .written = outcome.written,
+                               .total = m_textOfFile.size(),
+                               .unit = "file",
+                               .stopMessage = m_stopMessage,
+                               .outputError = m_outputError,
+                               .checker = m_checker ? &*m_checker : nullptr,
+                               .firstRow = m_batch.firstRow,
+                               .writeFailed = m_writeFailed,
+                               .textsFailed = m_textsFailed});
     }
 
     bool keepGoing() override { return !m_interrupted() && m_outputError.empty(); }
@@ -103,10 +85,7 @@ public:
             return;
         }
         m_writeFailed = true;
-        const std::string reason = !made.error.empty()           ? made.error
-                                   : error == NOT_A_REGULAR_FILE ? "it is not a regular file"
-                                                                 : std::strerror(error);
-        const std::string message = "cannot write '" + path + "': " + reason;
+        const std::string message = writeFailureMessage(path, error, made);
         if (error > 0 && endsWriting(error))
             m_stopMessage = message; // said with the count when the batch has stopped
         else

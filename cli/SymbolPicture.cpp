@@ -4,14 +4,13 @@
 #include <QByteArray>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QPainter>
 #include <cstring>
 #include <vector>
 
 #include "BmpFile.h"
 #include "CheckReport.h"
+#include "PrintedCheck.h"
 #include "PrintedSymbol.h"
-#include "VectorCheck.h"
 
 namespace {
 
@@ -219,21 +218,9 @@ SymbolCheck checkWrittenSymbol(const CQrEncoder& encoder, std::string_view text,
         error = file.error;
         return {};
     }
-    CheckContext context;
-    context.logo = !symbol.logo.isNull() && symbol.logoPercent > 0;
-    context.backgroundPicture = !symbol.backgroundPicture.isNull();
-
     SymbolCheck check;
     if (settings.format == SymbolFormat::Svg || settings.format == SymbolFormat::Pdf) {
-        const double side = printedSideModules(encoder, symbol);
-        VectorSymbol drawing;
-        drawing.paint = [&](QPainter& painter) { paintPrintedSymbol(painter, encoder, symbol); };
-        drawing.area = QRectF(0, 0, side, side);
-        drawing.unitsPerMm = side / symbol.sizeMm;
-        drawing.origin = QPointF(symbol.quietZone, symbol.quietZone);
-        drawing.moduleUnits = 1;
-        drawing.quietZone = symbol.quietZone;
-        check = checkVectorSymbol(drawing, style.dpi > 0 ? style.dpi : DEFAULT_PRINT_DPI, encoder, text, context);
+        check = checkPrintedVector(encoder, text, symbol, style.dpi > 0 ? style.dpi : DEFAULT_PRINT_DPI);
     } else {
         // The picture as written; txt and json get the one -f png would write.
         std::string pngBytes;
@@ -260,7 +247,7 @@ SymbolCheck checkWrittenSymbol(const CQrEncoder& encoder, std::string_view text,
         geometry.modulePixels = modulePixels;
         geometry.quietZone = style.border;
         geometry.moduleMm = dpi > 0 ? modulePixels * 25.4 / dpi : 0;
-        check = checkSymbol(picture, encoder, text, geometry, context);
+        check = checkSymbol(picture, encoder, text, geometry, printedCheckContext(symbol));
     }
     return check;
 }

@@ -261,6 +261,10 @@ QImage symbolBitmap(const std::string& text, const SymbolStyle& style) {
     return encoder ? bitmapOf(*encoder, style) : QImage();
 }
 
+QImage symbolBitmap(const CQrEncoder& encoder, const SymbolStyle& style) {
+    return bitmapOf(encoder, style);
+}
+
 bool drawItemSymbol(QPainter& dc, const std::string& text, const PixelRect& cell, const SymbolStyle& style) {
     const std::unique_ptr<CQrEncoder> encoder = encodePageSymbol(text, style);
     return encoder && drawSymbol(dc, *encoder, cell, style);

@@ -106,6 +106,8 @@ std::unique_ptr<CQrEncoder> encodePageSymbol(const std::string& text, const Symb
 // in foreColor, light modules and the margin white. A null image when the text can't be encoded
 // (empty, too long for the level, a version or level outside its range).
 QImage symbolBitmap(const std::string& text, const SymbolStyle& style);
+// The same picture of the symbol that encoder holds (as encodePageSymbol made it).
+QImage symbolBitmap(const CQrEncoder& encoder, const SymbolStyle& style);
 
 // The square of style's logo over encoder's symbol stretched onto cell, in the units of cell.
 QRectF symbolLogoRect(const CQrEncoder& encoder, const PageLayout::PixelRect& cell, const SymbolStyle& style);
