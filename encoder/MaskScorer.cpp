@@ -1,149 +1,27 @@
-// The mask penalty (ISO/IEC 18004, 7.8.3, Table 11) and the mask choice, on bit lines: every row and
-// column of dark modules is a set of 64-bit words, so that each rule tests 64 positions of a line at
-// once. The eight candidate masks are scored on lines packed once from the unmasked symbol.
+// The mask penalty (ISO/IEC 18004, 7.8.3, Table 11) and the mask choice, on sliced lines: each word
+// holds one position of 63 neighbouring lines, so that a rule that walks along a line tests 63 lines
+// at once, and the next position of a line is the next word. The rows are scored on the symbol sliced
+// by columns, the columns on the symbol sliced by rows. The eight candidate masks are laid over the
+// data bits sliced once.
 #include "MaskScorer.h"
 
-#include <cstring>
+#include <algorithm>
+#include <bit>
 
 #include "MaskAndFormat.h"
 
 namespace {
 
-// The scorer is a few small templates per rule; they only reach full speed when inlined into the
+// The scorer is a few small functions per rule; they only reach full speed when inlined into the
 // loops over lines, in the plain and in the popcnt build alike.
 #define TESSARA_INLINE [[gnu::always_inline]] inline
 
-// ----------------------------------------------------------------------------------------------------
-// Bit lines.
-
-// One row or column of dark modules as a set of W 64-bit words. Module i of the line is bit
-// i + LineOffset, so that the four positions before the line (which count as light) are real bits;
-// bits past the line are 0, light as well. W words hold lines of up to 64 * W - 8 modules: the finder-like
-// rule looks 10 positions past a pattern that starts at most 7 before the end.
-constexpr int LineOffset = 4;
-
-template <int W> struct Line { std::uint64_t w[W]; };
-
-// Bit i of the result is bit i + K of a (K may be negative); bits shifted in are 0.
-template <int K, int W> TESSARA_INLINE Line<W> shifted(const Line<W>& a) {
-    Line<W> r{};
-    constexpr int Words = (K >= 0 ? K : -K) / 64;
-    constexpr int Bits = (K >= 0 ? K : -K) % 64;
-    for (int i = 0; i < W; ++i) {
-        if constexpr (K >= 0) {
-            if (i + Words < W) {
-                r.w[i] = a.w[i + Words] >> Bits;
-                if constexpr (Bits != 0)
-                    if (i + Words + 1 < W)
-                        r.w[i] |= a.w[i + Words + 1] << (64 - Bits);
-            }
-        } else {
-            if (i - Words >= 0) {
-                r.w[i] = a.w[i - Words] << Bits;
-                if constexpr (Bits != 0)
-                    if (i - Words - 1 >= 0)
-                        r.w[i] |= a.w[i - Words - 1] >> (64 - Bits);
-            }
-        }
-    }
-    return r;
-}
-
-template <int W> TESSARA_INLINE Line<W> operator&(const Line<W>& a, const Line<W>& b) {
-    Line<W> r;
-    for (int i = 0; i < W; ++i)
-        r.w[i] = a.w[i] & b.w[i];
-    return r;
-}
-template <int W> TESSARA_INLINE Line<W> operator|(const Line<W>& a, const Line<W>& b) {
-    Line<W> r;
-    for (int i = 0; i < W; ++i)
-        r.w[i] = a.w[i] | b.w[i];
-    return r;
-}
-template <int W> TESSARA_INLINE Line<W> operator^(const Line<W>& a, const Line<W>& b) {
-    Line<W> r;
-    for (int i = 0; i < W; ++i)
-        r.w[i] = a.w[i] ^ b.w[i];
-    return r;
-}
-template <int W> TESSARA_INLINE Line<W> operator~(const Line<W>& a) {
-    Line<W> r;
-    for (int i = 0; i < W; ++i)
-        r.w[i] = ~a.w[i];
-    return r;
-}
-template <int W> TESSARA_INLINE int popcount(const Line<W>& a) {
-    int count = 0;
-    for (int i = 0; i < W; ++i)
-        count += __builtin_popcountll(a.w[i]);
-    return count;
-}
-
-// The bits of the line positions first .. last.
-template <int W> TESSARA_INLINE Line<W> rangeMask(int first, int last) {
-    Line<W> r{};
-    for (int i = first + LineOffset; i <= last + LineOffset; ++i)
-        r.w[i / 64] |= std::uint64_t{1} << (i % 64);
-    return r;
-}
-
-template <int W> TESSARA_INLINE void setBit(Line<W>& line, int i) {
-    line.w[(i + LineOffset) / 64] |= std::uint64_t{1} << ((i + LineOffset) % 64);
-}
-
-// The first W words of a full-width line.
-template <int W> TESSARA_INLINE Line<W> firstWords(const Line<3>& a) {
-    Line<W> r;
-    for (int i = 0; i < W; ++i)
-        r.w[i] = a.w[i];
-    return r;
-}
-
-// Where in a line of n modules each rule may start its window.
-template <int W> struct LineMasks {
-    Line<W> runStarts;    // N1, five modules: positions 0 .. n-5
-    Line<W> blockStarts;  // N2, two modules: positions 0 .. n-2
-    Line<W> finderStarts; // N3, seven modules: positions 0 .. n-7
-};
-
-template <int W> TESSARA_INLINE LineMasks<W> lineMasks(int n) {
-    return {rangeMask<W>(0, n - 5), rangeMask<W>(0, n - 2), rangeMask<W>(0, n - 7)};
-}
-
-// ----------------------------------------------------------------------------------------------------
-// The four rules of ISO/IEC 18004, 7.8.3, Table 11.
-
-// Rule 1, adjacent modules of one colour in a row or column: a run of 5 + i modules scores N1 + i with
-// N1 = 3. A run of L >= 5 modules holds L - 4 windows of five equal modules; with 2 more for its first
-// window that is the L - 2 points it owes.
-template <int W> TESSARA_INLINE int sameColourRunPenalty(const Line<W>& dark, const Line<W>& runStarts) {
-    const Line<W> equalNext = ~(dark ^ shifted<1>(dark));
-    const Line<W> windows =
-        equalNext & shifted<1>(equalNext) & shifted<2>(equalNext) & shifted<3>(equalNext) & runStarts;
-    const Line<W> firstWindows = windows & ~shifted<-1>(windows);
-    return popcount(windows) + 2 * popcount(firstWindows);
-}
-
-// Rule 2, blocks of modules of one colour: an m x n block scores N2 (m - 1)(n - 1) with N2 = 3, which
-// is N2 for each 2 x 2 block inside it. upper and lower are neighbouring rows.
-template <int W>
-TESSARA_INLINE int sameColourBlockPenalty(const Line<W>& upper, const Line<W>& lower, const Line<W>& blockStarts) {
-    const Line<W> sameBelow = ~(upper ^ lower);
-    const Line<W> sameRight = ~(upper ^ shifted<1>(upper));
-    return 3 * popcount(sameBelow & shifted<1>(sameBelow) & sameRight & blockStarts);
-}
-
-// Rule 3, the 1:1:3:1:1 finder-like pattern in a row or column: dark, light, dark, dark, dark, light,
-// dark scores N3 = 40 when a light module lies right beside it on both sides and four light modules on
-// at least one side. Positions outside the symbol are light.
-template <int W> TESSARA_INLINE int finderLikePenalty(const Line<W>& dark, const Line<W>& finderStarts) {
-    const Line<W> light = ~dark;
-    const Line<W> core = dark & shifted<1>(light) & shifted<2>(dark) & shifted<3>(dark) & shifted<4>(dark) &
-                         shifted<5>(light) & shifted<6>(dark) & shifted<7>(light) & shifted<-1>(light);
-    const Line<W> before = shifted<-2>(light) & shifted<-3>(light) & shifted<-4>(light);
-    const Line<W> after = shifted<8>(light) & shifted<9>(light) & shifted<10>(light);
-    return 40 * popcount(core & (before | after) & finderStarts);
+TESSARA_INLINE int popcount(std::uint64_t v) {
+#if defined(__GNUC__)
+    return __builtin_popcountll(v);
+#else
+    return std::popcount(v);
+#endif
 }
 
 // Rule 4, proportion of dark modules in the symbol: N4 = 10 for each full 5 % step away from 50 %,
@@ -155,173 +33,148 @@ TESSARA_INLINE int proportionPenalty(int darkCount, int n) {
     return 10 * (deviation / 5);
 }
 
-// The four rules on a symbol given as its n dark rows and n dark columns. With ByRule false every point
-// goes into `runs` and the other parts stay 0: the mask choice needs the total only, and one running
-// sum keeps the line loop lean.
-template <int W, bool ByRule>
-TESSARA_INLINE PenaltyScores scoreLines(const Line<W>* rows, const Line<W>* columns, int n, const LineMasks<W>& masks) {
-    PenaltyScores scores{};
-    int& runs = scores.runs;
-    int& blocks = ByRule ? scores.blocks : scores.runs;
-    int& finderLike = ByRule ? scores.finderLike : scores.runs;
-    int& proportion = ByRule ? scores.proportion : scores.runs;
-    int darkCount = 0;
-    for (int i = 0; i < n; ++i) {
-        runs += sameColourRunPenalty(rows[i], masks.runStarts);
-        finderLike += finderLikePenalty(rows[i], masks.finderStarts);
-        runs += sameColourRunPenalty(columns[i], masks.runStarts);
-        finderLike += finderLikePenalty(columns[i], masks.finderStarts);
-        darkCount += popcount(rows[i]);
+// Rules 1 to 3 along the lines that run across the words of `sliced` (d[i] is position i of 63 lines),
+// adding up runs (N1 points), blocks (2 x 2 blocks, counted when WithBlocks) and finder-like patterns
+// (counted, not yet weighted); with WithBlocks also the dark modules.
+//  N1: a run of 5 + i modules of one colour scores 3 + i. A run of L >= 5 modules holds L - 4 windows of
+//      five equal modules; with 2 more for its first window that is the L - 2 points it owes.
+//  N2: a 2 x 2 block of one colour: equal to the next position in both lines and the lines equal.
+//  N3: dark, light, dark, dark, dark, light, dark with a light module right beside it on both sides and
+//      four light modules on at least one side; positions outside the symbol are light (the padding).
+template <bool WithBlocks>
+TESSARA_INLINE void scoreAcross(const SlicedLines& sliced, int n, PenaltyScores& scores, int& darkCount) {
+    const int words = sliceWordsFor(n);
+    for (int b = 0; b < words; ++b) {
+        const std::uint64_t* d = sliced.word[b] + SLICE_BEFORE;
+        const int first = SLICE_STRIDE * b;
+        // The lines this word counts (the last bit belongs to the next word), and the ones that start a
+        // 2 x 2 block.
+        const std::uint64_t counted = (std::uint64_t{1} << std::min(SLICE_STRIDE, n - first)) - 1;
+        const std::uint64_t blockStarts = (std::uint64_t{1} << std::min(SLICE_STRIDE, n - 1 - first)) - 1;
+        int runs = 0;
+        int blocks = 0;
+        int finders = 0;
+        int dark = 0;
+        std::uint64_t equal0 = ~(d[0] ^ d[1]);
+        std::uint64_t equal1 = ~(d[1] ^ d[2]);
+        std::uint64_t equal2 = ~(d[2] ^ d[3]);
+        std::uint64_t previousWindows = 0;
+        int i = 0;
+#pragma GCC unroll 4
+        for (; i <= n - 5; ++i) {
+            const std::uint64_t equal3 = ~(d[i + 3] ^ d[i + 4]);
+            const std::uint64_t windows = equal0 & equal1 & equal2 & equal3 & counted;
+            runs += popcount(windows) + 2 * popcount(windows & ~previousWindows);
+            previousWindows = windows;
+            if constexpr (WithBlocks) {
+                blocks += popcount(equal0 & (equal0 >> 1) & ~(d[i] ^ (d[i] >> 1)) & blockStarts);
+                dark += popcount(d[i] & counted);
+            }
+            const std::uint64_t core = d[i] & d[i + 2] & d[i + 3] & d[i + 4] & d[i + 6] &
+                                       ~(d[i - 1] | d[i + 1] | d[i + 5] | d[i + 7]) & counted;
+            if (core != 0) [[unlikely]] {
+                const std::uint64_t lightBefore = ~(d[i - 2] | d[i - 3] | d[i - 4]);
+                const std::uint64_t lightAfter = ~(d[i + 8] | d[i + 9] | d[i + 10]);
+                finders += popcount(core & (lightBefore | lightAfter));
+            }
+            equal0 = equal1;
+            equal1 = equal2;
+            equal2 = equal3;
+        }
+        // The last positions start no run window and no finder-like pattern (it would reach past the
+        // edge with a dark module).
+        if constexpr (WithBlocks) {
+            for (; i < n; ++i) {
+                if (i + 1 < n) {
+                    const std::uint64_t equal = ~(d[i] ^ d[i + 1]);
+                    blocks += popcount(equal & (equal >> 1) & ~(d[i] ^ (d[i] >> 1)) & blockStarts);
+                }
+                dark += popcount(d[i] & counted);
+            }
+        }
+        scores.runs += runs;
+        scores.blocks += 3 * blocks;
+        scores.finderLike += 40 * finders;
+        darkCount += dark;
     }
-    for (int y = 0; y + 1 < n; ++y)
-        blocks += sameColourBlockPenalty(rows[y], rows[y + 1], masks.blockStarts);
-    proportion += proportionPenalty(darkCount, n);
+}
+
+TESSARA_INLINE PenaltyScores symbolPenalty(const SlicedLines& byColumn, const SlicedLines& byRow, int n) {
+    PenaltyScores scores{};
+    int darkCount = 0;
+    scoreAcross<true>(byColumn, n, scores, darkCount);
+    scoreAcross<false>(byRow, n, scores, darkCount);
+    scores.proportion = proportionPenalty(darkCount, n);
     return scores;
 }
 
-// ----------------------------------------------------------------------------------------------------
-// Packing modules into lines.
-
-// Bit 8r + c of the result is bit 8c + r of a.
-TESSARA_INLINE std::uint64_t transpose8x8(std::uint64_t a) {
-    std::uint64_t t = (a ^ (a >> 7)) & 0x00AA00AA00AA00AAULL;
-    a ^= t ^ (t << 7);
-    t = (a ^ (a >> 14)) & 0x0000CCCC0000CCCCULL;
-    a ^= t ^ (t << 14);
-    t = (a ^ (a >> 28)) & 0x00000000F0F0F0F0ULL;
-    a ^= t ^ (t << 28);
-    return a;
-}
-
-// Packs one flag of every module into lines: for each column, eight rows to a byte (bit set where
-// byte & flag is non-zero, or where it is zero when `invert`), then the rows as 8 x 8 bit
-// transposes of the columns. Only the n x n square counts; bits outside it are 0.
-template <int W>
-TESSARA_INLINE void packModules(const std::uint8_t (*modules)[MAX_MODULES], int n, std::uint8_t flag, bool invert,
-                                Line<W>* rows, Line<W>* columns) {
-    constexpr int LineBytes = 8 * W;
-    const int chunks = (n + 7) / 8;
-    const std::uint64_t selector = 0x0101010101010101ULL * flag;
-    std::uint8_t columnBytes[MAX_MODULES][LineBytes];
-    std::uint8_t rowBytes[MAX_MODULES][LineBytes];
-    for (int x = 0; x < n; ++x) {
-        for (int k = 0; k < chunks; ++k) {
-            // Eight rows at once, copied byte by byte where eight bytes would reach past the matrix.
-            std::uint64_t m = 0;
-            const int rowsLeft = n - 8 * k;
-            if (8 * k + 8 <= MAX_MODULES) {
-                std::memcpy(&m, modules[x] + 8 * k, 8);
-            } else {
-                for (int i = 0; i < rowsLeft; ++i)
-                    m |= std::uint64_t{modules[x][8 * k + i]} << (8 * i);
-            }
-            // Each byte to 0x80 or 0 by its flag bits, then the eight top bits gathered into one byte.
-            m &= selector;
-            m = ((m | ((m | 0x8080808080808080ULL) - 0x0101010101010101ULL)) & 0x8080808080808080ULL) >> 7;
-            std::uint8_t bits = static_cast<std::uint8_t>((m * 0x0102040810204080ULL) >> 56);
-            if (invert)
-                bits = static_cast<std::uint8_t>(~bits);
-            if (rowsLeft < 8)
-                bits &= static_cast<std::uint8_t>((1u << rowsLeft) - 1u);
-            columnBytes[x][k] = bits;
-        }
-    }
-    for (int xb = 0; xb < chunks; ++xb) {
-        for (int k = 0; k < chunks; ++k) {
-            std::uint64_t a = 0;
-            for (int i = 0; i < 8 && 8 * xb + i < n; ++i)
-                a |= std::uint64_t{columnBytes[8 * xb + i][k]} << (8 * i);
-            a = transpose8x8(a);
-            for (int j = 0; j < 8 && 8 * k + j < n; ++j)
-                rowBytes[8 * k + j][xb] = static_cast<std::uint8_t>(a >> (8 * j));
-        }
-    }
-    for (int i = 0; i < n; ++i) {
-        Line<W> raw{};
-        std::memcpy(raw.w, rowBytes[i], static_cast<std::size_t>(chunks));
-        rows[i] = shifted<-LineOffset>(raw);
-        raw = Line<W>{};
-        std::memcpy(raw.w, columnBytes[i], static_cast<std::size_t>(chunks));
-        columns[i] = shifted<-LineOffset>(raw);
-    }
-}
-
-// ----------------------------------------------------------------------------------------------------
-// Scoring a matrix, and choosing the mask.
-
-template <int W> TESSARA_INLINE PenaltyScores penaltyOf(const std::uint8_t (*modules)[MAX_MODULES], int n) {
-    Line<W> rows[MAX_MODULES];
-    Line<W> columns[MAX_MODULES];
-    packModules<W>(modules, n, MODULE_FUNCTION_DARK | MODULE_MASKED_DARK, false, rows, columns);
-    return scoreLines<W, true>(rows, columns, n, lineMasks<W>(n));
-}
-
-// Mask conditions as lines: rows by y mod 12 (bit x + LineOffset), columns by x mod 6
-// (bit y + LineOffset), over the full 177 modules; the data area cuts them to the symbol.
-struct MaskLineTable {
-    Line<3> rows[8][12];
-    Line<3> columns[8][6];
+// Mask conditions as slice words: byColumn[mask][b][x % 12] holds rows 63 b .. 63 b + 63 of column x,
+// byRow[mask][b][y % 12] columns 63 b .. 63 b + 63 of row y. The conditions repeat every 6 columns and
+// every 12 rows.
+struct SliceMaskTable {
+    std::uint64_t byColumn[8][LINE_WORDS][12];
+    std::uint64_t byRow[8][LINE_WORDS][12];
 };
 
-constexpr MaskLineTable buildMaskLines() {
-    MaskLineTable table{};
-    for (int mask = 0; mask < 8; ++mask) {
-        for (int y = 0; y < 12; ++y)
-            for (int x = 0; x < MAX_MODULES; ++x)
-                if (maskCondition(mask, x, y))
-                    table.rows[mask][y].w[(x + LineOffset) / 64] |= std::uint64_t{1} << ((x + LineOffset) % 64);
-        for (int x = 0; x < 6; ++x)
-            for (int y = 0; y < MAX_MODULES; ++y)
-                if (maskCondition(mask, x, y))
-                    table.columns[mask][x].w[(y + LineOffset) / 64] |= std::uint64_t{1} << ((y + LineOffset) % 64);
-    }
+constexpr SliceMaskTable buildSliceMasks() {
+    SliceMaskTable table{};
+    for (int mask = 0; mask < 8; ++mask)
+        for (int b = 0; b < LINE_WORDS; ++b)
+            for (int i = 0; i < 12; ++i)
+                for (int k = 0; k < 64; ++k) {
+                    if (maskCondition(mask, i, SLICE_STRIDE * b + k))
+                        table.byColumn[mask][b][i] |= std::uint64_t{1} << k;
+                    if (maskCondition(mask, SLICE_STRIDE * b + k, i))
+                        table.byRow[mask][b][i] |= std::uint64_t{1} << k;
+                }
     return table;
 }
-constexpr MaskLineTable MaskLines = buildMaskLines();
+constexpr SliceMaskTable SliceMasks = buildSliceMasks();
 
-// The symbol before masking, as lines: the dark function modules, the dark placed data bits, and the
-// area that a mask may change (every module that is not a function module).
-template <int W> struct UnmaskedLines {
-    Line<W> functionRows[MAX_MODULES], functionColumns[MAX_MODULES];
-    Line<W> dataRows[MAX_MODULES], dataColumns[MAX_MODULES];
-    Line<W> areaRows[MAX_MODULES], areaColumns[MAX_MODULES];
-};
-
-// The complete symbol of one candidate mask, as ApplyMask and PlaceFormatInfo would leave it.
-template <int W>
-TESSARA_INLINE void maskedLines(const UnmaskedLines<W>& symbol, int level, int mask, int n, Line<W>* rows,
-                                Line<W>* columns) {
-    for (int i = 0; i < n; ++i) {
-        rows[i] = symbol.functionRows[i] |
-                  ((symbol.dataRows[i] ^ firstWords<W>(MaskLines.rows[mask][i % 12])) & symbol.areaRows[i]);
-        columns[i] = symbol.functionColumns[i] |
-                     ((symbol.dataColumns[i] ^ firstWords<W>(MaskLines.columns[mask][i % 6])) & symbol.areaColumns[i]);
+// function | ((data ^ mask) & area), word by word, with zero padding.
+TESSARA_INLINE void maskSlices(const SlicedLines& function, const SlicedLines& area, const SlicedLines& data,
+                               const std::uint64_t (*mask)[12], int n, SlicedLines& out) {
+    const int words = sliceWordsFor(n);
+    for (int b = 0; b < words; ++b) {
+        std::uint64_t* o = out.word[b];
+        const std::uint64_t* f = function.word[b];
+        const std::uint64_t* a = area.word[b];
+        const std::uint64_t* dt = data.word[b];
+        const std::uint64_t* m = mask[b];
+        // Whole periods of 12 lines: the lines written past n are padding and get zeroed below.
+        static_assert(SLICE_AFTER >= 11);
+        for (int i = SLICE_BEFORE; i < SLICE_BEFORE + n; i += 12)
+            for (int c = 0; c < 12; ++c)
+                o[i + c] = f[i + c] | ((dt[i + c] ^ m[c]) & a[i + c]);
+        for (int i = 0; i < SLICE_BEFORE; ++i)
+            o[i] = 0;
+        for (int i = SLICE_BEFORE + n; i < SLICE_BEFORE + n + SLICE_AFTER; ++i)
+            o[i] = 0;
     }
-    // The format areas are light function modules until now.
-    forEachFormatModule(level, mask, n, [rows, columns](int x, int y, bool dark) {
-        if (dark) {
-            setBit(rows[y], x);
-            setBit(columns[x], y);
-        }
-    });
 }
 
-// chooseMaskPattern on lines of W words.
-template <int W> TESSARA_INLINE int chooseMaskOf(const CQrEncoder& e) {
-    const int n = e.moduleCount;
-    UnmaskedLines<W> symbol;
-    packModules<W>(e.modules, n, MODULE_FUNCTION_DARK, false, symbol.functionRows, symbol.functionColumns);
-    packModules<W>(e.modules, n, MODULE_DATA_DARK, false, symbol.dataRows, symbol.dataColumns);
-    packModules<W>(e.modules, n, MODULE_FUNCTION, true, symbol.areaRows, symbol.areaColumns);
+TESSARA_INLINE PenaltyScores maskedPenaltyOf(const VersionLayout& layout, int level, int mask, const DataSlices& data) {
+    const int n = layout.moduleCount;
+    SlicedLines byColumn;
+    SlicedLines byRow;
+    maskSlices(layout.functionDarkByColumn, layout.dataAreaByColumn, data.byColumn, SliceMasks.byColumn[mask], n,
+               byColumn);
+    maskSlices(layout.functionDarkByRow, layout.dataAreaByRow, data.byRow, SliceMasks.byRow[mask], n, byRow);
+    // The format areas are light function modules until now.
+    forEachFormatModule(level, mask, n, [&byColumn, &byRow](int x, int y, bool dark) {
+        if (dark) {
+            setSlicedBit(byColumn, x, y);
+            setSlicedBit(byRow, y, x);
+        }
+    });
+    return symbolPenalty(byColumn, byRow, n);
+}
 
-    Line<W> rows[MAX_MODULES];
-    Line<W> columns[MAX_MODULES];
-    const LineMasks<W> masks = lineMasks<W>(n);
+TESSARA_INLINE int chooseMaskOf(const VersionLayout& layout, int level, const DataSlices& data) {
     int best = 0;
     int bestMask = 0;
     for (int mask = 0; mask < 8; ++mask) {
-        maskedLines(symbol, e.level, mask, n, rows, columns);
-        const int score = scoreLines<W, false>(rows, columns, n, masks).total();
+        const int score = maskedPenaltyOf(layout, level, mask, data).total();
         if (mask == 0 || score < best) {
             best = score;
             bestMask = mask;
@@ -330,32 +183,29 @@ template <int W> TESSARA_INLINE int chooseMaskOf(const CQrEncoder& e) {
     return bestMask;
 }
 
-// ----------------------------------------------------------------------------------------------------
-// Line width by symbol size, and the build for processors with a popcount instruction.
-
-TESSARA_INLINE PenaltyScores penaltyForSize(const std::uint8_t (*modules)[MAX_MODULES], int n) {
-    if (n <= 56)
-        return penaltyOf<1>(modules, n);
-    if (n <= 120)
-        return penaltyOf<2>(modules, n);
-    return penaltyOf<3>(modules, n);
-}
-
-TESSARA_INLINE int chooseMaskForSize(const CQrEncoder& e) {
-    if (e.moduleCount <= 56)
-        return chooseMaskOf<1>(e);
-    if (e.moduleCount <= 120)
-        return chooseMaskOf<2>(e);
-    return chooseMaskOf<3>(e);
+TESSARA_INLINE PenaltyScores penaltyOfModules(const std::uint8_t (*modules)[MAX_MODULES], int n) {
+    BitLine columns[MAX_MODULES];
+    BitLine rows[MAX_MODULES];
+    packColumns(modules, n, MODULE_FUNCTION_DARK | MODULE_MASKED_DARK, false, columns);
+    transposeLines(columns, n, rows);
+    SlicedLines byColumn;
+    SlicedLines byRow;
+    sliceLines(columns, n, byColumn);
+    sliceLines(rows, n, byRow);
+    return symbolPenalty(byColumn, byRow, n);
 }
 
 #if defined(__x86_64__) && defined(__GNUC__)
 // The same code compiled for processors with the popcnt instruction, chosen at run time.
 [[gnu::target("popcnt")]] PenaltyScores penaltyWithPopcnt(const std::uint8_t (*modules)[MAX_MODULES], int n) {
-    return penaltyForSize(modules, n);
+    return penaltyOfModules(modules, n);
 }
-[[gnu::target("popcnt")]] int chooseMaskWithPopcnt(const CQrEncoder& e) {
-    return chooseMaskForSize(e);
+[[gnu::target("popcnt")]] PenaltyScores maskedPenaltyWithPopcnt(const VersionLayout& layout, int level, int mask,
+                                                                const DataSlices& data) {
+    return maskedPenaltyOf(layout, level, mask, data);
+}
+[[gnu::target("popcnt")]] int chooseMaskWithPopcnt(const VersionLayout& layout, int level, const DataSlices& data) {
+    return chooseMaskOf(layout, level, data);
 }
 const bool HavePopcnt = __builtin_cpu_supports("popcnt");
 #endif
@@ -367,15 +217,23 @@ PenaltyScores penaltyScores(const std::uint8_t (*modules)[MAX_MODULES], int n) {
     if (HavePopcnt)
         return penaltyWithPopcnt(modules, n);
 #endif
-    return penaltyForSize(modules, n);
+    return penaltyOfModules(modules, n);
 }
 
-int chooseMaskPattern(const CQrEncoder& encoder) {
+PenaltyScores maskedPenalty(const VersionLayout& layout, int level, int mask, const DataSlices& data) {
 #if defined(__x86_64__) && defined(__GNUC__)
     if (HavePopcnt)
-        return chooseMaskWithPopcnt(encoder);
+        return maskedPenaltyWithPopcnt(layout, level, mask, data);
 #endif
-    return chooseMaskForSize(encoder);
+    return maskedPenaltyOf(layout, level, mask, data);
+}
+
+int chooseMaskPattern(const VersionLayout& layout, int level, const DataSlices& data) {
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (HavePopcnt)
+        return chooseMaskWithPopcnt(layout, level, data);
+#endif
+    return chooseMaskOf(layout, level, data);
 }
 
 int CQrEncoder::EvaluatePenalty() const {

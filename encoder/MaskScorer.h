@@ -1,9 +1,12 @@
 // Internal to the encoder: the penalty score of ISO/IEC 18004, 7.8.3 (Table 11) and the mask choice
-// built on it. Both work on rows and columns packed into bit lines; CQrEncoder::EvaluatePenalty and
-// BuildMatrix are their callers, the encoder tests hold them against a module-by-module reference.
+// built on it. Both score the symbol cut into sliced lines (BitLines.h), where each rule tests 63
+// lines at once; CQrEncoder::EvaluatePenalty and BuildMatrix are their callers, the encoder tests
+// hold them against a module-by-module reference.
 #pragma once
 
+#include "BitLines.h"
 #include "QrEncoder.h"
+#include "VersionLayout.h"
 
 // The penalty of one matrix, rule by rule (ISO/IEC 18004, 7.8.3, Table 11). Every part is 0 or more.
 struct PenaltyScores {
@@ -23,11 +26,18 @@ struct PenaltyScores {
 // CQrEncoder::EvaluatePenalty returns.
 PenaltyScores penaltyScores(const std::uint8_t (*modules)[MAX_MODULES], int n);
 
-// The mask, 0 to 7, that BuildMatrix applies: the one whose complete symbol (function patterns, data
-// masked by it, its own format information and the dark module) has the lowest penalty total, the lower
-// mask number winning on equal totals. Each candidate scores what ApplyMask, PlaceFormatInfo and then
-// EvaluatePenalty would give on the matrix.
-// Needs the matrix as BuildMatrix has it after PlaceCodewords: level 0 to 3, moduleCount 21 to
-// MAX_MODULES, function patterns placed with light format areas, data modules holding MODULE_DATA_DARK
-// or 0, nothing masked yet. Changes nothing in the encoder.
-int chooseMaskPattern(const CQrEncoder& encoder);
+// The unmasked codeword bits of one symbol (placeCodewordLines), sliced by columns and by rows.
+struct DataSlices {
+    SlicedLines byColumn;
+    SlicedLines byRow;
+};
+
+// The penalty of the complete symbol of one mask (0 to 7) at level 0 to 3: the layout's function
+// patterns, the data bits masked by Table 10 inside the data area, the format information of level and
+// mask and the dark module; the same as ApplyMask, PlaceFormatInfo and penaltyScores give on the
+// byte matrix.
+PenaltyScores maskedPenalty(const VersionLayout& layout, int level, int mask, const DataSlices& data);
+
+// The mask, 0 to 7, that BuildMatrix applies: the one whose complete symbol has the lowest
+// maskedPenalty total, the lower mask number winning on equal totals.
+int chooseMaskPattern(const VersionLayout& layout, int level, const DataSlices& data);

@@ -2,14 +2,31 @@
 // The mask itself is chosen in MaskScorer.cpp.
 #include <cstring>
 
+#include "BitLines.h"
 #include "CodewordPlacement.h"
 #include "MaskAndFormat.h"
 #include "MaskScorer.h"
 #include "QrEncoder.h"
+#include "VersionLayout.h"
 
 namespace {
 
-constexpr std::uint8_t DarkBits = MODULE_FUNCTION_DARK | MODULE_MASKED_DARK;
+// Mask conditions as column lines: lines[mask][x % 12] bit y is the condition at column x, row y.
+// The conditions repeat every 6 columns and every 12 rows.
+struct MaskLineTable {
+    BitLine lines[8][12];
+};
+
+constexpr MaskLineTable buildMaskLines() {
+    MaskLineTable table{};
+    for (int mask = 0; mask < 8; ++mask)
+        for (int x = 0; x < 12; ++x)
+            for (int y = 0; y < 64 * LINE_WORDS; ++y)
+                if (maskCondition(mask, x, y))
+                    table.lines[mask][x].w[y / 64] |= std::uint64_t{1} << (y % 64);
+    return table;
+}
+constexpr MaskLineTable MaskLines = buildMaskLines();
 
 // The conditions repeat every 6 columns and every 12 rows; one column of condition bytes (0 or 1)
 // per mask and column residue.
@@ -29,19 +46,37 @@ constexpr MaskColumnTable MaskColumns = buildMaskColumns();
 
 } // namespace
 
+// The steps below on bit lines instead of module bytes: the function patterns and the codeword path
+// of the version come ready as lines, the codewords go into lines a run of rows at a time, the masks
+// are scored on them, and the byte matrix is written once, all of it, at the end.
 void CQrEncoder::BuildMatrix() {
-    std::memset(modules, 0, sizeof modules);
-    PlaceFunctionPatterns();
-    PlaceCodewords();
-
-    maskPattern = chooseMaskPattern(*this);
-    ApplyMask(maskPattern);
-    PlaceFormatInfo(maskPattern);
-
     const int n = moduleCount;
-    for (int x = 0; x < n; ++x)
-        for (int y = 0; y < n; ++y)
-            modules[x][y] = (modules[x][y] & DarkBits) ? 1 : 0;
+    const VersionLayout& layout = versionLayout(*this);
+
+    BitLine dataColumns[MAX_MODULES];
+    BitLine dataRows[MAX_MODULES];
+    placeCodewordLines(layout, codewords, codewordCount, dataColumns);
+    transposeLines(dataColumns, n, dataRows);
+    DataSlices data;
+    sliceLines(dataColumns, n, data.byColumn);
+    sliceLines(dataRows, n, data.byRow);
+    maskPattern = chooseMaskPattern(layout, level, data);
+
+    // The finished symbol's columns take the place of the data rows, which are done with.
+    BitLine* symbol = dataRows;
+    const BitLine* mask = MaskLines.lines[maskPattern];
+    for (int x = 0, c = 0; x < n; ++x) {
+        for (int k = 0; k < LINE_WORDS; ++k)
+            symbol[x].w[k] = layout.functionDark[x].w[k] |
+                             ((dataColumns[x].w[k] ^ mask[c].w[k]) & layout.dataArea[x].w[k]);
+        if (++c == 12)
+            c = 0;
+    }
+    forEachFormatModule(level, maskPattern, n, [symbol](int x, int y, bool dark) {
+        if (dark)
+            setLineBit(symbol[x], y);
+    });
+    expandColumns(symbol, n, modules);
 }
 
 void CQrEncoder::PlaceCodewords() {

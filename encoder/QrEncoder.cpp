@@ -61,24 +61,3 @@ bool CQrEncoder::EncodeText(const char* text, int requestedVersion, int level, K
     BuildMatrix();
     return true;
 }
-
-int CQrEncoder::ChooseVersion(int requestedVersion, const char* text, int length) {
-    static constexpr int FirstVersionOfClass[3] = {1, 10, 27};
-    static constexpr int LastVersionOfClass[3] = {9, 26, 40};
-    int versionClass = requestedVersion >= 27 ? 2 : (requestedVersion >= 10 ? 1 : 0);
-    // Each class is planned (its segments and their length); only the class that holds the text
-    // gets its stream written.
-    for (; versionClass < 3; ++versionClass) {
-        const int bits = PlanSegments(text, length, versionClass);
-        if (bits < 0)
-            continue;
-        const int need = (bits + 7) / 8;
-        for (int v = FirstVersionOfClass[versionClass]; v <= LastVersionOfClass[versionClass]; ++v) {
-            if (VersionTable[v].dataCapacity[level] >= need) {
-                WriteStream(text, versionClass);
-                return v;
-            }
-        }
-    }
-    return 0;
-}

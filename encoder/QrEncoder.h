@@ -140,6 +140,8 @@ public:
     // with the lowest EvaluatePenalty score (the lower mask number on equal scores), the mask, the
     // format information.
     // Leaves: maskPattern 0 to 7; modules 1 (dark) or 0 (light) in the n x n square, 0 outside it.
+    // It runs these steps on rows and columns of bits rather than on the module bytes, to the same
+    // result, and writes the whole of modules once at the end.
     void BuildMatrix();
 
     // The steps of BuildMatrix work on the flag bytes MODULE_* in modules[x][y], x the column and y

@@ -47,6 +47,17 @@ inline bool isKanjiPair(unsigned lead, unsigned trail) {
     return false;
 }
 
+// ByteModes, but 0xFF (no mode) for the bytes that may lead a Kanji pair: 0x81-0x9F and 0xE0-0xEB.
+constexpr std::array<std::uint8_t, 256> buildShiftJisRunModes() {
+    std::array<std::uint8_t, 256> modes = ByteModes;
+    for (int b = 0x81; b <= 0x9F; ++b)
+        modes[b] = 0xFF;
+    for (int b = 0xE0; b <= 0xEB; ++b)
+        modes[b] = 0xFF;
+    return modes;
+}
+constexpr std::array<std::uint8_t, 256> ShiftJisRunModes = buildShiftJisRunModes();
+
 } // namespace
 
 int CQrEncoder::SegmentBitLength(int mode, int length, int versionClass) {
@@ -148,6 +159,14 @@ void classifyBytes(SegmentTable& table, const unsigned char* bytes, int length, 
             ++count;
         }
         i += width;
+        // The bytes that follow in the same single-byte mode, none of which can start a Kanji pair.
+        if (mode != MODE_KANJI) {
+            const std::uint8_t* modes = shiftJis ? ShiftJisRunModes.data() : ByteModes.data();
+            const int start = i;
+            while (i < length && modes[bytes[i]] == mode)
+                ++i;
+            table.lengths[count - 1] += i - start;
+        }
     }
     table.count = count;
 }
@@ -280,13 +299,61 @@ void appendAlphanumericSegment(CQrEncoder& e, const unsigned char* p, int length
         e.AppendBits(6, static_cast<std::uint16_t>(AlphanumericValues[p[0]]));
 }
 
+// Eight bytes as one word, the first the most significant, and back.
+inline std::uint64_t loadBigEndian(const unsigned char* p) {
+#if defined(__GNUC__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::uint64_t v;
+    std::memcpy(&v, p, 8);
+    return __builtin_bswap64(v);
+#else
+    std::uint64_t v = 0;
+    for (int k = 0; k < 8; ++k)
+        v = (v << 8) | p[k];
+    return v;
+#endif
+}
+inline void storeBigEndian(std::uint8_t* p, std::uint64_t v) {
+#if defined(__GNUC__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    v = __builtin_bswap64(v);
+    std::memcpy(p, &v, 8);
+#else
+    for (int k = 0; k < 8; ++k)
+        p[k] = static_cast<std::uint8_t>(v >> (56 - 8 * k));
+#endif
+}
+
 // Byte mode (7.4.5): each byte in 8 bits.
 void appendByteSegment(CQrEncoder& e, const unsigned char* p, int length, int countBits) {
     const unsigned char* end = p + length;
     e.AppendBits(4, 1u << MODE_BYTE);
     e.AppendBits(countBits, static_cast<std::uint16_t>(length));
-    for (; p < end; ++p)
-        e.AppendBits(8, *p);
+    if (e.bitCount < 0 || e.bitCount + 8 * length > MAX_DATA_BITS) {
+        // Byte by byte up to the overflow, where the stream stops.
+        for (; p < end; ++p)
+            e.AppendBits(8, *p);
+        return;
+    }
+    // The bytes fit: each stream byte takes the low bits of one text byte and the high bits of the next.
+    std::uint8_t* out = e.dataCodewords + (e.bitCount >> 3);
+    const int shift = e.bitCount & 7;
+    e.bitCount += 8 * length;
+    if (shift == 0) {
+        std::memcpy(out, p, static_cast<std::size_t>(length));
+        return;
+    }
+    // Eight bytes at a time as one big-endian word, then the rest one by one; carry holds the bits
+    // that go to the front of the next stream byte.
+    unsigned carry = *out;
+    for (; end - p >= 8; p += 8, out += 8) {
+        const std::uint64_t word = loadBigEndian(p);
+        storeBigEndian(out, (std::uint64_t{carry} << 56) | (word >> shift));
+        carry = static_cast<unsigned>(word << (8 - shift)) & 0xFFu;
+    }
+    for (; p < end; ++p, ++out) {
+        *out = static_cast<std::uint8_t>(carry | (*p >> shift));
+        carry = (*p << (8 - shift)) & 0xFFu;
+    }
+    *out = static_cast<std::uint8_t>(carry);
 }
 
 // Kanji mode (7.4.6): the count in characters, each Shift-JIS pair in 13 bits. The pair less 0x8140
@@ -352,20 +419,60 @@ bool CQrEncoder::AnalyseSegments(const char* text, int length, int versionClass)
     return bitCount != -1;
 }
 
-int CQrEncoder::PlanSegments(const char* text, int length, int versionClass) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    SegmentTable table{segmentCount, segmentModes, segmentLengths};
+namespace {
+
+// The second half of PlanSegments: joins the classified segments of the encoder's table for
+// versionClass and returns the stream's length in bits, or -1 beyond MAX_DATA_BITS.
+int joinSegments(CQrEncoder& e, int versionClass) {
+    SegmentTable table{e.segmentCount, e.segmentModes, e.segmentLengths};
     const SegmentCosts costs{versionClass};
-    classifyBytes(table, bytes, length, kanjiMode == KanjiMode::ShiftJis);
     joinNumericAlphanumericPairs(table, costs);
     joinIntoByteSegments(table, costs);
-    int bits = EciHeaderBitLength(eci);
-    for (int s = 0; s < segmentCount; ++s) {
-        bits += SegmentBitLength(segmentModes[s], segmentLengths[s], versionClass);
+    int bits = CQrEncoder::EciHeaderBitLength(e.eci);
+    for (int s = 0; s < e.segmentCount; ++s) {
+        bits += CQrEncoder::SegmentBitLength(e.segmentModes[s], e.segmentLengths[s], versionClass);
         if (bits > MAX_DATA_BITS)
             return -1;
     }
     return bits;
+}
+
+} // namespace
+
+int CQrEncoder::PlanSegments(const char* text, int length, int versionClass) {
+    SegmentTable table{segmentCount, segmentModes, segmentLengths};
+    classifyBytes(table, reinterpret_cast<const unsigned char*>(text), length, kanjiMode == KanjiMode::ShiftJis);
+    return joinSegments(*this, versionClass);
+}
+
+int CQrEncoder::ChooseVersion(int requestedVersion, const char* text, int length) {
+    static constexpr int FirstVersionOfClass[3] = {1, 10, 27};
+    static constexpr int LastVersionOfClass[3] = {9, 26, 40};
+    int versionClass = requestedVersion >= 27 ? 2 : (requestedVersion >= 10 ? 1 : 0);
+    // Each class is planned (its segments and their length); only the class that holds the text
+    // gets its stream written. The joins only ever merge entries, so a plan that left the entry count
+    // of the classification as it was left the classification itself, and the next class starts from it.
+    bool classified = false;
+    for (; versionClass < 3; ++versionClass) {
+        if (!classified) {
+            SegmentTable table{segmentCount, segmentModes, segmentLengths};
+            classifyBytes(table, reinterpret_cast<const unsigned char*>(text), length,
+                          kanjiMode == KanjiMode::ShiftJis);
+        }
+        const int classifiedCount = segmentCount;
+        const int bits = joinSegments(*this, versionClass);
+        classified = segmentCount == classifiedCount;
+        if (bits < 0)
+            continue;
+        const int need = (bits + 7) / 8;
+        for (int v = FirstVersionOfClass[versionClass]; v <= LastVersionOfClass[versionClass]; ++v) {
+            if (VersionTable[v].dataCapacity[level] >= need) {
+                WriteStream(text, versionClass);
+                return v;
+            }
+        }
+    }
+    return 0;
 }
 
 void CQrEncoder::WriteStream(const char* text, int versionClass) {

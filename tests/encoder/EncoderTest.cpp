@@ -187,13 +187,18 @@ TEST(EncoderTest, IndependentOfLeftoverState) {
     auto clean = newEncoder();
     ASSERT_TRUE(clean->EncodeText("Tessara 1.0", 0, 1));
 
-    std::unique_ptr<CQrEncoder> dirty(new CQrEncoder);
-    std::memset(static_cast<void*>(dirty.get()), 0xA5, sizeof(CQrEncoder));
-    ASSERT_TRUE(dirty->EncodeText("Tessara 1.0", 0, 1));
-    EXPECT_EQ(dirty->version, clean->version);
-    EXPECT_EQ(dirty->maskPattern, clean->maskPattern);
-    EXPECT_EQ(codewordsOf(*dirty), codewordsOf(*clean));
-    EXPECT_EQ(std::memcmp(dirty->modules, clean->modules, sizeof clean->modules), 0);
+    // Garbage in a fresh object, at a small and at the largest size.
+    for (const int version : {0, 40}) {
+        auto zeroed = newEncoder();
+        ASSERT_TRUE(zeroed->EncodeText("Tessara 1.0", version, 1));
+        std::unique_ptr<CQrEncoder> dirty(new CQrEncoder);
+        std::memset(static_cast<void*>(dirty.get()), 0xA5, sizeof(CQrEncoder));
+        ASSERT_TRUE(dirty->EncodeText("Tessara 1.0", version, 1));
+        EXPECT_EQ(dirty->version, zeroed->version);
+        EXPECT_EQ(dirty->maskPattern, zeroed->maskPattern);
+        EXPECT_EQ(codewordsOf(*dirty), codewordsOf(*zeroed));
+        EXPECT_EQ(std::memcmp(dirty->modules, zeroed->modules, sizeof zeroed->modules), 0) << "version " << version;
+    }
 
     // From the largest symbol back to the smallest: nothing of the old matrix remains.
     auto reused = newEncoder();

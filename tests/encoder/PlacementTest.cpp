@@ -6,13 +6,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "BitLines.h"
 #include "MaskScorer.h"
 #include "QrEncoder.h"
 #include "TestSupport.h"
+#include "VersionLayout.h"
 
 namespace {
 
@@ -319,6 +322,40 @@ TEST(PenaltyRulesTest, EachRuleMatchesTheReference) {
             EXPECT_EQ(scores.blocks, reference.blocks);
             EXPECT_EQ(scores.finderLike, reference.finders);
             EXPECT_EQ(scores.proportion, reference.proportion);
+        }
+    }
+}
+
+// The mask choice scores each candidate on lines laid over the placed codewords, never on the matrix:
+// rule by rule its scores must be those of the matrix that ApplyMask and PlaceFormatInfo leave. Random
+// codewords, at sizes of one, two and three slice words and on both sides of each boundary.
+TEST(PenaltyRulesTest, MaskCandidatesOnLinesMatchTheMatrix) {
+    auto enc = newEncoder();
+    std::mt19937 rng(2024);
+    for (const int version : {1, 2, 7, 11, 12, 26, 27, 28, 40}) {
+        enc->version = version;
+        enc->level = version % 4;
+        enc->moduleCount = 4 * version + 17;
+        enc->codewordCount = VersionTable[version].totalCodewords;
+        for (int i = 0; i < enc->codewordCount; ++i)
+            enc->codewords[i] = static_cast<std::uint8_t>(rng());
+        const VersionLayout& layout = versionLayout(*enc);
+        std::vector<BitLine> columns(MAX_MODULES);
+        std::vector<BitLine> rows(MAX_MODULES);
+        placeCodewordLines(layout, enc->codewords, enc->codewordCount, columns.data());
+        transposeLines(columns.data(), enc->moduleCount, rows.data());
+        auto data = std::make_unique<DataSlices>();
+        sliceLines(columns.data(), enc->moduleCount, data->byColumn);
+        sliceLines(rows.data(), enc->moduleCount, data->byRow);
+        for (int mask = 0; mask < 8; ++mask) {
+            SCOPED_TRACE("version " + std::to_string(version) + ", mask " + std::to_string(mask));
+            const PenaltyScores onLines = maskedPenalty(layout, enc->level, mask, *data);
+            placeWithMask(*enc, mask);
+            const Penalty reference = referencePenalty(*enc);
+            EXPECT_EQ(onLines.runs, reference.runs);
+            EXPECT_EQ(onLines.blocks, reference.blocks);
+            EXPECT_EQ(onLines.finderLike, reference.finders);
+            EXPECT_EQ(onLines.proportion, reference.proportion);
         }
     }
 }

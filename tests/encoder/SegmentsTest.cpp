@@ -1,6 +1,7 @@
 // Mode analysis, segment merging and the data bit stream, run directly through AnalyseSegments.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "QrEncoder.h"
@@ -184,6 +185,43 @@ TEST(SegmentsTest, StreamOfTheLargestSymbolAndOneByteMore) {
     ASSERT_TRUE(enc->AnalyseSegments("01234567", 8, 0));
     EXPECT_EQ(enc->bitCount, 41);
     EXPECT_EQ(segmentsOf(*enc), "N8");
+}
+
+// ChooseVersion plans a later class from the classification of the class before when that class's
+// joins left it whole. Whatever path it takes, its table and stream are those of a fresh analysis for
+// the class of the version chosen: random mixes of digits, capitals and other bytes, long enough to
+// reach every class, so that some joins differ between the classes.
+TEST(SegmentsTest, ChosenClassMatchesAFreshAnalysis) {
+    static const std::string Pools[3] = {"0123456789", "ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:", "abcdefghijklmnopqrstuvwxyz"};
+    std::mt19937 rng(5);
+    auto chooser = newEncoder();
+    auto fresh = newEncoder();
+    int classesReached[3] = {};
+    for (int i = 0; i < 300; ++i) {
+        std::string text;
+        const int length = 1 + static_cast<int>(rng() % (i % 3 == 0 ? 3000 : 600));
+        const int longestRun = 1 + i % 24;
+        while (static_cast<int>(text.size()) < length) {
+            const std::string& pool = i % 5 == 0 ? Pools[2] : Pools[rng() % 3];
+            for (int k = 1 + static_cast<int>(rng() % longestRun); k > 0; --k)
+                text += pool[rng() % pool.size()];
+        }
+        text.resize(static_cast<std::size_t>(length));
+        chooser->level = fresh->level = i % 4;
+        chooser->kanjiMode = fresh->kanjiMode = KanjiMode::Off;
+        chooser->eci = fresh->eci = 0;
+        const int version = chooser->ChooseVersion(0, text.data(), length);
+        if (version == 0)
+            continue;
+        const int versionClass = versionClassOf(version);
+        ++classesReached[versionClass];
+        ASSERT_TRUE(fresh->AnalyseSegments(text.data(), length, versionClass));
+        ASSERT_EQ(segmentsOf(*chooser), segmentsOf(*fresh)) << "text " << i;
+        ASSERT_EQ(chooser->bitCount, fresh->bitCount) << "text " << i;
+        EXPECT_EQ(streamBits(*chooser, chooser->bitCount), streamBits(*fresh, fresh->bitCount)) << "text " << i;
+    }
+    for (int c = 0; c < 3; ++c)
+        EXPECT_GT(classesReached[c], 0) << "no text of class " << c;
 }
 
 TEST(SegmentsTest, SegmentBitLengths) {
