@@ -1,6 +1,7 @@
 // Reed-Solomon error correction and block interleaving (ISO/IEC 18004, 7.5 and 7.6).
 #include <array>
 #include <cstring>
+#include <mutex>
 
 #include "QrEncoder.h"
 
@@ -14,23 +15,22 @@ struct GeneratorProducts {
     std::uint8_t row[256][ProductWidth];
 };
 
-// Filled from GeneratorLogs when the program starts; lead 0 gives a row of zeros.
-const std::array<GeneratorProducts, GENERATOR_COUNT> Products = [] {
-    std::array<GeneratorProducts, GENERATOR_COUNT> tables{};
-    for (std::size_t g = 0; g < GENERATOR_COUNT; ++g) {
+// Filled from GeneratorLogs the first time a block of that length is worked, so that a program
+// that encodes one small symbol, or none, does not build all of them when it starts; lead 0 gives a
+// row of zeros.
+const GeneratorProducts& productsFor(int n) {
+    static std::array<GeneratorProducts, GENERATOR_COUNT> tables;
+    static std::array<std::once_flag, GENERATOR_COUNT> built;
+    std::size_t g = 0;
+    while (g + 1 < GENERATOR_COUNT && GeneratorLogs[g].n != n)
+        ++g;
+    std::call_once(built[g], [g] {
         const GeneratorPolynomial& generator = GeneratorLogs[g];
         for (int lead = 1; lead < 256; ++lead)
             for (int j = 0; j < generator.n; ++j)
                 tables[g].row[lead][j] = GfExp[(GfLog[static_cast<std::size_t>(lead)] + generator.logs[j]) % 255];
-    }
-    return tables;
-}();
-
-const GeneratorProducts& productsFor(int n) {
-    std::size_t g = 0;
-    while (g + 1 < GENERATOR_COUNT && GeneratorLogs[g].n != n)
-        ++g;
-    return Products[g];
+    });
+    return tables[g];
 }
 
 } // namespace
