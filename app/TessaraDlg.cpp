@@ -520,7 +520,8 @@ std::unique_ptr<CQrEncoder> CTessaraDlg::EncodeCurrent() const {
     const int level = std::max(0, m_comboLevel->currentIndex());
     // Without the ECI choice, or for an ASCII text, the symbol of the four-argument form.
     const int eci = eciEnabled() ? ECI_UTF8 : 0;
-    auto encoder = std::make_unique<CQrEncoder>();
+    // EncodeText sets every field it reads: no need to clear the 75 KB first.
+    auto encoder = std::make_unique_for_overwrite<CQrEncoder>();
     if (!encoder->EncodeText(text.constData(), version, level, KanjiMode::Off, eci))
         return nullptr;
     return encoder;

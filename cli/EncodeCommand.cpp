@@ -355,8 +355,8 @@ EncodeOutcome encodeText(std::string_view input, const EncodeSettings& settings,
         outcome.error = tooLongMessage(nullptr, text.size(), settings.level, kanji);
         return outcome;
     }
-    // About 75 KB: on the heap.
-    const auto encoder = std::make_unique<CQrEncoder>();
+    // About 75 KB: on the heap, left uninitialised (EncodeText sets every field it reads).
+    const auto encoder = std::make_unique_for_overwrite<CQrEncoder>();
     if (!encoder->EncodeText(text.c_str(), settings.requestedVersion, settings.level, kanji, eci)) {
         outcome.error = tooLongMessage(encoder.get(), text.size(), settings.level, kanji);
         return outcome;
