@@ -347,7 +347,8 @@ public:
     const QStringList& failures() const { return m_failures; }
 
     bool keepGoing() override { return m_progress.keepGoing(); }
-    void written(std::size_t index, const std::string&, const MadeFile&) override { m_progress.pageDone(index); }
+    // A page counts once made: the writer renames the pages onto their names in groups.
+    void made(std::size_t index, const std::string&, const MadeFile&) override { m_progress.pageDone(index); }
     void failed(std::size_t index, const std::string& path, int error, const MadeFile& file) override {
         QString reason = writeFailureText(error);
         if (file.error == NO_MEMORY)

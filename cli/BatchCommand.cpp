@@ -560,14 +560,21 @@ public:
             4ull * pixels + (m_format == PageFormat::Png
                                  ? 4ull * pixels
                                  : static_cast<std::uint64_t>(bmpFileSize(m_page.width(), m_page.height(), m_depth)));
-        const BatchOutcome outcome = writeBatch(job, *this);
+        // The pages of every round go to their names together, with one flush of the disk.
+        const BatchOutcome outcome = writeBatch(job, *this, m_commit);
         m_written += outcome.written;
         m_failed += outcome.failed;
         return outcome;
     }
 
-    // What the batch ended with, told on the terminal; the exit status.
+    // What the batch ended with, told on the terminal; the exit status. The pages still under
+    // their temporary names go to their own first.
     int finish(BatchOutcome::End end) {
+        const BatchOutcome committed = m_commit.commit();
+        m_written += committed.written;
+        m_failed += committed.failed;
+        if (committed.end == BatchOutcome::End::Stopped)
+            end = BatchOutcome::End::Stopped;
         clearProgress();
         return reportBatchEnd({.end = end,
                                .written = m_written,
@@ -583,17 +590,22 @@ public:
 
     bool keepGoing() override { return g_interrupted == 0 && m_outputError.empty(); }
 
-    void written(std::size_t index, const std::string& path, const MadeFile& file) override {
+    // Pages count once made; their names are listed once they stand under them.
+    void made(std::size_t index, const std::string&, const MadeFile& file) override {
         tellTexts(index, file);
+        showProgress(++m_made);
+    }
+
+    void written(std::size_t, const std::string& path, const MadeFile&) override {
         if (m_listOnTerminal)
             clearProgress();
         if (const std::string error = writeStandardOutput(path + "\n"); !error.empty())
             m_outputError = error;
-        showProgress(m_written + index + 1);
+        if (m_listOnTerminal)
+            showProgress(m_made);
     }
 
-    void failed(std::size_t index, const std::string& path, int error, const MadeFile& file) override {
-        tellTexts(index, file);
+    void failed(std::size_t, const std::string& path, int error, const MadeFile& file) override {
         const std::string message = writeFailureMessage(path, error, file);
         if (error > 0 && endsWriting(error)) {
             m_stopMessage = message; // said with the count when the batch has stopped
@@ -636,40 +648,45 @@ private:
     }
 
     MadeFile makePage(std::size_t index) const {
+        // Each worker draws its pages into one picture of its own, over and over.
+        thread_local QImage image;
         MadeFile file;
-        QImage image =
-            m_checker != nullptr
-                ? m_checker->renderCheckedPage(m_page.width(), m_page.height(), index, m_mmPerPixel, &file.itemNotes)
-                : renderPage(m_page.width(), m_page.height(), index, *m_round.texts, *m_round.style, &file.itemNotes);
-        const QByteArray bytes = image.isNull()                ? QByteArray()
-                                 : m_format == PageFormat::Png ? pngFileBytes(image, m_pixelsPerMetre)
-                                                               : bmpFileBytes(image, m_depth, m_pixelsPerMetre);
-        if (bytes.isEmpty())
+        const bool drawn = m_checker != nullptr
+                               ? m_checker->renderCheckedPageInto(image, m_page.width(), m_page.height(), index,
+                                                                  m_mmPerPixel, &file.itemNotes)
+                               : renderPageInto(image, m_page.width(), m_page.height(), index, *m_round.texts,
+                                                *m_round.style, &file.itemNotes);
+        const bool made =
+            drawn && (m_format == PageFormat::Png ? pngFileBytes(image, m_pixelsPerMetre, file.bytes)
+                                                  : bmpFileInto(file.bytes, image, m_depth, m_pixelsPerMetre));
+        if (!made)
             file.error = "not enough memory for the page";
-        else
-            file.bytes.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
         return file;
     }
 
-    // A PNG file of image, with pixelsPerMetre (0: none recorded) in its pHYs chunk. A page holds
-    // three colours (the page, its lines, the symbols): as an 8-bit palette picture, the same pixels
-    // take a quarter of the bytes to compress.
-    QByteArray pngFileBytes(QImage& image, int pixelsPerMetre) const {
+    // A PNG file of image into bytes, with pixelsPerMetre (0: none recorded) in its pHYs chunk. A
+    // page holds three colours (the page, its lines, the symbols): as an 8-bit palette picture, the
+    // same pixels take a quarter of the bytes to compress.
+    bool pngFileBytes(const QImage& page, int pixelsPerMetre, std::string& bytes) const {
         QList<QRgb> colours{qRgb(255, 255, 255), PAGE_LINE_COLOR.rgb(), m_style.symbol.foreColor.rgb()};
         // Captions add black and the greys of their smoothed edges; a logo has colours of its own.
         if (m_style.captions != nullptr)
             colours << qRgb(0, 0, 0) << qRgb(64, 64, 64) << qRgb(128, 128, 128) << qRgb(192, 192, 192);
-        if (!m_style.symbol.drawsLogo())
-            image = image.convertToFormat(QImage::Format_Indexed8, colours, Qt::ThresholdDither | Qt::AvoidDither);
+        QImage image = m_style.symbol.drawsLogo() ? page.copy()
+                                                  : page.convertToFormat(QImage::Format_Indexed8, colours,
+                                                                         Qt::ThresholdDither | Qt::AvoidDither);
+        if (image.isNull())
+            return false;
         if (pixelsPerMetre > 0) {
             image.setDotsPerMeterX(pixelsPerMetre);
             image.setDotsPerMeterY(pixelsPerMetre);
         }
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
+        QByteArray png;
+        QBuffer buffer(&png);
         if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
-            return {};
-        return bytes;
+            return false;
+        bytes.assign(png.constData(), static_cast<std::size_t>(png.size()));
+        return true;
     }
 
     // The texts of page `index` of the round that could not be encoded.
@@ -702,6 +719,8 @@ private:
     bool m_progressShown = false;
     std::chrono::steady_clock::time_point m_lastProgress{};
     Round m_round;
+    BatchCommit m_commit;
+    std::size_t m_made = 0;
     std::size_t m_written = 0;
     std::size_t m_failed = 0;
     bool m_textsFailed = false;

@@ -3,8 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -201,50 +207,184 @@ int bmpBitCountForDepth(int depth) {
 
 namespace {
 
-void putU16(QByteArray& out, std::uint16_t value) {
-    out.append(static_cast<char>(value & 0xFF));
-    out.append(static_cast<char>(value >> 8));
+void putU16(char*& out, std::uint16_t value) {
+    *out++ = static_cast<char>(value & 0xFF);
+    *out++ = static_cast<char>(value >> 8);
 }
 
-void putU32(QByteArray& out, std::uint32_t value) {
+void putU32(char*& out, std::uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8)
-        out.append(static_cast<char>((value >> shift) & 0xFF));
+        *out++ = static_cast<char>((value >> shift) & 0xFF);
 }
 
-// Packs one picture row into `row` (already zeroed, padding included).
-void packRow(const QRgb* pixels, int width, int bitCount, NearestEntry& nearest, std::vector<std::uint8_t>& row) {
+// The table index of each pixel of a row. Pages and symbols hold long runs of one colour: the
+// last answer is kept, and only a new colour is looked up.
+class RowIndexes {
+public:
+    explicit RowIndexes(NearestEntry& nearest) : m_nearest(nearest) {}
+    std::uint8_t operator()(QRgb pixel) {
+        if (((pixel ^ m_colour) & 0x00FFFFFFu) != 0 || !m_known) {
+            m_colour = pixel;
+            m_index = m_nearest(pixel);
+            m_known = true;
+        }
+        return m_index;
+    }
+
+private:
+    NearestEntry& m_nearest;
+    QRgb m_colour = 0;
+    std::uint8_t m_index = 0;
+    bool m_known = false;
+};
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Four pixels at a time with one byte shuffle (SSSE3, which every x86-64 processor of the last
+// fifteen years has): their blue, green and red bytes in file order. Each store writes four bytes
+// beyond the twelve it means, which the next store (or the row's last pixels) write over, so it
+// stops two pixels before the row's end. Returns the pixels packed.
+__attribute__((target("ssse3"))) int packRow24Ssse3(const QRgb* pixels, int width, std::uint8_t* out) {
+    const __m128i order = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    int x = 0;
+    for (; x + 6 <= width; x += 4) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 3 * x), _mm_shuffle_epi8(four, order));
+    }
+    return x;
+}
+
+int packRow24Wide(const QRgb* pixels, int width, std::uint8_t* out) {
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    return ssse3 ? packRow24Ssse3(pixels, width, out) : 0;
+}
+#else
+int packRow24Wide(const QRgb*, int, std::uint8_t*) {
+    return 0;
+}
+#endif
+
+// Packs one picture row into out: every byte of the row, its padding zero.
+void packRow(const QRgb* pixels, int width, int bitCount, RowIndexes* index, std::uint8_t* out, std::size_t rowBytes) {
+    std::uint8_t* const end = out + rowBytes;
     switch (bitCount) {
     case 1:
-        for (int x = 0; x < width; ++x)
-            if (nearest(pixels[x]) != 0)
-                row[x >> 3] |= static_cast<std::uint8_t>(0x80u >> (x & 7)); // leftmost pixel in the high bit
+        for (int x = 0; x < width; x += 8) {
+            const int count = std::min(8, width - x);
+            unsigned byte = 0;
+            for (int k = 0; k < count; ++k) // leftmost pixel in the high bit
+                byte |= static_cast<unsigned>((*index)(pixels[x + k]) != 0) << (7 - k);
+            *out++ = static_cast<std::uint8_t>(byte);
+        }
         break;
     case 4:
-        for (int x = 0; x < width; ++x)
-            row[x >> 1] |= static_cast<std::uint8_t>(nearest(pixels[x]) << ((x & 1) != 0 ? 0 : 4));
+        for (int x = 0; x < width; x += 2) {
+            const unsigned high = (*index)(pixels[x]);
+            const unsigned low = x + 1 < width ? (*index)(pixels[x + 1]) : 0u;
+            *out++ = static_cast<std::uint8_t>(high << 4 | low);
+        }
         break;
     case 8:
         for (int x = 0; x < width; ++x)
-            row[x] = nearest(pixels[x]);
+            *out++ = (*index)(pixels[x]);
         break;
-    case 24:
+    case 24: {
+        // The rest one by one, in a plain loop.
+        const int done = packRow24Wide(pixels, width, out);
+        out += 3 * static_cast<std::ptrdiff_t>(done);
+        pixels += done;
+        width -= done;
         for (int x = 0; x < width; ++x) {
-            row[3 * x] = static_cast<std::uint8_t>(qBlue(pixels[x]));
-            row[3 * x + 1] = static_cast<std::uint8_t>(qGreen(pixels[x]));
-            row[3 * x + 2] = static_cast<std::uint8_t>(qRed(pixels[x]));
+            const QRgb pixel = pixels[x];
+            out[3 * x] = static_cast<std::uint8_t>(pixel);
+            out[3 * x + 1] = static_cast<std::uint8_t>(pixel >> 8);
+            out[3 * x + 2] = static_cast<std::uint8_t>(pixel >> 16);
         }
+        out += 3 * static_cast<std::ptrdiff_t>(width);
         break;
+    }
     case 32:
         for (int x = 0; x < width; ++x) {
-            row[4 * x] = static_cast<std::uint8_t>(qBlue(pixels[x]));
-            row[4 * x + 1] = static_cast<std::uint8_t>(qGreen(pixels[x]));
-            row[4 * x + 2] = static_cast<std::uint8_t>(qRed(pixels[x]));
-            row[4 * x + 3] = 0;
+            const QRgb pixel = pixels[x];
+            out[0] = static_cast<std::uint8_t>(pixel);
+            out[1] = static_cast<std::uint8_t>(pixel >> 8);
+            out[2] = static_cast<std::uint8_t>(pixel >> 16);
+            out[3] = 0;
+            out += 4;
         }
         break;
     default:
         break;
     }
+    std::fill(out, end, std::uint8_t{0});
+}
+
+// Writes the whole BMP file into the buffer that resize(bytes) gives (a std::string or QByteArray).
+template <typename Buffer> bool writeBmp(Buffer& buffer, const QImage& picture, int bitCount, int pixelsPerMetre) {
+    if (picture.isNull() ||
+        std::find(std::begin(BMP_BIT_COUNTS), std::end(BMP_BIT_COUNTS), bitCount) == std::end(BMP_BIT_COUNTS))
+        return false;
+    const QImage image =
+        picture.format() == QImage::Format_RGB32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
+    const int width = image.width();
+    const int height = image.height();
+    const std::span<const Rgb> table = colourTable(bitCount);
+    const std::int64_t tableBytes = static_cast<std::int64_t>(table.size()) * 4;
+    const std::int64_t rowBytes = (static_cast<std::int64_t>(bitCount) * width + 31) / 32 * 4;
+    const std::int64_t pixelBytes = rowBytes * height;
+    const std::int64_t fileBytes = 54 + tableBytes + pixelBytes;
+    if (image.isNull() || fileBytes > UINT32_MAX)
+        return false; // the header has no room for the size
+
+    try {
+        buffer.resize(static_cast<decltype(buffer.size())>(fileBytes));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (static_cast<std::int64_t>(buffer.size()) != fileBytes)
+        return false;
+    char* out = buffer.data();
+    // BITMAPFILEHEADER
+    *out++ = 'B';
+    *out++ = 'M';
+    putU32(out, static_cast<std::uint32_t>(fileBytes));
+    putU16(out, 0);
+    putU16(out, 0);
+    putU32(out, static_cast<std::uint32_t>(54 + tableBytes)); // offset of the pixel rows
+    // BITMAPINFOHEADER
+    putU32(out, 40);
+    putU32(out, static_cast<std::uint32_t>(width));
+    putU32(out, static_cast<std::uint32_t>(height)); // positive: bottom row first
+    putU16(out, 1);                                  // planes
+    putU16(out, static_cast<std::uint16_t>(bitCount));
+    putU32(out, 0); // BI_RGB, uncompressed
+    // The image size: the display's conversion of a bitmap to this layout fills it in even for
+    // uncompressed rows, so the file carries the pixel data size rather than 0.
+    putU32(out, static_cast<std::uint32_t>(pixelBytes));
+    putU32(out, static_cast<std::uint32_t>(pixelsPerMetre));
+    putU32(out, static_cast<std::uint32_t>(pixelsPerMetre));
+    putU32(out, 0); // colours used: all of the table
+    putU32(out, 0); // colours important: all
+    for (const Rgb& colour : table) {
+        *out++ = static_cast<char>(colour.b);
+        *out++ = static_cast<char>(colour.g);
+        *out++ = static_cast<char>(colour.r);
+        *out++ = '\0';
+    }
+
+    // A colour table's search only where the file has one.
+    std::optional<NearestEntry> nearest;
+    std::optional<RowIndexes> index;
+    if (!table.empty()) {
+        nearest.emplace(table);
+        index.emplace(*nearest);
+    }
+    auto* rows = reinterpret_cast<std::uint8_t*>(out);
+    for (int y = height - 1; y >= 0; --y) {
+        packRow(reinterpret_cast<const QRgb*>(image.constScanLine(y)), width, bitCount, index ? &*index : nullptr, rows,
+                static_cast<std::size_t>(rowBytes));
+        rows += rowBytes;
+    }
+    return true;
 }
 
 } // namespace
@@ -265,60 +405,15 @@ QRgb bmpStoredColour(QRgb colour, int bitCount) {
 }
 
 QByteArray bmpFileBytes(const QImage& picture, int bitCount, int pixelsPerMetre) {
-    if (picture.isNull() ||
-        std::find(std::begin(BMP_BIT_COUNTS), std::end(BMP_BIT_COUNTS), bitCount) == std::end(BMP_BIT_COUNTS))
-        return {};
-    const QImage image =
-        picture.format() == QImage::Format_RGB32 ? picture : picture.convertToFormat(QImage::Format_RGB32);
-    const int width = image.width();
-    const int height = image.height();
-    const std::span<const Rgb> table = colourTable(bitCount);
-    const std::int64_t tableBytes = static_cast<std::int64_t>(table.size()) * 4;
-    const std::int64_t rowBytes = (static_cast<std::int64_t>(bitCount) * width + 31) / 32 * 4;
-    const std::int64_t pixelBytes = rowBytes * height;
-    const std::int64_t fileBytes = 54 + tableBytes + pixelBytes;
-    if (image.isNull() || fileBytes > UINT32_MAX)
-        return {}; // the header has no room for the size
-
     QByteArray out;
-    try {
-        out.reserve(static_cast<qsizetype>(fileBytes));
-    } catch (const std::bad_alloc&) {
+    if (!writeBmp(out, picture, bitCount, pixelsPerMetre))
         return {};
-    }
-    // BITMAPFILEHEADER
-    out.append("BM", 2);
-    putU32(out, static_cast<std::uint32_t>(fileBytes));
-    putU16(out, 0);
-    putU16(out, 0);
-    putU32(out, static_cast<std::uint32_t>(54 + tableBytes)); // offset of the pixel rows
-    // BITMAPINFOHEADER
-    putU32(out, 40);
-    putU32(out, static_cast<std::uint32_t>(width));
-    putU32(out, static_cast<std::uint32_t>(height)); // positive: bottom row first
-    putU16(out, 1);                                  // planes
-    putU16(out, static_cast<std::uint16_t>(bitCount));
-    putU32(out, 0); // BI_RGB, uncompressed
-    // The image size: the display's conversion of a bitmap to this layout fills it in even for
-    // uncompressed rows, so the file carries the pixel data size rather than 0.
-    putU32(out, static_cast<std::uint32_t>(pixelBytes));
-    putU32(out, static_cast<std::uint32_t>(pixelsPerMetre));
-    putU32(out, static_cast<std::uint32_t>(pixelsPerMetre));
-    putU32(out, 0); // colours used: all of the table
-    putU32(out, 0); // colours important: all
-    for (const Rgb& colour : table) {
-        out.append(static_cast<char>(colour.b));
-        out.append(static_cast<char>(colour.g));
-        out.append(static_cast<char>(colour.r));
-        out.append('\0');
-    }
-
-    NearestEntry nearest(table);
-    std::vector<std::uint8_t> row(static_cast<std::size_t>(rowBytes));
-    for (int y = height - 1; y >= 0; --y) {
-        std::fill(row.begin(), row.end(), std::uint8_t{0});
-        packRow(reinterpret_cast<const QRgb*>(image.constScanLine(y)), width, bitCount, nearest, row);
-        out.append(reinterpret_cast<const char*>(row.data()), static_cast<qsizetype>(row.size()));
-    }
     return out;
+}
+
+bool bmpFileInto(std::string& out, const QImage& picture, int bitCount, int pixelsPerMetre) {
+    if (writeBmp(out, picture, bitCount, pixelsPerMetre))
+        return true;
+    out.clear();
+    return false;
 }

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <cstdint>
+#include <string>
 
 // The bit counts a BMP file may have.
 inline constexpr int BMP_BIT_COUNTS[] = {1, 4, 8, 24, 32};
@@ -27,3 +28,5 @@ QRgb bmpStoredColour(QRgb colour, int bitCount);
 // Empty when image is null, bitCount is not a BMP bit count, the file would pass the 4 GiB that its
 // header can describe, or the memory for it can't be had.
 QByteArray bmpFileBytes(const QImage& image, int bitCount, int pixelsPerMetre = 0);
+// The same file written into out (its bytes replaced). False, out empty, where bmpFileBytes is empty.
+bool bmpFileInto(std::string& out, const QImage& image, int bitCount, int pixelsPerMetre = 0);

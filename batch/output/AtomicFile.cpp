@@ -27,7 +27,7 @@ int writeFully(int fd, std::string_view data) {
     return 0;
 }
 
-int replaceFile(const std::string& path, std::string_view data) {
+int stageFile(const std::string& path, std::string_view data, bool durable, StagedFile& staged) {
     std::filesystem::path target(path);
     // Through a symbolic link: replace the file it points to, not the link.
     std::error_code ignored;
@@ -46,15 +46,28 @@ int replaceFile(const std::string& path, std::string_view data) {
     int error = writeFully(fd, data);
     if (error == 0 && ::fchmod(fd, mode) != 0)
         error = errno;
-    if (error == 0 && ::fsync(fd) != 0)
+    if (error == 0 && durable && ::fsync(fd) != 0)
         error = errno;
     if (::close(fd) != 0 && error == 0)
         error = errno;
-    if (error == 0 && ::rename(temporary.c_str(), target.c_str()) != 0)
-        error = errno;
-    if (error != 0)
+    if (error != 0) {
         ::unlink(temporary.c_str());
-    return error;
+        return error;
+    }
+    staged = {std::move(temporary), target.string(), folder.string()};
+    return 0;
+}
+
+int replaceFile(const std::string& path, std::string_view data) {
+    StagedFile staged;
+    if (const int error = stageFile(path, data, true, staged); error != 0)
+        return error;
+    if (::rename(staged.temporary.c_str(), staged.target.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(staged.temporary.c_str());
+        return error;
+    }
+    return 0;
 }
 
 bool endsWriting(int error) {

@@ -12,6 +12,19 @@ int writeFully(int fd, std::string_view data);
 // umask for a new one.
 unsigned fileModeFor(const std::string& path);
 
+// A file written whole under a hidden temporary name beside the file it is to replace.
+struct StagedFile {
+    std::string temporary; // .NAME.XXXXXX in the target's folder
+    std::string target;    // the file it replaces: path, or the file a symbolic link at path names
+    std::string folder;    // the folder of both
+};
+
+// Writes data to a new temporary file beside path (beside the file it names, when path is a
+// symbolic link), with the permissions fileModeFor gives, and fills staged. With durable, the data
+// is flushed to the disk (fsync) before the file is closed. Returns 0, or the errno of the failure,
+// having removed the temporary file.
+int stageFile(const std::string& path, std::string_view data, bool durable, StagedFile& staged);
+
 // Replaces the regular file path (or creates it) with a file holding data, or leaves it untouched:
 // data goes to a temporary file in the same folder, which is made durable (fsync) and renamed onto
 // path only when all of it is on disk, and removed on any failure. An existing file keeps its

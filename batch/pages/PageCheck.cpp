@@ -10,6 +10,14 @@
 
 QImage PageChecker::renderCheckedPage(int width, int height, std::size_t pageIndex, double mmPerPixel,
                                       std::vector<std::size_t>* failedTexts) {
+    QImage page;
+    if (!renderCheckedPageInto(page, width, height, pageIndex, mmPerPixel, failedTexts))
+        return {};
+    return page;
+}
+
+bool PageChecker::renderCheckedPageInto(QImage& page, int width, int height, std::size_t pageIndex, double mmPerPixel,
+                                        std::vector<std::size_t>* failedTexts) {
     const int margin = std::max(0, m_style.symbol.margin);
     PageTally tally;
     const auto check = [&](const QImage& page, const PageLayout::SymbolPlacement& placement,
@@ -26,9 +34,9 @@ QImage PageChecker::renderCheckedPage(int width, int height, std::size_t pageInd
         count(placement.textIndex,
               checkSymbol(page, encoder, m_texts[placement.textIndex], geometry, context(m_style.symbol)), tally);
     };
-    QImage page = renderPage(width, height, pageIndex, m_texts, m_style, failedTexts, check);
+    const bool drawn = renderPageInto(page, width, height, pageIndex, m_texts, m_style, failedTexts, check);
     record(tally);
-    return page;
+    return drawn;
 }
 
 void PageChecker::checkVectorPage(std::size_t pageIndex, double paperWidthMm, double paperHeightMm, int dpi) {
@@ -37,10 +45,10 @@ void PageChecker::checkVectorPage(std::size_t pageIndex, double paperWidthMm, do
     PageTally tally;
     // The symbols where the PDF puts them: its captions sized by the paper.
     const PageStyle style = withPaperWidth(m_style, paperWidthMm);
+    const auto encoder = std::make_unique<CQrEncoder>(); // every symbol of the page in turn
     for (const PageLayout::SymbolPlacement& placement : pageSymbols(page, pageIndex, m_texts.size(), style)) {
         const std::string& text = m_texts[placement.textIndex];
-        const std::unique_ptr<CQrEncoder> encoder = encodePageSymbol(text, m_style.symbol);
-        if (!encoder || placement.rect.width() <= 0)
+        if (!encodePageSymbol(*encoder, text, m_style.symbol) || placement.rect.width() <= 0)
             continue;
         const PageLayout::PixelRect& cell = placement.rect;
         const double side = PageLayout::symbolBitmapSide(encoder->moduleCount, margin);

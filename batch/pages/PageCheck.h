@@ -31,6 +31,9 @@ public:
     // printed size of a pixel (0: not known). Safe to call from several threads.
     QImage renderCheckedPage(int width, int height, std::size_t pageIndex, double mmPerPixel,
                              std::vector<std::size_t>* failedTexts = nullptr);
+    // The same into page, reused as renderPageInto reuses it; false when the page can't be had.
+    bool renderCheckedPageInto(QImage& page, int width, int height, std::size_t pageIndex, double mmPerPixel,
+                               std::vector<std::size_t>* failedTexts = nullptr);
     // Checks the symbols of vector page pageIndex on paper of paperWidthMm x paperHeightMm, each
     // rendered at dpi (DEFAULT_CHECK_DPI when 0) through fillVectorSymbol. Safe to call from several
     // threads.

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <sys/stat.h>
 #include <system_error>
@@ -160,6 +161,7 @@ struct PageContent {
 struct PageScratch {
     ModuleOutline outline;
     std::string text;
+    std::unique_ptr<CQrEncoder> encoder; // every symbol of the worker's pages, one after the other
 };
 
 // The content stream of page pageIndex, drawing what drawVectorPage draws: units of 1/100 mm, y
@@ -183,9 +185,11 @@ void makePageContent(std::size_t pageIndex, const std::vector<std::string>& text
     bool colourSet = false;
     const std::vector<PageLayout::SymbolPlacement> symbols = pageSymbols(page, pageIndex, texts.size(), style);
     std::vector<const PageLayout::SymbolPlacement*> captioned; // drawn after the symbols, in black
+    if (!scratch.encoder && !symbols.empty())
+        scratch.encoder = std::make_unique<CQrEncoder>(); // about 75 KB: on the heap
     for (const PageLayout::SymbolPlacement& symbol : symbols) {
-        const std::unique_ptr<CQrEncoder> encoder = encodePageSymbol(texts[symbol.textIndex], style.symbol);
-        if (!encoder) {
+        CQrEncoder* const encoder = scratch.encoder.get();
+        if (!encodePageSymbol(*encoder, texts[symbol.textIndex], style.symbol)) {
             content.failedTexts.push_back(symbol.textIndex);
             continue;
         }

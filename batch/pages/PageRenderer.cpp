@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "QrEncoder.h"
 
@@ -63,9 +64,108 @@ bool stretchSymbol(QPainter& dc, const CQrEncoder& encoder, const PixelRect& cel
     return true;
 }
 
+// Which of `side` pixels each of `length` pixels takes when the painter stretches a picture without
+// smoothing: learnt once from the painter itself, by stretching a row of numbered pixels. One axis
+// of a stretched picture does not depend on the other, nor on where the whole pixels of its target
+// begin.
+class StretchMap {
+public:
+    const std::vector<std::uint16_t>& of(int side, int length, bool vertical) {
+        Known& known = m_known[vertical ? 1 : 0];
+        if (known.side != side || known.length != length) {
+            known.side = side;
+            known.length = length;
+            known.map = learn(side, length, vertical);
+        }
+        return known.map;
+    }
+
+private:
+    struct Known {
+        int side = -1;
+        int length = -1;
+        std::vector<std::uint16_t> map;
+    };
+
+    static std::vector<std::uint16_t> learn(int side, int length, bool vertical) {
+        QImage numbered(vertical ? 1 : side, vertical ? side : 1, QImage::Format_RGB32);
+        for (int k = 0; k < side; ++k)
+            numbered.setPixel(vertical ? 0 : k, vertical ? k : 0, qRgb(k & 0xFF, k >> 8, 0));
+        QImage stretched(vertical ? 1 : length, vertical ? length : 1, QImage::Format_RGB32);
+        stretched.fill(Qt::white);
+        {
+            QPainter painter(&stretched);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+            painter.drawImage(stretched.rect(), numbered);
+        }
+        std::vector<std::uint16_t> map(static_cast<std::size_t>(length));
+        for (int k = 0; k < length; ++k) {
+            const QRgb pixel = stretched.pixel(vertical ? 0 : k, vertical ? k : 0);
+            map[static_cast<std::size_t>(k)] = static_cast<std::uint16_t>(qRed(pixel) | qGreen(pixel) << 8);
+        }
+        return map;
+    }
+
+    Known m_known[2];
+};
+
+// The painter's pixels when it draws straight onto a picture of 32-bit pixels, unmoved, unclipped,
+// covering what it draws (as a saved page's painter does): null otherwise.
+QImage* plainTarget(QPainter& dc, const PixelRect& cell) {
+    if (dc.device() == nullptr || dc.device()->devType() != QInternal::Image)
+        return nullptr;
+    auto* image = static_cast<QImage*>(dc.device());
+    if (image->format() != QImage::Format_RGB32 || image->devicePixelRatio() != 1.0 || !dc.transform().isIdentity() ||
+        dc.hasClipping() || dc.compositionMode() != QPainter::CompositionMode_SourceOver || dc.opacity() != 1.0 ||
+        dc.testRenderHint(QPainter::SmoothPixmapTransform))
+        return nullptr;
+    if (cell.left < 0 || cell.top < 0 || cell.right > image->width() || cell.bottom > image->height())
+        return nullptr;
+    return image;
+}
+
+// Stretches the symbol of encoder onto cell of image as stretchSymbol does, pixel for pixel, by
+// filling each row of the cell from the module row it takes: rows that take the same module row
+// are copies of the first.
+void fillSymbol(QImage& image, const CQrEncoder& encoder, const PixelRect& cell, const SymbolStyle& style) {
+    thread_local StretchMap stretch;
+    const int n = encoder.moduleCount;
+    const int margin = std::max(0, style.margin);
+    const int side = PageLayout::symbolBitmapSide(n, margin);
+    const int width = cell.width();
+    const std::vector<std::uint16_t>& columns = stretch.of(side, width, false);
+    const std::vector<std::uint16_t>& rows = stretch.of(side, cell.height(), true);
+    const QRgb light = qRgb(255, 255, 255);
+    const QRgb dark = style.foreColor.rgb() | 0xFF000000u;
+    std::vector<QRgb> moduleColours(static_cast<std::size_t>(side), light);
+    int filledFrom = -1; // the module row of the row above
+    QRgb* above = nullptr;
+    for (int y = 0; y < cell.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(cell.top + y)) + cell.left;
+        const int row = rows[static_cast<std::size_t>(y)];
+        if (row == filledFrom) {
+            std::copy(above, above + width, line);
+        } else {
+            const int moduleRow = row - margin;
+            for (int x = 0; x < side; ++x) {
+                const int moduleColumn = x - margin;
+                const bool isDark = moduleRow >= 0 && moduleRow < n && moduleColumn >= 0 && moduleColumn < n &&
+                                    encoder.modules[moduleColumn][moduleRow] != 0;
+                moduleColours[static_cast<std::size_t>(x)] = isDark ? dark : light;
+            }
+            for (int x = 0; x < width; ++x)
+                line[x] = moduleColours[columns[static_cast<std::size_t>(x)]];
+            filledFrom = row;
+        }
+        above = line;
+    }
+}
+
 // Draws the symbol of encoder onto cell: its bitmap stretched, then the logo over it.
 bool drawSymbol(QPainter& dc, const CQrEncoder& encoder, const PixelRect& cell, const SymbolStyle& style) {
-    if (!stretchSymbol(dc, encoder, cell, style))
+    if (QImage* image = cell.width() > 0 && cell.height() > 0 ? plainTarget(dc, cell) : nullptr)
+        fillSymbol(*image, encoder, cell, style);
+    else if (!stretchSymbol(dc, encoder, cell, style))
         return false;
     if (style.drawsLogo() && cell.width() > 0 && cell.height() > 0) {
         dc.save();
@@ -246,12 +346,16 @@ std::vector<PixelRect> pageNumberMarks(const PixelRect& page, const PageStyle& s
     return marks;
 }
 
-std::unique_ptr<CQrEncoder> encodePageSymbol(const std::string& text, const SymbolStyle& style) {
+bool encodePageSymbol(CQrEncoder& encoder, const std::string& text, const SymbolStyle& style) {
     // The encoder's text ends at a zero byte; a text holding one would lose its tail unseen.
     if (text.empty() || text.find('\0') != std::string::npos)
-        return nullptr;
+        return false;
+    return encoder.EncodeText(text.c_str(), style.requestedVersion, style.level, KanjiMode::Off, style.eci);
+}
+
+std::unique_ptr<CQrEncoder> encodePageSymbol(const std::string& text, const SymbolStyle& style) {
     auto encoder = std::make_unique<CQrEncoder>(); // about 75 KB: on the heap
-    if (!encoder->EncodeText(text.c_str(), style.requestedVersion, style.level, KanjiMode::Off, style.eci))
+    if (!encodePageSymbol(*encoder, text, style))
         return nullptr;
     return encoder;
 }
@@ -288,9 +392,12 @@ std::size_t drawPage(QPainter& dc, const PixelRect& page, std::size_t pageIndex,
     std::optional<QFont> font;
     if (style.captions != nullptr && !symbols.empty())
         font = captionFont(page, style);
+    // One encoder per thread, used for every symbol it draws.
+    thread_local const std::unique_ptr<CQrEncoder> threadEncoder = std::make_unique<CQrEncoder>();
+    CQrEncoder* const encoder = symbols.empty() ? nullptr : threadEncoder.get();
     for (const PageLayout::SymbolPlacement& symbol : symbols) {
-        const std::unique_ptr<CQrEncoder> encoder = encodePageSymbol(texts[symbol.textIndex], style.symbol);
-        if (!encoder || !drawSymbol(dc, *encoder, symbol.rect, style.symbol)) {
+        if (!encodePageSymbol(*encoder, texts[symbol.textIndex], style.symbol) ||
+            !drawSymbol(dc, *encoder, symbol.rect, style.symbol)) {
             ++failed;
             if (failedTexts != nullptr)
                 failedTexts->push_back(symbol.textIndex);
@@ -315,13 +422,17 @@ PixelRect drawPreview(QPainter& dc, int clientWidth, int clientHeight, int paper
     return page;
 }
 
-QImage renderPage(int width, int height, std::size_t pageIndex, const std::vector<std::string>& texts,
-                  const PageStyle& style, std::vector<std::size_t>* failedTexts, const SymbolRendered& symbolRendered) {
+bool renderPageInto(QImage& image, int width, int height, std::size_t pageIndex, const std::vector<std::string>& texts,
+                    const PageStyle& style, std::vector<std::size_t>* failedTexts,
+                    const SymbolRendered& symbolRendered) {
     if (width < 1 || height < 1)
-        return {};
-    QImage image(width, height, QImage::Format_RGB32);
-    if (image.isNull())
-        return {};
+        return false;
+    if (image.width() != width || image.height() != height || image.format() != QImage::Format_RGB32) {
+        image = QImage(); // its memory first, then the new picture's
+        image = QImage(width, height, QImage::Format_RGB32);
+        if (image.isNull())
+            return false;
+    }
     QPainter painter(&image);
     // The painter draws straight into the image's pixels: what it has drawn can be read at once.
     const QImage& drawn = image;
@@ -332,5 +443,13 @@ QImage renderPage(int width, int height, std::size_t pageIndex, const std::vecto
         };
     drawPage(painter, PageLayout::PixelRect{0, 0, width, height}, pageIndex, texts, style, failedTexts, symbolDrawn);
     painter.end();
+    return true;
+}
+
+QImage renderPage(int width, int height, std::size_t pageIndex, const std::vector<std::string>& texts,
+                  const PageStyle& style, std::vector<std::size_t>* failedTexts, const SymbolRendered& symbolRendered) {
+    QImage image;
+    if (!renderPageInto(image, width, height, pageIndex, texts, style, failedTexts, symbolRendered))
+        return {};
     return image;
 }

@@ -100,6 +100,9 @@ std::vector<PageLayout::PixelRect> pageNumberMarks(const PageLayout::PixelRect& 
 // null when the text can't be encoded: empty, holding a zero byte (the encoder's text would end
 // there), too long for the level, or a version, level or designator outside its range.
 std::unique_ptr<CQrEncoder> encodePageSymbol(const std::string& text, const SymbolStyle& style);
+// The same into the caller's encoder, which a worker reuses for symbol after symbol: false when the
+// text can't be encoded (encoder then holds no symbol of this text).
+bool encodePageSymbol(CQrEncoder& encoder, const std::string& text, const SymbolStyle& style);
 
 // The symbol of text (UTF-8, byte mode for non-ASCII; the Kanji classification is off) as a
 // picture of side symbolBitmapSide(moduleCount, margin) pixels, one pixel per module: dark modules
@@ -150,3 +153,9 @@ using SymbolRendered =
 QImage renderPage(int width, int height, std::size_t pageIndex, const std::vector<std::string>& texts,
                   const PageStyle& style, std::vector<std::size_t>* failedTexts = nullptr,
                   const SymbolRendered& symbolRendered = {});
+// The same page drawn into image, which keeps its memory when it already is a width x height
+// picture of Format_RGB32 (a worker's page, drawn over and over): every pixel is drawn anew. False
+// when width or height is below 1 or the memory can't be had.
+bool renderPageInto(QImage& image, int width, int height, std::size_t pageIndex, const std::vector<std::string>& texts,
+                    const PageStyle& style, std::vector<std::size_t>* failedTexts = nullptr,
+                    const SymbolRendered& symbolRendered = {});

@@ -301,12 +301,12 @@ TEST_F(BatchCommandTest, ImportAndBatchTellOfTheEncodingOfATextFile) {
     EXPECT_EQ(symbol->text, "名称");
 }
 
-// Ctrl+C stops a batch after the page being written: the pages written stand whole under their
-// names, nothing else is left in the folder, and the message says how many.
+// Ctrl+C stops a batch after the page being written: the pages made stand whole under their names,
+// nothing else is left in the folder, and the message says how many.
 TEST_F(BatchCommandTest, CtrlCStopsTheBatchWithWholePages) {
     const std::string dir = folder();
-    const ProcessResult run =
-        batch({csv(numberedTexts(400)), "-o", dir, "--dpi", "150"}, RunOptions{.interruptAfterLines = 2});
+    const ProcessResult run = batch({csv(numberedTexts(400)), "-o", dir, "--dpi", "150"},
+                                    RunOptions{.interruptInFolder = dir, .interruptAfterEntries = FILES_BEFORE_CTRL_C});
     EXPECT_EQ(run.exitCode, 130);
     std::size_t lines = static_cast<std::size_t>(std::count(run.out.begin(), run.out.end(), '\n'));
     ASSERT_GE(lines, 2u);

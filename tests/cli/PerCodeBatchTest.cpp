@@ -172,7 +172,7 @@ TEST_F(PerCodeBatchTest, CtrlCLeavesOnlyWholeFiles) {
         texts.push_back("Tessara per-code text " + std::to_string(k));
     const std::string dir = path("codes");
     const ProcessResult run = batch({csv(texts), "-o", dir, "--per-code", "-f", "bmp", "--size", "30", "--dpi", "300"},
-                                    RunOptions{.interruptAfterLines = 2});
+                                    RunOptions{.interruptInFolder = dir, .interruptAfterEntries = FILES_BEFORE_CTRL_C});
     EXPECT_EQ(run.exitCode, 130);
     const auto lines = static_cast<std::size_t>(std::count(run.out.begin(), run.out.end(), '\n'));
     ASSERT_GE(lines, 2u);

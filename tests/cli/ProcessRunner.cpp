@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <filesystem>
 #include <optional>
 #include <poll.h>
 #include <spawn.h>
@@ -97,9 +98,19 @@ ProcessResult runTessara(const std::vector<std::string>& args, std::string_view 
     bool interrupted = false;
     if (standardInput.empty())
         closeFd(in.write);
+    const bool watchFolder = !options.interruptInFolder.empty();
     while (out.read >= 0 || err.read >= 0) {
+        if (watchFolder && !interrupted) {
+            std::error_code error;
+            const auto entries = std::distance(std::filesystem::directory_iterator(options.interruptInFolder, error),
+                                               std::filesystem::directory_iterator());
+            if (!error && entries >= options.interruptAfterEntries) {
+                ::kill(pid, SIGINT);
+                interrupted = true;
+            }
+        }
         std::array<pollfd, 3> fds{{{out.read, POLLIN, 0}, {err.read, POLLIN, 0}, {in.write, POLLOUT, 0}}};
-        if (::poll(fds.data(), fds.size(), -1) < 0) {
+        if (::poll(fds.data(), fds.size(), watchFolder && !interrupted ? 2 : -1) < 0) {
             if (errno == EINTR)
                 continue;
             break;

@@ -1,5 +1,6 @@
 // SaveBmp: the file layout at every bit count, the choice of bit count from the display depth,
 // replacing files, failures that leave the old file alone, and symbols that still scan.
+#include "BmpFile.h"
 #include "BitmapEx.h"
 #include "FileSizeLimit.h"
 #include "ImagingTestSupport.h"
@@ -103,6 +104,9 @@ TEST_P(BmpLayoutTest, HeaderTableRowsAndPixels) {
 
     const QByteArray bytes = readAll(path);
     ASSERT_EQ(bytes.size(), c.fileBytes);
+    std::string into = "an earlier file";
+    ASSERT_TRUE(bmpFileInto(into, testPicture(), c.bitCount));
+    EXPECT_EQ(into, bytes.toStdString()); // the batch's form writes the same bytes
     const qint64 pixelOffset = 54 + c.tableBytes;
     EXPECT_EQ(bytes.left(2), "BM");
     EXPECT_EQ(le32(bytes, 2), c.fileBytes);

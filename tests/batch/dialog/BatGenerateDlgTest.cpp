@@ -636,14 +636,15 @@ TEST_F(BatchWindowTest, CancelledSaveKeepsWholePagesAndSaysHowMany) {
     bool previewKept = true;
     QTimer watcher;
     QObject::connect(&watcher, &QTimer::timeout, [&] {
-        if (!QFile::exists(folder + QStringLiteral("/2.bmp")))
+        // Pages count once made; they go to their names together, when the save ends.
+        auto* progress = dialog->findChild<QProgressDialog*>();
+        if (progress == nullptr || progress->value() < 2)
             return;
         for (const int id :
              {IDOK, IDCANCEL, IDC_IMPORT, IDC_ROWS, IDC_COLS, IDC_MARGIN, IDC_PAPER_WIDTH, IDC_PAPER_HEIGHT})
             controlsLocked = controlsLocked && !dialog->findChild<QWidget*>(QString::number(id))->isEnabled();
         previewKept = previewPixels(*dialog) == before;
-        if (auto* progress = dialog->findChild<QProgressDialog*>())
-            progress->cancel();
+        progress->cancel();
         watcher.stop();
     });
     watcher.start(5);

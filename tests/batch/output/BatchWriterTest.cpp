@@ -19,17 +19,20 @@ std::string content(std::size_t index) {
     return "file " + std::to_string(index) + " " + std::string(1000 + 37 * index, static_cast<char>('a' + index % 26));
 }
 
-// Records what the writer tells, and cancels after `stopAfter` files.
+// Records what the writer tells, and cancels after `stopAfter` files are made.
 class Recorder : public BatchObserver {
 public:
     std::size_t stopAfter = SIZE_MAX;
+    std::size_t madeCount = 0;
+    std::string (*expected)(std::size_t index) = content; // the bytes of file `index`
     std::vector<std::size_t> writtenOrder;
     std::vector<std::pair<std::size_t, int>> failures;
 
-    bool keepGoing() override { return writtenOrder.size() + failures.size() < stopAfter; }
-    void written(std::size_t index, const std::string& path, const MadeFile& file) override {
+    bool keepGoing() override { return madeCount < stopAfter; }
+    void made(std::size_t, const std::string&, const MadeFile&) override { ++madeCount; }
+    void written(std::size_t index, const std::string& path, const MadeFile&) override {
         writtenOrder.push_back(index);
-        EXPECT_EQ(readFile(path), file.bytes); // whole under its name when told
+        EXPECT_EQ(readFile(path), expected(index)); // whole under its name when told
     }
     void failed(std::size_t index, const std::string&, int error, const MadeFile&) override {
         failures.emplace_back(index, error);
@@ -72,6 +75,7 @@ TEST(BatchWriter, WritesEveryFileWholeAndInOrder) {
     EXPECT_EQ(namesIn(folder).size(), 40u); // no temporary file left beside them
 }
 
+// A cancel commits the files made before it.
 TEST(BatchWriter, CancelKeepsTheFilesWrittenAndNothingElse) {
     TempFolder folder;
     writeFile(folder / "9.bin", "earlier run");
@@ -115,6 +119,7 @@ TEST(BatchWriter, AFullDiskStopsTheBatch) {
         return file;
     };
     Recorder recorder;
+    recorder.expected = [](std::size_t) { return std::string(1000, 'x'); };
     BatchOutcome outcome;
     {
         const FileSizeLimit fullDisk(10000);
@@ -126,6 +131,81 @@ TEST(BatchWriter, AFullDiskStopsTheBatch) {
     EXPECT_EQ(outcome.error, EFBIG);
     EXPECT_EQ(outcome.written, 3u);
     EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"1.bin", "2.bin", "3.bin"}));
+}
+
+// Files of several jobs go into one commit; a commit object passes its bounds in groups. Either way
+// every file stands whole, told once, in order, with no temporary file left.
+TEST(BatchWriter, OneCommitCarriesFilesAcrossJobsAndGroups) {
+    for (const std::size_t maxFiles : {std::size_t{4096}, std::size_t{3}}) {
+        TempFolder folder;
+        Recorder recorder;
+        std::size_t flushes = 0;
+        BatchOutcome total;
+        {
+            BatchCommit commit;
+            commit.maxFiles = maxFiles;
+            commit.flush = [&flushes](int) {
+                ++flushes;
+                return 0;
+            };
+            for (std::size_t round = 0; round < 3; ++round) {
+                BatchJob part = job(folder, 7);
+                part.fileName = [&folder, round](std::size_t index) {
+                    return folder / (std::to_string(7 * round + index + 1) + ".bin");
+                };
+                const BatchOutcome outcome = writeBatch(part, recorder, commit);
+                EXPECT_EQ(outcome.end, BatchOutcome::End::Done);
+                total.written += outcome.written;
+            }
+            if (maxFiles > 21) {
+                EXPECT_EQ(commit.pendingFiles(), 21u);
+                EXPECT_TRUE(recorder.writtenOrder.empty()); // nothing renamed before the commit
+                EXPECT_EQ(namesIn(folder).size(), 21u);     // the temporary files
+            }
+            total.written += commit.commit().written;
+        }
+        EXPECT_EQ(total.written, 21u);
+        EXPECT_EQ(flushes, maxFiles > 21 ? 1u : 7u);
+        EXPECT_EQ(recorder.writtenOrder.size(), 21u);
+        for (std::size_t k = 0; k < 21; ++k)
+            EXPECT_EQ(recorder.writtenOrder[k], k % 7);
+        EXPECT_EQ(namesIn(folder).size(), 21u);
+        for (std::size_t k = 0; k < 21; ++k)
+            EXPECT_EQ(readFile(folder / (std::to_string(k + 1) + ".bin")), content(k % 7));
+    }
+}
+
+// A flush that fails leaves the old files and no temporary file, and every pending file failed with
+// its errno; a full disk stops the batch. Without syncfs each file is flushed on its own.
+TEST(BatchWriter, AFailedFlushLeavesTheOldFiles) {
+    for (const int flushError : {EIO, ENOSPC, ENOSYS}) {
+        TempFolder folder;
+        writeFile(folder / "2.bin", "earlier run");
+        Recorder recorder;
+        BatchOutcome outcome;
+        {
+            BatchCommit commit;
+            commit.flush = [flushError](int) { return flushError; };
+            outcome = writeBatch(job(folder, 4), recorder, commit);
+            const BatchOutcome committed = commit.commit();
+            outcome.written += committed.written;
+            outcome.failed += committed.failed;
+            outcome.end = committed.end;
+            outcome.error = committed.error;
+        }
+        if (flushError == ENOSYS) {
+            EXPECT_EQ(outcome.written, 4u);
+            EXPECT_EQ(namesIn(folder).size(), 4u);
+            continue;
+        }
+        EXPECT_EQ(outcome.written, 0u);
+        EXPECT_EQ(outcome.failed, 4u);
+        EXPECT_EQ(recorder.failures, (std::vector<std::pair<std::size_t, int>>{
+                                         {0, flushError}, {1, flushError}, {2, flushError}, {3, flushError}}));
+        EXPECT_EQ(outcome.end, flushError == ENOSPC ? BatchOutcome::End::Stopped : BatchOutcome::End::Done);
+        EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"2.bin"}));
+        EXPECT_EQ(readFile(folder / "2.bin"), "earlier run");
+    }
 }
 
 } // namespace

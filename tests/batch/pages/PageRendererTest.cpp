@@ -83,4 +83,40 @@ TEST(PageRenderer, SymbolBitmapHasOnePixelPerModuleAndTheMargin) {
     EXPECT_EQ(symbolBitmap("1", style).width(), 4 * 5 + 17 + 20);
 }
 
+// A saved page fills its symbols' pixels itself: they are those the painter draws when it
+// stretches the symbol's bitmap (here made to, by a clip over the whole page), for cells larger and
+// smaller than the bitmap, odd and even stretches, every margin kind, versions small and large.
+TEST(PageRenderer, SavedPagesStretchSymbolsAsThePainterDoes) {
+    struct Case {
+        int width;
+        int height;
+        int rows;
+        int cols;
+        int margin;
+        std::size_t textBytes;
+    };
+    const Case cases[] = {
+        {500, 478, 3, 2, 1, 20}, {427, 478, 1, 1, 4, 40},  {1181, 1772, 4, 3, 1, 41}, {997, 1013, 7, 5, 10, 9},
+        {120, 100, 3, 3, 2, 60}, {333, 201, 2, 5, 1, 300}, {2480, 701, 2, 9, 3, 15},  {64, 1999, 11, 1, 1, 1000},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> texts;
+        for (int k = 0; k < c.rows * c.cols; ++k)
+            texts.push_back(std::string(c.textBytes + static_cast<std::size_t>(k), static_cast<char>('A' + k % 26)));
+        PageStyle style;
+        style.rows = c.rows;
+        style.cols = c.cols;
+        style.symbol.margin = c.margin;
+        style.symbol.foreColor = QColor(0x20, 0x40, 0x60);
+        const QImage filled = renderPage(c.width, c.height, 0, texts, style);
+
+        QImage painted(c.width, c.height, QImage::Format_RGB32);
+        QPainter painter(&painted);
+        painter.setClipRect(painted.rect());
+        drawPage(painter, PageLayout::PixelRect{0, 0, c.width, c.height}, 0, texts, style);
+        painter.end();
+        EXPECT_TRUE(filled == painted) << c.width << " x " << c.height << ", " << c.rows << " x " << c.cols;
+    }
+}
+
 } // namespace
