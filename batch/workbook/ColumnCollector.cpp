@@ -64,7 +64,9 @@ void ColumnCollector::store(std::vector<std::string>& column, std::int64_t row, 
         return;
     }
     account(text.size(), 0);
-    m_held.add((index + 1 - column.size()) * sizeof(std::string));
+    const std::uint64_t slots = (index + 1 - column.size()) * sizeof(std::string);
+    m_slotBytes += slots;
+    m_held.add(slots);
     column.resize(index);
     column.push_back(std::move(text));
     if (m_options.sink != nullptr && column.size() >= 2 * SINK_CHUNK_ROWS)
@@ -84,13 +86,35 @@ void ColumnCollector::handOver(std::size_t rows) {
             bytes += text.size();
         return front;
     };
+    const std::int64_t first = m_handedOver;
     std::vector<std::string> texts = split(m_texts);
     std::vector<std::string> captionTexts = captions ? split(m_captions) : std::vector<std::string>{};
     m_handedOver += static_cast<std::int64_t>(rows);
     // What is handed over is no longer held here.
     m_totalBytes -= std::min(m_totalBytes, bytes);
-    m_held.remove(bytes + rows * sizeof(std::string) * (captions ? 2 : 1));
-    m_options.sink->take(texts, captionTexts);
+    const std::uint64_t slots = rows * sizeof(std::string) * (captions ? 2 : 1);
+    m_slotBytes -= std::min(m_slotBytes, slots);
+    m_held.remove(bytes + slots);
+    // Rows that went to the sink before the sheet was read again are not given twice.
+    const auto given = static_cast<std::size_t>(std::clamp<std::int64_t>(m_delivered - first, 0, rows));
+    if (given > 0) {
+        texts.erase(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(given));
+        if (captions)
+            captionTexts.erase(captionTexts.begin(), captionTexts.begin() + static_cast<std::ptrdiff_t>(given));
+    }
+    if (!texts.empty())
+        m_options.sink->take(texts, captionTexts);
+}
+
+void ColumnCollector::restart() {
+    m_held.remove(m_totalBytes + m_slotBytes);
+    m_texts.clear();
+    m_captions.clear();
+    m_lastRow = 0;
+    m_totalBytes = 0;
+    m_slotBytes = 0;
+    m_delivered = std::max(m_delivered, m_handedOver);
+    m_handedOver = 0;
 }
 
 void ColumnCollector::take(ImportResult& result) {

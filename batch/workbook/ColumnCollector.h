@@ -62,6 +62,10 @@ public:
     // Room for `rows` texts, as a hint; nothing else changes.
     void reserveRows(std::int64_t rows);
 
+    // Forgets the rows gathered so far, so that the sheet can be read again from its start. The
+    // same rows must then come again: those already handed to the sink are not handed over twice.
+    void restart();
+
     // The texts (and captions) of rows skipRows + 1 .. last used row, with firstRow and column;
     // with a sink, the rows not yet handed over go to the sink.
     void take(ImportResult& result);
@@ -83,6 +87,8 @@ private:
     std::int64_t m_lastRow = 0;
     std::uint64_t m_totalBytes = 0;
     std::int64_t m_handedOver = 0; // rows already given to the sink: m_texts[0] is the next
+    std::int64_t m_delivered = 0;  // rows given to the sink before a restart
+    std::uint64_t m_slotBytes = 0; // what the held rows cost in m_held beyond their text
 };
 
 // Opens path once and runs read(file, options, limits, result), which fills in result and throws

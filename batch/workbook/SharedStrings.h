@@ -47,6 +47,14 @@ public:
         account();
     }
 
+    // Forgets every entry, so that the table can be read again.
+    void clear() {
+        m_text.clear();
+        m_ends.clear();
+        m_held.remove(m_accounted);
+        m_accounted = 0;
+    }
+
 private:
     void account() {
         const std::uint64_t now = m_text.size() + m_ends.size() * sizeof(std::uint32_t);

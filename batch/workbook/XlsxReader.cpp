@@ -11,29 +11,22 @@
 #include <vector>
 
 #include <expat.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <zip.h>
 
 #include "ColumnCollector.h"
 #include "InputFile.h"
+#include "PlainXmlScanner.h"
 #include "SharedStrings.h"
 #include "TextCoding.h"
 #include "ZipArchive.h"
 
 namespace {
 
-// Bytes handed to expat per call; large enough that the per-call cost vanishes.
+// Bytes inflated and handed to the parser per call; large enough that the per-call cost vanishes.
 constexpr int PARSE_CHUNK_BYTES = 1 << 20;
-
-// The name without its namespace prefix, in one pass over the characters.
-std::string_view localName(const XML_Char* qualified) {
-    const char* start = qualified;
-    const char* p = qualified;
-    for (; *p; ++p) {
-        if (*p == ':')
-            start = p + 1;
-    }
-    return std::string_view(start, static_cast<std::size_t>(p - start));
-}
 
 const char* attribute(const XML_Char** attributes, std::string_view name) {
     for (const XML_Char** a = attributes; *a; a += 2) {
@@ -46,14 +39,6 @@ const char* attribute(const XML_Char** attributes, std::string_view name) {
 ImportFailure damagedPart(DamageDetail damage, const std::string& part, const char* detail = "") {
     return ImportFailure{.reason = ImportReason::Damaged, .damage = damage, .part = part, .detail = detail};
 }
-
-class XmlHandler {
-public:
-    virtual ~XmlHandler() = default;
-    virtual void start(std::string_view name, const XML_Char** attributes) = 0;
-    virtual void end(std::string_view name) = 0;
-    virtual void text(const char*, int) {}
-};
 
 struct ParseContext {
     XML_Parser parser = nullptr;
@@ -150,6 +135,44 @@ void parsePart(zip_t* zip, const std::string& name, std::uint64_t maxBytes, XmlH
         }
         if (last)
             return;
+    }
+}
+
+// The same through PlainXmlScanner, several times faster than expat. Returns false, with the
+// handler having seen the events of a well-formed beginning of the part, when the part is not
+// plain: the caller then forgets what the handler gathered and reads the part with parsePart,
+// which reaches the same events first and then its own verdict. The bound on the bytes inflated,
+// the chunks read and every failure of the handler are those of parsePart.
+bool parsePlainPart(zip_t* zip, const std::string& name, std::uint64_t maxBytes, XmlHandler& handler) {
+    const zip_int64_t index = zip_name_locate(zip, name.c_str(), ZIP_FL_NOCASE);
+    if (index < 0)
+        throw damagedPart(DamageDetail::PartMissing, name);
+    std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0));
+    if (!file)
+        throw damagedPart(DamageDetail::PartCannotOpen, name, zip_strerror(zip));
+
+    PlainXmlScanner scanner(handler);
+    std::uint64_t delivered = 0;
+    for (;;) {
+        char* buffer = scanner.buffer(PARSE_CHUNK_BYTES);
+        const zip_int64_t got = zip_fread(file.get(), buffer, PARSE_CHUNK_BYTES);
+        if (got < 0)
+            throw damagedPart(DamageDetail::PartCannotRead, name, zip_file_strerror(file.get()));
+        delivered += static_cast<std::uint64_t>(got);
+        if (delivered > maxBytes)
+            throw ImportFailure{.reason = ImportReason::PartTooLarge, .part = name, .bound = maxBytes};
+        PlainXmlScanner::Status status;
+        try {
+            status = scanner.feed(static_cast<std::size_t>(got), got == 0);
+        } catch (ImportFailure& failure) {
+            if (failure.part.empty())
+                failure.part = name;
+            throw;
+        } catch (const std::bad_alloc&) {
+            throw ImportFailure{.reason = ImportReason::OutOfMemory, .part = name};
+        }
+        if (status != PlainXmlScanner::Status::Going)
+            return status == PlainXmlScanner::Status::Finished;
     }
 }
 
@@ -820,18 +843,34 @@ void readXlsxColumn(InputFile& file, const ImportOptions& options, const ImportL
 
     ColumnCollector collector(limits, options);
     SharedStrings strings(limits.maxSharedStrings, limits.maxSharedStringBytes, collector.heldBytes());
+    // The two large parts go through the fast scanner; one that it declines is read again by expat.
     if (const Relationship* shared = findRelationship(workbook.relationships, "sharedStrings")) {
+        const std::string part = resolveTarget(workbook.part, shared->target);
         SharedStringsHandler handler(strings);
-        parsePart(zip, resolveTarget(workbook.part, shared->target), limits.maxPartBytes, handler);
+        if (!parsePlainPart(zip, part, limits.maxPartBytes, handler)) {
+            strings.clear();
+            SharedStringsHandler again(strings);
+            parsePart(zip, part, limits.maxPartBytes, again);
+        }
+#if defined(__GLIBC__)
+        // The table grew by doubling; glibc keeps the blocks it left behind in the heap. Handing
+        // them back before the texts take their room keeps the import's peak near its content.
+        malloc_trim(0);
+#endif
     }
 
     const std::string sheetPart = resolveTarget(workbook.part, sheet->target);
-    SheetHandler handler(collector, strings, workbook.handler.date1904, limits, options.skipRows, sheetPart);
-    parsePart(zip, sheetPart, limits.maxPartBytes, handler);
+    std::optional<SheetHandler> handler;
+    handler.emplace(collector, strings, workbook.handler.date1904, limits, options.skipRows, sheetPart);
+    if (!parsePlainPart(zip, sheetPart, limits.maxPartBytes, *handler)) {
+        collector.restart();
+        handler.emplace(collector, strings, workbook.handler.date1904, limits, options.skipRows, sheetPart);
+        parsePart(zip, sheetPart, limits.maxPartBytes, *handler);
+    }
     collector.take(result);
-    if (workbook.handler.recalculateOnLoad && handler.formulaCells > 0) {
-        result.staleFormulaCells = handler.formulaCells;
-        result.firstStaleFormulaRow = handler.firstFormulaRow;
+    if (workbook.handler.recalculateOnLoad && handler->formulaCells > 0) {
+        result.staleFormulaCells = handler->formulaCells;
+        result.firstStaleFormulaRow = handler->firstFormulaRow;
     }
 }
 

@@ -1,5 +1,7 @@
 // Office Open XML workbooks (.xlsx, .xlsm): the zip container through libzip, every XML part
-// streamed through expat in fixed-size chunks, so memory follows column A, not the file.
+// streamed in fixed-size chunks, so memory follows column A, not the file. The sheet and the
+// shared strings go through PlainXmlScanner, and through expat when it declines them; the small
+// parts through expat.
 #pragma once
 
 #include <string>

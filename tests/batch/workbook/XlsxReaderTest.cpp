@@ -9,6 +9,7 @@
 #include <xlsxwriter.h>
 
 #include "TestFiles.h"
+#include "WorkbookReader.h"
 #include "XlsxReader.h"
 
 using ::testing::ElementsAre;
@@ -533,6 +534,57 @@ TEST_F(XlsxReader, TrustsNoDeclaredSize) {
     const ImportResult hugeResult = readXlsxColumnA(huge, limits);
     EXPECT_EQ(hugeResult.error, "");
     EXPECT_THAT(hugeResult.texts, ElementsAre("fine"));
+}
+
+// ---- sheets that the fast scanner declines part way ------------------------------------------
+
+class RecordingSink : public ImportSink {
+public:
+    Texts texts;
+    void take(std::vector<std::string>& more, std::vector<std::string>&) override {
+        texts.insert(texts.end(), more.begin(), more.end());
+    }
+};
+
+// 30,000 rows over several buffers, one per line; `odd` stands inside sheetData before row `at`.
+std::string rowsWith(const std::string& odd, int at, Texts& expected) {
+    std::string rows;
+    for (int row = 1; row <= 30000; ++row) {
+        if (row == at)
+            rows += odd;
+        const std::string n = std::to_string(row);
+        rows += "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"inlineStr\"><is><t>text " + n + "</t></is></c><c r=\"B" +
+                n + "\"><v>" + n + ".5</v></c></row>\n";
+        expected.push_back("text " + n);
+    }
+    return rows;
+}
+
+TEST_F(XlsxReader, ReadsASheetAgainFromItsStartWhenItIsNotPlain) {
+    // A comment and a CDATA section near the end, after rows went to a sink: the texts are those
+    // of the plain sheet, and the sink takes each row once.
+    for (const std::string& odd : {std::string("<!-- a note -->"), std::string("<![CDATA[x]]>")}) {
+        SCOPED_TRACE(odd);
+        Texts expected;
+        const std::string path = dir.file("odd.xlsx");
+        writeZip(path, simpleXlsxParts(rowsWith(odd, 29000, expected), "<si><t>unused</t></si><!-- end -->"));
+
+        EXPECT_EQ(readXlsxColumnA(path).texts, expected);
+        RecordingSink sink;
+        ImportOptions options;
+        options.sink = &sink;
+        const ImportResult streamed = importWorkbook(path, options);
+        EXPECT_EQ(streamed.error, "");
+        EXPECT_EQ(sink.texts, expected);
+    }
+}
+
+TEST_F(XlsxReader, ReportsMalformedXmlFarIntoASheetWithItsLine) {
+    Texts expected;
+    const std::string path = dir.file("broken.xlsx");
+    writeZip(path, simpleXlsxParts(rowsWith("<row><c></row>\n", 29001, expected)));
+    // The declaration, <worksheet> and row 1 are on line 1, row n on line n: the broken row on 29001.
+    expectRefused(readXlsxColumnA(path), path, "is not well-formed XML (line 29001: mismatched tag)");
 }
 
 } // namespace
