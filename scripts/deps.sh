@@ -19,7 +19,7 @@ packages=(g++ cmake pkg-config ninja-build qt6-base-dev zlib1g-dev libzip-dev li
 case "${1:-build}" in
 build) ;;
 test) packages+=(libgtest-dev libgmock-dev qt6-svg-dev libxlsxwriter-dev locales poppler-utils zbar-tools) ;;
-bench) packages+=(libgtest-dev libgmock-dev libzxing-dev qt6-svg-dev libxlsxwriter-dev locales libbenchmark-dev python3-openpyxl libqrencode-dev libqrcodegencpp-dev) ;;
+bench) packages+=(libgtest-dev libgmock-dev libzxing-dev qt6-svg-dev libxlsxwriter-dev locales libbenchmark-dev python3-openpyxl libqrencode-dev libqrcodegencpp-dev zint qrencode hyperfine valgrind) ;;
 package) packages+=(dpkg-dev file lintian appstream) ;;
 fuzz) packages+=(libzxing-dev clang-14 libclang-rt-14-dev llvm-14) ;;
 *)

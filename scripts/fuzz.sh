@@ -13,7 +13,7 @@ bash scripts/deps.sh fuzz
 
 seconds=${1:-60}
 dir=${TESSARA_FUZZ_DIR:-build-fuzz}
-harnesses=(fuzz_encode fuzz_ini fuzz_xlsx fuzz_xls fuzz_ods fuzz_csv)
+harnesses=(fuzz_encode fuzz_ini fuzz_xlsx fuzz_xls fuzz_ods fuzz_csv fuzz_xmlscan)
 [ $# -gt 1 ] && harnesses=("${@:2}")
 
 sanitize="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
