@@ -1,8 +1,9 @@
 // The symbol check: the time to check one symbol at preview size (4 pixels a module, the zxing-cpp
 // read-back included) at versions 1, 10 and 40; one page of a label run (10 x 10 on A4 at 300 dpi)
-// drawn, checked, and made a PNG file in-process; and `tessara batch` of that label run with and
-// without --check (500 texts: 5 pages of BMP and of PNG), in real time and in the processor time of
-// the program (cpu_ms), which a busy machine does not stretch.
+// drawn, checked, and made a PNG file in-process, and drawn and checked alone into a reused page;
+// and `tessara batch` of that label run with and without --check (500 texts: 5 pages of BMP and of
+// PNG), in real time and in the processor time of the program (cpu_ms), which a busy machine does
+// not stretch.
 #include <QBuffer>
 #include <QImage>
 #include <QPainter>
@@ -115,6 +116,26 @@ void BM_LabelPage(benchmark::State& state) {
     state.SetLabel(check ? "drawn, checked, png" : "drawn, png");
 }
 BENCHMARK(BM_LabelPage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// The same page drawn alone (0) or drawn with every symbol checked (1), no file made: the
+// difference is the check of 100 symbols of about 7 pixels a module, as the batch checks them.
+void BM_LabelPageCheck(benchmark::State& state) {
+    const LabelPage labels;
+    const bool check = state.range(0) != 0;
+    QImage page;
+    for (auto _ : state) {
+        PageChecker checker(labels.texts, labels.style);
+        if (check)
+            checker.renderCheckedPageInto(page, LabelPage::WIDTH, LabelPage::HEIGHT, 0, 25.4 / 300);
+        else
+            renderPageInto(page, LabelPage::WIDTH, LabelPage::HEIGHT, 0, labels.texts, labels.style);
+        benchmark::DoNotOptimize(page.constBits());
+        if (check && (checker.checked() != 100 || checker.anyFailed()))
+            state.SkipWithError("not every symbol of the page was checked and scans");
+    }
+    state.SetLabel(check ? "drawn, checked" : "drawn");
+}
+BENCHMARK(BM_LabelPageCheck)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 double childCpuSeconds() {
     rusage usage{};

@@ -4,14 +4,21 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <mutex>
 
 #include "CodewordPlacement.h"
 #include "MaskAndFormat.h"
+#include "ModuleSampler.h"
 #include "QrEncoder.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -202,24 +209,56 @@ std::vector<int> codewordBlocks(int version, int level, std::vector<BlockCorrect
     return owner;
 }
 
+} // namespace
+
 // ----------------------------------------------------------------------------------------------------
 // The picture as reflectances.
 
-// Luminance and red channel of the picture's pixels in a rectangle, 0 to 255.
-struct GreyRegion {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> luminance;
-    std::vector<std::uint8_t> red;
-};
+namespace {
 
-// The memory a thread keeps for the next symbol's region, per channel: the cells of a batch page
-// fit, a large printed symbol gives it back.
-constexpr std::size_t REGION_BYTES_KEPT = std::size_t{1} << 20;
+// Luminance as zxing-cpp forms it: (306 R + 601 G + 117 B + 512) >> 10.
+std::uint8_t greyOf(QRgb c) {
+    return static_cast<std::uint8_t>((306 * qRed(c) + 601 * qGreen(c) + 117 * qBlue(c) + 512) >> 10);
+}
 
-// Fills region (whose arrays keep their memory from one symbol to the next).
+// One row of 32-bit pixels (bytes B, G, R, A in memory), 16 at a time where SSE2 is there: the
+// weighted sum of each pixel's bytes by one multiply-add of 16-bit words, exact in 32 bits.
+void greyRow(const QRgb* line, int width, std::uint8_t* __restrict lum, std::uint8_t* __restrict red) {
+    int x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i weights = _mm_setr_epi16(117, 601, 306, 0, 117, 601, 306, 0);
+    const __m128i half = _mm_set1_epi32(512);
+    const __m128i low8 = _mm_set1_epi32(0xff);
+    const auto grey4 = [&](__m128i pixels) {
+        const __m128 first = _mm_castsi128_ps(_mm_madd_epi16(_mm_unpacklo_epi8(pixels, zero), weights));
+        const __m128 second = _mm_castsi128_ps(_mm_madd_epi16(_mm_unpackhi_epi8(pixels, zero), weights));
+        const __m128i blueGreen = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
+        const __m128i redPart = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
+        return _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(blueGreen, redPart), half), 10);
+    };
+    const auto red4 = [&](__m128i pixels) { return _mm_and_si128(_mm_srli_epi32(pixels, 16), low8); };
+    for (; x + 16 <= width; x += 16) {
+        const auto* in = reinterpret_cast<const __m128i*>(line + x);
+        const __m128i p0 = _mm_loadu_si128(in);
+        const __m128i p1 = _mm_loadu_si128(in + 1);
+        const __m128i p2 = _mm_loadu_si128(in + 2);
+        const __m128i p3 = _mm_loadu_si128(in + 3);
+        const __m128i grey =
+            _mm_packus_epi16(_mm_packs_epi32(grey4(p0), grey4(p1)), _mm_packs_epi32(grey4(p2), grey4(p3)));
+        const __m128i reds = _mm_packus_epi16(_mm_packs_epi32(red4(p0), red4(p1)), _mm_packs_epi32(red4(p2), red4(p3)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lum + x), grey);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(red + x), reds);
+    }
+#endif
+    for (; x < width; ++x) {
+        lum[x] = greyOf(line[x]);
+        red[x] = static_cast<std::uint8_t>(qRed(line[x]));
+    }
+}
+
+} // namespace
+
 void greyRegion(const QImage& picture, const QRect& rect, GreyRegion& region) {
     const QRect clipped = rect.intersected(picture.rect());
     region.left = clipped.left();
@@ -239,67 +278,49 @@ void greyRegion(const QImage& picture, const QRect& rect, GreyRegion& region) {
     const QImage& source = (direct || indexed) ? picture : converted;
     const int dx = (direct || indexed) ? region.left : 0;
     const int dy = (direct || indexed) ? region.top : 0;
-    // Luminance as zxing-cpp forms it: (306 R + 601 G + 117 B + 512) >> 10.
-    const auto grey = [](QRgb c) {
-        return static_cast<std::uint8_t>((306 * qRed(c) + 601 * qGreen(c) + 117 * qBlue(c) + 512) >> 10);
-    };
-    std::array<std::uint8_t, 256> tableGrey{};
-    std::array<std::uint8_t, 256> tableRed{};
+    const int width = region.width;
+    std::uint8_t* const luminance = region.luminance.data();
+    std::uint8_t* const reds = region.red.data();
     if (indexed) {
+        std::array<std::uint8_t, 256> tableGrey{};
+        std::array<std::uint8_t, 256> tableRed{};
         const QList<QRgb> colours = picture.colorTable();
         for (int k = 0; k < 256; ++k) {
             const QRgb c = k < colours.size() ? colours[k] : qRgb(0, 0, 0);
-            tableGrey[static_cast<std::size_t>(k)] = grey(c);
+            tableGrey[static_cast<std::size_t>(k)] = greyOf(c);
             tableRed[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(qRed(c));
         }
-    }
-    for (int y = 0; y < region.height; ++y) {
-        std::uint8_t* lum = region.luminance.data() + static_cast<std::size_t>(y) * region.width;
-        std::uint8_t* red = region.red.data() + static_cast<std::size_t>(y) * region.width;
-        if (indexed) {
+        for (int y = 0; y < region.height; ++y) {
+            std::uint8_t* lum = luminance + static_cast<std::size_t>(y) * width;
+            std::uint8_t* red = reds + static_cast<std::size_t>(y) * width;
             const uchar* line = source.constScanLine(y + dy) + dx;
-            for (int x = 0; x < region.width; ++x) {
+            for (int x = 0; x < width; ++x) {
                 lum[x] = tableGrey[line[x]];
                 red[x] = tableRed[line[x]];
             }
-        } else {
-            // Output draws long runs of one colour: each new colour is converted once.
-            const auto* line = reinterpret_cast<const QRgb*>(source.constScanLine(y + dy)) + dx;
-            QRgb colour = line[0];
-            std::uint8_t colourGrey = grey(colour);
-            auto colourRed = static_cast<std::uint8_t>(qRed(colour));
-            for (int x = 0; x < region.width; ++x) {
-                if (line[x] != colour) {
-                    colour = line[x];
-                    colourGrey = grey(colour);
-                    colourRed = static_cast<std::uint8_t>(qRed(colour));
-                }
-                lum[x] = colourGrey;
-                red[x] = colourRed;
-            }
         }
+        return;
     }
+    for (int y = 0; y < region.height; ++y)
+        greyRow(reinterpret_cast<const QRgb*>(source.constScanLine(y + dy)) + dx, width,
+                luminance + static_cast<std::size_t>(y) * width, reds + static_cast<std::size_t>(y) * width);
 }
 
-// The height of a module in pixels: modulePixelsY, or modulePixels where that is 0.
 double moduleHeight(const SymbolGeometry& geometry) {
     return geometry.modulePixelsY > 0 ? geometry.modulePixelsY : geometry.modulePixels;
 }
 
-struct Sample {
-    double reflectance = 100; // per cent, luminance
-    double red = 100;         // per cent, red channel
-    double lowest = 100;      // darkest and lightest pixel within a quarter module of the centre, per cent:
-    double highest = 100;     // where a reader's single sample of the module lands
-};
+namespace {
 
-// The mean of the pixels inside a circle of 80 % of the module's side around the module's centre
-// (the synthetic aperture of ISO/IEC 15415), at least the pixel under the centre, and the darkest
-// and lightest of the pixels within a quarter module of the centre. Large modules are sampled on
-// a grid of at most about 8 x 8 points inside the circle. Outside the picture: white.
+// Samples the modules as sampleModules describes. The circle's pixels are those whose offsets from
+// the centre along both axes add up within the radius: each module column and row keeps its pixels
+// and their squared offsets. Along one pixel row of a circle those within it form one run (the
+// squared offsets fall, then rise), so where every pixel of a module lies in the region and the
+// grid is the pixel grid, each row's run is found from one comparison a pixel, as bits, and summed
+// as bytes; elsewhere every point of the grid is visited. Both take the same pixels, with the same
+// comparisons of the same squared offsets, so the integer sums and the pixels near the centre agree.
 class ModuleSampler {
 public:
-    // Samples modules first .. first + count - 1 along each axis.
     ModuleSampler(const GreyRegion& region, const SymbolGeometry& geometry, int first, int count)
         : m_region(region), m_first(first) {
         const double height = moduleHeight(geometry);
@@ -310,8 +331,9 @@ public:
         m_r2 = radius * radius;
         m_inner2 = innerRadius * innerRadius;
         const int step = std::max(1, static_cast<int>(std::floor(2 * radius / 8)));
-        // The circle's pixels are those whose offsets from the centre along both axes add up within
-        // the radius: each module column and row keeps its pixels and their squared offsets.
+        const std::size_t perModule = static_cast<std::size_t>(2 * radius / step) + 3; // at most
+        m_offsets.reserve(2 * static_cast<std::size_t>(count) * perModule);
+        m_squares.reserve(2 * static_cast<std::size_t>(count) * (perModule + 1));
         const auto axis = [&](double origin, double pitch, int start, int size, int stride, std::vector<Axis>& axes) {
             axes.resize(static_cast<std::size_t>(count));
             for (int m = 0; m < count; ++m) {
@@ -325,6 +347,20 @@ public:
                     m_offsets.push_back({p >= 0 && p < size ? p * stride : -1, d * d});
                 }
                 a.end = m_offsets.size();
+                // Pixels further than the radius along one axis alone lie outside the circle at any
+                // offset along the other.
+                a.nearBegin = a.begin;
+                a.nearEnd = a.end;
+                while (a.nearBegin < a.nearEnd && m_offsets[a.nearBegin].squared > m_r2)
+                    ++a.nearBegin;
+                while (a.nearEnd > a.nearBegin && m_offsets[a.nearEnd - 1].squared > m_r2)
+                    --a.nearEnd;
+                a.inside = step == 1 && from >= 0 && to < size && a.nearEnd - a.nearBegin <= 32;
+                a.squares = m_squares.size();
+                for (std::size_t k = a.nearBegin; k < a.nearEnd; ++k)
+                    m_squares.push_back(m_offsets[k].squared);
+                while ((m_squares.size() - a.squares) % 2 != 0) // whole pairs, the padding never inside
+                    m_squares.push_back(std::numeric_limits<double>::infinity());
                 const int centre = static_cast<int>(std::floor(c));
                 a.centre = centre >= 0 && centre < size ? centre * stride : -1;
             }
@@ -334,19 +370,10 @@ public:
     }
 
     // Module (x, y), x and y from first to first + count - 1.
-    Sample at(int x, int y) const {
+    ModuleSample at(int x, int y) const {
         const Axis& column = m_columns[static_cast<std::size_t>(x - m_first)];
         const Axis& row = m_rows[static_cast<std::size_t>(y - m_first)];
-        Sums sums;
-        for (std::size_t l = row.begin; l < row.end; ++l) {
-            const Offset& dy = m_offsets[l];
-            for (std::size_t k = column.begin; k < column.end; ++k) {
-                const Offset& dx = m_offsets[k];
-                const double d2 = dx.squared + dy.squared;
-                if (d2 <= m_r2)
-                    sums.add(pixel(dx.pixel, dy.pixel), d2 <= m_inner2);
-            }
-        }
+        Sums sums = column.inside && row.inside ? runSums(column, row) : pointSums(column, row);
         const Pixel centre = pixel(column.centre, row.centre);
         if (sums.count == 0)
             sums.add(centre, true);
@@ -387,8 +414,158 @@ private:
     struct Axis {
         std::size_t begin = 0; // its pixels in m_offsets
         std::size_t end = 0;
-        int centre = -1; // the pixel under the module's centre
+        std::size_t nearBegin = 0; // those within the radius along this axis
+        std::size_t nearEnd = 0;
+        std::size_t squares = 0; // their squared offsets in m_squares, in pairs
+        int centre = -1;         // the pixel under the module's centre
+        bool inside = false;     // consecutive pixels, all of them in the region, at most 32 near
     };
+
+    // Every point of the grid.
+    Sums pointSums(const Axis& column, const Axis& row) const {
+        Sums sums;
+        for (std::size_t l = row.begin; l < row.end; ++l) {
+            const Offset& dy = m_offsets[l];
+            for (std::size_t k = column.begin; k < column.end; ++k) {
+                const Offset& dx = m_offsets[k];
+                const double d2 = dx.squared + dy.squared;
+                if (d2 <= m_r2)
+                    sums.add(pixel(dx.pixel, dy.pixel), d2 <= m_inner2);
+            }
+        }
+        return sums;
+    }
+
+    // The bits of the pixels of a row (squared offset dy2 from the centre) within the circle and
+    // within a quarter module, the column's squared offsets in pairs.
+    void rowBits(const double* squares, int width, double dy2, std::uint32_t& circle, std::uint32_t& near) const {
+        circle = 0;
+        near = 0;
+#if defined(__SSE2__)
+        const __m128d dy = _mm_set1_pd(dy2);
+        const __m128d r2 = _mm_set1_pd(m_r2);
+        const __m128d inner2 = _mm_set1_pd(m_inner2);
+        for (int k = 0; k < width; k += 2) {
+            const __m128d d2 = _mm_add_pd(_mm_loadu_pd(squares + k), dy);
+            circle |= static_cast<std::uint32_t>(_mm_movemask_pd(_mm_cmple_pd(d2, r2))) << k;
+            near |= static_cast<std::uint32_t>(_mm_movemask_pd(_mm_cmple_pd(d2, inner2))) << k;
+        }
+#else
+        for (int k = 0; k < width; ++k) {
+            const double d2 = squares[k] + dy2;
+            circle |= static_cast<std::uint32_t>(d2 <= m_r2) << k;
+            near |= static_cast<std::uint32_t>(d2 <= m_inner2) << k;
+        }
+#endif
+    }
+
+    // Row by row, the run of pixels within the circle and the run within a quarter module, found
+    // from a bit for each pixel of the row (no branch a pixel), the sums the same as pointSums'.
+    Sums runSums(const Axis& column, const Axis& row) const {
+        Sums sums;
+        const int width = static_cast<int>(column.nearEnd - column.nearBegin);
+        if (width == 0 || row.nearBegin == row.nearEnd)
+            return sums;
+        const double* const squares = m_squares.data() + column.squares;
+        const int firstPixel = m_offsets[column.nearBegin].pixel;
+        const std::uint8_t* const luminance = m_region.luminance.data() + firstPixel;
+        const std::uint8_t* const reds = m_region.red.data() + firstPixel;
+#if defined(__SSE2__)
+        // 16 bytes a row from each channel, the last row's too inside the region.
+        const std::size_t lastRowEnd =
+            static_cast<std::size_t>(firstPixel) + static_cast<std::size_t>(m_offsets[row.nearEnd - 1].pixel) + 16;
+        if (width <= 16 && lastRowEnd <= m_region.luminance.size())
+            return runSums16(squares, width, luminance, reds, row);
+#endif
+        for (std::size_t l = row.nearBegin; l < row.nearEnd; ++l) {
+            std::uint32_t circle = 0;
+            std::uint32_t near = 0;
+            rowBits(squares, width, m_offsets[l].squared, circle, near);
+            if (circle == 0)
+                continue;
+            const std::uint8_t* lum = luminance + m_offsets[l].pixel;
+            const std::uint8_t* red = reds + m_offsets[l].pixel;
+            const int from = std::countr_zero(circle);
+            const int to = 32 - std::countl_zero(circle);
+            int grey = 0;
+            int redSum = 0;
+            for (int k = from; k < to; ++k) {
+                grey += lum[k];
+                redSum += red[k];
+            }
+            sums.grey += grey;
+            sums.red += redSum;
+            sums.count += to - from;
+            if (near == 0)
+                continue;
+            const int nearTo = 32 - std::countl_zero(near);
+            for (int k = std::countr_zero(near); k < nearTo; ++k) {
+                sums.low = std::min(sums.low, static_cast<int>(lum[k]));
+                sums.high = std::max(sums.high, static_cast<int>(lum[k]));
+            }
+        }
+        return sums;
+    }
+
+#if defined(__SSE2__)
+    // The same for a circle at most 16 pixels wide: each row's pixels as 16 bytes from each channel,
+    // those of the circle's bits summed, those of the near bits kept for the darkest and lightest
+    // (the others 255 and 0, which change neither), all rows in vectors until the end.
+    Sums runSums16(const double* squares, int width, const std::uint8_t* luminance, const std::uint8_t* reds,
+                   const Axis& row) const {
+        const __m128i bits = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+        const auto byteMask = [&](std::uint32_t mask) {
+            __m128i m = _mm_cvtsi32_si128(static_cast<int>(mask));
+            m = _mm_unpacklo_epi8(m, m);  // b0 b0 b1 b1
+            m = _mm_unpacklo_epi16(m, m); // b0 x4, b1 x4
+            m = _mm_unpacklo_epi32(m, m); // b0 x8, b1 x8
+            return _mm_cmpeq_epi8(_mm_and_si128(m, bits), bits);
+        };
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i ones = _mm_set1_epi8(-1);
+        __m128i greySum = zero;
+        __m128i redSum = zero;
+        __m128i low = ones;
+        __m128i high = zero;
+        long count = 0;
+        for (std::size_t l = row.nearBegin; l < row.nearEnd; ++l) {
+            std::uint32_t circle = 0;
+            std::uint32_t near = 0;
+            rowBits(squares, width, m_offsets[l].squared, circle, near);
+            if (circle == 0)
+                continue;
+            const __m128i greys = _mm_loadu_si128(reinterpret_cast<const __m128i*>(luminance + m_offsets[l].pixel));
+            const __m128i redBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(reds + m_offsets[l].pixel));
+            const __m128i inCircle = byteMask(circle);
+            greySum = _mm_add_epi64(greySum, _mm_sad_epu8(_mm_and_si128(greys, inCircle), zero));
+            redSum = _mm_add_epi64(redSum, _mm_sad_epu8(_mm_and_si128(redBytes, inCircle), zero));
+            count += 32 - std::countl_zero(circle) - std::countr_zero(circle); // one run of bits
+            if (near != 0) {
+                const __m128i nearCentre = byteMask(near);
+                low = _mm_min_epu8(low, _mm_or_si128(greys, _mm_andnot_si128(nearCentre, ones)));
+                high = _mm_max_epu8(high, _mm_and_si128(greys, nearCentre));
+            }
+        }
+        const auto total = [](__m128i sums) {
+            return static_cast<long>(_mm_cvtsi128_si32(sums)) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+        };
+        low = _mm_min_epu8(low, _mm_srli_si128(low, 8));
+        low = _mm_min_epu8(low, _mm_srli_si128(low, 4));
+        low = _mm_min_epu8(low, _mm_srli_si128(low, 2));
+        low = _mm_min_epu8(low, _mm_srli_si128(low, 1));
+        high = _mm_max_epu8(high, _mm_srli_si128(high, 8));
+        high = _mm_max_epu8(high, _mm_srli_si128(high, 4));
+        high = _mm_max_epu8(high, _mm_srli_si128(high, 2));
+        high = _mm_max_epu8(high, _mm_srli_si128(high, 1));
+        Sums sums;
+        sums.grey = total(greySum);
+        sums.red = total(redSum);
+        sums.count = count;
+        sums.low = _mm_cvtsi128_si32(low) & 0xff;
+        sums.high = _mm_cvtsi128_si32(high) & 0xff;
+        return sums;
+    }
+#endif
 
     // Outside the picture: white.
     Pixel pixel(int column, int row) const {
@@ -403,10 +580,24 @@ private:
     double m_r2 = 0;
     double m_inner2 = 0;
     std::vector<Offset> m_offsets;
+    std::vector<double> m_squares;
     std::vector<Axis> m_columns;
     std::vector<Axis> m_rows;
 };
 
+} // namespace
+
+void sampleModules(const GreyRegion& region, const SymbolGeometry& geometry, int first, int count,
+                   std::vector<ModuleSample>& samples) {
+    const ModuleSampler sampler(region, geometry, first, count);
+    samples.resize(static_cast<std::size_t>(count) * count);
+    ModuleSample* out = samples.data();
+    for (int x = first; x < first + count; ++x)
+        for (int y = first; y < first + count; ++y)
+            *out++ = sampler.at(x, y);
+}
+
+namespace {
 // ----------------------------------------------------------------------------------------------------
 // Fixed pattern damage. Every segment is graded by the number of its modules that are damaged at
 // each grade level (read on the wrong side, or with a modulation below the level), as modulation
@@ -449,6 +640,10 @@ Grade segmentGrade(const SegmentTally& tally, bool timing) {
 
 // ----------------------------------------------------------------------------------------------------
 // The read-back.
+
+// The memory a thread keeps for the next symbol's region, per channel: the cells of a batch page
+// fit, a large printed symbol gives it back.
+constexpr std::size_t REGION_BYTES_KEPT = std::size_t{1} << 20;
 
 bool readsBack(const GreyRegion& region, std::string_view text) {
     if (region.width == 0 || region.height == 0)
@@ -577,23 +772,19 @@ SymbolCheck checkSymbol(const QImage& picture, const CQrEncoder& encoder, std::s
     // One region a thread, its memory kept from symbol to symbol: a batch checks thousands.
     thread_local GreyRegion region;
     greyRegion(picture, area, region);
-    const ModuleSampler sampler(region, geometry, -ring, n + 2 * ring);
-
     const int side = n + 2 * ring;
-    std::vector<Sample> samples(static_cast<std::size_t>(side) * side);
+    thread_local std::vector<ModuleSample> samples;
+    sampleModules(region, geometry, -ring, side, samples);
     double rMax = 0;
     double rMin = 100;
     double redMax = 0;
     double redMin = 100;
-    for (int x = -ring; x < n + ring; ++x)
-        for (int y = -ring; y < n + ring; ++y) {
-            const Sample s = sampler.at(x, y);
-            samples[static_cast<std::size_t>(x + ring) * side + (y + ring)] = s;
-            rMax = std::max(rMax, s.reflectance);
-            rMin = std::min(rMin, s.reflectance);
-            redMax = std::max(redMax, s.red);
-            redMin = std::min(redMin, s.red);
-        }
+    for (const ModuleSample& s : samples) {
+        rMax = std::max(rMax, s.reflectance);
+        rMin = std::min(rMin, s.reflectance);
+        redMax = std::max(redMax, s.red);
+        redMin = std::min(redMin, s.red);
+    }
     const auto sampleAt = [&](int x, int y) { return samples[static_cast<std::size_t>(x + ring) * side + (y + ring)]; };
     check.reflectanceMax = rMax;
     check.reflectanceMin = rMin;
@@ -616,7 +807,7 @@ SymbolCheck checkSymbol(const QImage& picture, const CQrEncoder& encoder, std::s
     int darkCount = 0;
     for (int x = 0; x < n; ++x)
         for (int y = 0; y < n; ++y) {
-            const Sample sample = sampleAt(x, y);
+            const ModuleSample sample = sampleAt(x, y);
             const double r = sample.reflectance;
             const bool intendedDark = encoder.modules[x][y] != 0;
             (intendedDark ? darkSum : lightSum) += r;
@@ -706,6 +897,8 @@ SymbolCheck checkSymbol(const QImage& picture, const CQrEncoder& encoder, std::s
         region.luminance = {};
         region.red = {};
     }
+    if (samples.capacity() * sizeof(ModuleSample) > REGION_BYTES_KEPT)
+        samples = {};
     check.decode = check.decodes ? Grade::A : Grade::F;
     check.overall =
         std::min({check.decode, check.contrast, check.modulation, check.fixedPatterns, check.unusedCorrection});
