@@ -87,15 +87,21 @@ struct ParserFree {
     void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
 };
 
-// Streams the zip entry `name` through expat into handler. Counts the bytes that inflation
-// actually delivers and stops past maxBytes.
-void parsePart(zip_t* zip, const std::string& name, std::uint64_t maxBytes, XmlHandler& handler) {
+// The zip entry `name`, opened for reading; a missing or unreadable entry is a damaged file.
+std::unique_ptr<zip_file_t, ZipFileCloser> openPart(zip_t* zip, const std::string& name) {
     const zip_int64_t index = zip_name_locate(zip, name.c_str(), ZIP_FL_NOCASE);
     if (index < 0)
         throw damagedPart(DamageDetail::PartMissing, name);
     std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0));
     if (!file)
         throw damagedPart(DamageDetail::PartCannotOpen, name, zip_strerror(zip));
+    return file;
+}
+
+// Streams the zip entry `name` through expat into handler. Counts the bytes that inflation
+// actually delivers and stops past maxBytes.
+void parsePart(zip_t* zip, const std::string& name, std::uint64_t maxBytes, XmlHandler& handler) {
+    const std::unique_ptr<zip_file_t, ZipFileCloser> file = openPart(zip, name);
 
     std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreate(nullptr));
     if (!parser)
@@ -144,12 +150,7 @@ void parsePart(zip_t* zip, const std::string& name, std::uint64_t maxBytes, XmlH
 // which reaches the same events first and then its own verdict. The bound on the bytes inflated,
 // the chunks read and every failure of the handler are those of parsePart.
 bool parsePlainPart(zip_t* zip, const std::string& name, std::uint64_t maxBytes, XmlHandler& handler) {
-    const zip_int64_t index = zip_name_locate(zip, name.c_str(), ZIP_FL_NOCASE);
-    if (index < 0)
-        throw damagedPart(DamageDetail::PartMissing, name);
-    std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0));
-    if (!file)
-        throw damagedPart(DamageDetail::PartCannotOpen, name, zip_strerror(zip));
+    const std::unique_ptr<zip_file_t, ZipFileCloser> file = openPart(zip, name);
 
     PlainXmlScanner scanner(handler);
     std::uint64_t delivered = 0;
