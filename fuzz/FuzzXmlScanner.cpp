@@ -1,7 +1,7 @@
 // The plain XML scanner of the .xlsx reader against expat, set up as the reader sets it up, on
 // arbitrary bytes fed whole or in pieces (the first byte chooses the piece size). Whatever the
 // scanner finishes, expat must accept with the same events; whatever it declines, expat must have
-// reported the same events first. The scanner must never ask for more after the last piece.
+// reported the same tags first. The scanner must never ask for more after the last piece.
 #include <expat.h>
 
 #include <algorithm>
@@ -121,9 +121,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzsupport::check(accepted, "the scanner finished a document that expat refuses");
         fuzzsupport::check(events == expected, "the scanner's events differ from expat's");
         break;
-    case PlainXmlScanner::Status::Declined:
+    case PlainXmlScanner::Status::Declined: {
+        // The text of an element still open when the scanner declines is never used: the reader
+        // forgets it and reads the part again. expat, for its part, may hold back the text in
+        // front of a malformation (it defers parsing until a token is complete), so only the
+        // events up to the last tag must agree.
+        const std::size_t lastTag = events.find_last_of('\x03');
+        events.resize(lastTag == std::string::npos ? 0 : lastTag + 1);
         fuzzsupport::check(expected.starts_with(events), "the scanner reported events before declining that expat did not");
         break;
+    }
     case PlainXmlScanner::Status::Going:
         break; // checked above
     }
