@@ -87,21 +87,41 @@ struct ParserFree {
     void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
 };
 
-// The zip entry `name`, opened for reading; a missing or unreadable entry is a damaged file.
-std::unique_ptr<zip_file_t, ZipFileCloser> openPart(zip_t* zip, const std::string& name) {
-    const zip_int64_t index = zip_name_locate(zip, name.c_str(), ZIP_FL_NOCASE);
-    if (index < 0)
-        throw damagedPart(DamageDetail::PartMissing, name);
-    std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0));
-    if (!file)
-        throw damagedPart(DamageDetail::PartCannotOpen, name, zip_strerror(zip));
-    return file;
-}
+// The zip entry `name`, read a chunk at a time: a missing or unreadable entry is a damaged file,
+// and more than maxBytes inflated is a part too large.
+class PartReader {
+public:
+    PartReader(zip_t* zip, const std::string& name, std::uint64_t maxBytes) : m_name(name), m_maxBytes(maxBytes) {
+        const zip_int64_t index = zip_name_locate(zip, name.c_str(), ZIP_FL_NOCASE);
+        if (index < 0)
+            throw damagedPart(DamageDetail::PartMissing, name);
+        m_file.reset(zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0));
+        if (!m_file)
+            throw damagedPart(DamageDetail::PartCannotOpen, name, zip_strerror(zip));
+    }
+
+    // Fills buffer with up to PARSE_CHUNK_BYTES bytes of the part; 0 at its end.
+    std::size_t read(void* buffer) {
+        const zip_int64_t got = zip_fread(m_file.get(), buffer, PARSE_CHUNK_BYTES);
+        if (got < 0)
+            throw damagedPart(DamageDetail::PartCannotRead, m_name, zip_file_strerror(m_file.get()));
+        m_delivered += static_cast<std::uint64_t>(got);
+        if (m_delivered > m_maxBytes)
+            throw ImportFailure{.reason = ImportReason::PartTooLarge, .part = m_name, .bound = m_maxBytes};
+        return static_cast<std::size_t>(got);
+    }
+
+private:
+    const std::string& m_name;
+    const std::uint64_t m_maxBytes;
+    std::unique_ptr<zip_file_t, ZipFileCloser> m_file;
+    std::uint64_t m_delivered = 0; // bytes that inflation actually delivered
+};
 
 // Streams the zip entry `name` through expat into handler. Counts the bytes that inflation
 // actually delivers and stops past maxBytes.
 void parsePart(zip_t* zip, const std::string& name, std::uint64_t maxBytes, XmlHandler& handler) {
-    const std::unique_ptr<zip_file_t, ZipFileCloser> file = openPart(zip, name);
+    PartReader part(zip, name, maxBytes);
 
     std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreate(nullptr));
     if (!parser)
@@ -115,17 +135,11 @@ void parsePart(zip_t* zip, const std::string& name, std::uint64_t maxBytes, XmlH
     XML_SetStartDoctypeDeclHandler(parser.get(), onDoctype);
     XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
 
-    std::uint64_t delivered = 0;
     for (;;) {
         void* buffer = XML_GetBuffer(parser.get(), PARSE_CHUNK_BYTES);
         if (!buffer)
             throw std::bad_alloc();
-        const zip_int64_t got = zip_fread(file.get(), buffer, PARSE_CHUNK_BYTES);
-        if (got < 0)
-            throw damagedPart(DamageDetail::PartCannotRead, name, zip_file_strerror(file.get()));
-        delivered += static_cast<std::uint64_t>(got);
-        if (delivered > maxBytes)
-            throw ImportFailure{.reason = ImportReason::PartTooLarge, .part = name, .bound = maxBytes};
+        const std::size_t got = part.read(buffer);
         const bool last = got == 0;
         if (XML_ParseBuffer(parser.get(), static_cast<int>(got), last) != XML_STATUS_OK) {
             if (context.failure) {
@@ -150,21 +164,13 @@ void parsePart(zip_t* zip, const std::string& name, std::uint64_t maxBytes, XmlH
 // which reaches the same events first and then its own verdict. The bound on the bytes inflated,
 // the chunks read and every failure of the handler are those of parsePart.
 bool parsePlainPart(zip_t* zip, const std::string& name, std::uint64_t maxBytes, XmlHandler& handler) {
-    const std::unique_ptr<zip_file_t, ZipFileCloser> file = openPart(zip, name);
-
+    PartReader part(zip, name, maxBytes);
     PlainXmlScanner scanner(handler);
-    std::uint64_t delivered = 0;
     for (;;) {
-        char* buffer = scanner.buffer(PARSE_CHUNK_BYTES);
-        const zip_int64_t got = zip_fread(file.get(), buffer, PARSE_CHUNK_BYTES);
-        if (got < 0)
-            throw damagedPart(DamageDetail::PartCannotRead, name, zip_file_strerror(file.get()));
-        delivered += static_cast<std::uint64_t>(got);
-        if (delivered > maxBytes)
-            throw ImportFailure{.reason = ImportReason::PartTooLarge, .part = name, .bound = maxBytes};
+        const std::size_t got = part.read(scanner.buffer(PARSE_CHUNK_BYTES));
         PlainXmlScanner::Status status;
         try {
-            status = scanner.feed(static_cast<std::size_t>(got), got == 0);
+            status = scanner.feed(got, got == 0);
         } catch (ImportFailure& failure) {
             if (failure.part.empty())
                 failure.part = name;
