@@ -448,165 +448,179 @@ std::string encodeHelp() {
     return help;
 }
 
-int runEncodeCommand(std::span<const char* const> args, PictureFileMaker makePicture, SymbolChecker checkSymbol) {
-    const ParsedArguments parsed = parseArguments(args, ENCODE_OPTIONS);
-    if (!parsed.error.empty())
-        return usageError("encode", parsed.error);
-    if (hasOption(parsed, OPT_HELP))
-        return printHelp(encodeHelp());
+namespace {
 
-    EncodeSettings settings;
-    SymbolChoices symbol;
-    std::optional<SymbolFormat> chosenFormat;
-    std::optional<std::string> inputPath;
-    std::string outputPath = "-";
-    bool moduleGiven = false;
-    for (const ParsedOption& option : parsed.options) {
-        std::string error;
-        if (takeSymbolOption(option, symbol, error)) {
-            if (!error.empty())
-                return usageError("encode", error);
-            continue;
+// What one encode command line asks for, once its options are read.
+struct EncodeRequest {
+    EncodeSettings settings;              // the format decided by -f or the output's extension
+    std::optional<std::string> text;      // the TEXT argument
+    std::optional<std::string> inputPath; // --input
+    std::string outputPath = "-";         // "-": standard output
+    bool moduleGiven = false;             // --module
+};
+
+// Takes a value that the option's parser found into field; the message for the option's value when
+// it found none.
+template <typename T> std::string takeValue(const std::optional<T>& value, T& field, const ParsedOption& option) {
+    if (!value)
+        return invalidValue(option);
+    field = *value;
+    return {};
+}
+
+// Takes one of the encode command's own options into request; returns the message for a value
+// that the option does not take.
+std::string takeEncodeOption(const ParsedOption& option, EncodeRequest& request,
+                             std::optional<SymbolFormat>& chosenFormat) {
+    const std::string& value = option.value;
+    PictureStyle& style = request.settings.style;
+    switch (option.id) {
+    case OPT_INPUT:
+        request.inputPath = value;
+        return {};
+    case OPT_OUTPUT:
+        request.outputPath = value;
+        return {};
+    case OPT_CHARSET:
+        if (const std::optional<TextCharset> charset = parseTextCharset(value)) {
+            request.settings.charset = *charset;
+            return {};
         }
-        const std::string& value = option.value;
-        switch (option.id) {
-        case OPT_INPUT:
-            inputPath = value;
-            break;
-        case OPT_OUTPUT:
-            outputPath = value;
-            break;
-        case OPT_CHARSET:
-            if (const std::optional<TextCharset> charset = parseTextCharset(value))
-                settings.charset = *charset;
-            else
-                return usageError("encode", "unknown charset '" + value + "' (utf-8, gbk, shift-jis or raw)");
-            break;
-        case OPT_FORMAT:
-            if (const std::optional<SymbolFormat> format = parseSymbolFormat(value))
-                chosenFormat = *format;
-            else
-                return usageError("encode", "unknown format '" + value + "' for " + option.name +
-                                                " (txt, json, bmp, png, svg or pdf)");
-            break;
-        case OPT_MODULE:
-            if (const std::optional<int> pixels = parseNumber(value, 1, MAX_MODULE_PIXELS))
-                settings.style.modulePixels = *pixels;
-            else
-                return usageError("encode", invalidValue(option));
-            break;
-        case OPT_BORDER:
-            if (const std::optional<int> border = parseNumber(value, 0, MAX_BORDER))
-                settings.style.border = *border;
-            else
-                return usageError("encode", invalidValue(option));
-            break;
-        case OPT_BACKGROUND:
-            if (const std::optional<Rgb> colour = parseColour(value))
-                settings.style.background = *colour;
-            else
-                return usageError("encode", invalidValue(option));
-            break;
-        case OPT_SIZE:
-            if (const std::optional<double> size = parseDecimal(value, MIN_PRINT_SIZE_MM, MAX_PRINT_SIZE_MM))
-                settings.style.sizeMm = *size;
-            else
-                return usageError("encode", invalidValue(option));
-            break;
-        case OPT_DPI:
-            if (const std::optional<int> dpi = parseNumber(value, MIN_PRINT_DPI, MAX_PRINT_DPI))
-                settings.style.dpi = *dpi;
-            else
-                return usageError("encode", invalidValue(option));
-            break;
-        case OPT_BACKGROUND_PICTURE:
-            if (value.empty())
-                return usageError("encode", "the " + option.name + " file name is empty");
-            settings.style.backgroundFile = value;
-            break;
-        case OPT_CHECK:
-            settings.check = true;
-            break;
-        case OPT_ECI:
-            settings.eci = true;
-            break;
+        return "unknown charset '" + value + "' (utf-8, gbk, shift-jis or raw)";
+    case OPT_FORMAT:
+        if (const std::optional<SymbolFormat> format = parseSymbolFormat(value)) {
+            chosenFormat = *format;
+            return {};
         }
-        if (option.id == OPT_MODULE)
-            moduleGiven = true;
+        return "unknown format '" + value + "' for " + option.name + " (txt, json, bmp, png, svg or pdf)";
+    case OPT_MODULE:
+        request.moduleGiven = true;
+        return takeValue(parseNumber(value, 1, MAX_MODULE_PIXELS), style.modulePixels, option);
+    case OPT_BORDER:
+        return takeValue(parseNumber(value, 0, MAX_BORDER), style.border, option);
+    case OPT_BACKGROUND:
+        return takeValue(parseColour(value), style.background, option);
+    case OPT_SIZE:
+        return takeValue(parseDecimal(value, MIN_PRINT_SIZE_MM, MAX_PRINT_SIZE_MM), style.sizeMm, option);
+    case OPT_DPI:
+        return takeValue(parseNumber(value, MIN_PRINT_DPI, MAX_PRINT_DPI), style.dpi, option);
+    case OPT_BACKGROUND_PICTURE:
+        if (value.empty())
+            return "the " + option.name + " file name is empty";
+        style.backgroundFile = value;
+        return {};
+    case OPT_CHECK:
+        request.settings.check = true;
+        return {};
+    case OPT_ECI:
+        request.settings.eci = true;
+        return {};
     }
+    return {};
+}
+
+void applySymbolChoices(const SymbolChoices& symbol, EncodeSettings& settings) {
     settings.requestedVersion = symbol.requestedVersion;
     settings.level = symbol.level;
     settings.style.foreground = symbol.foreground;
     settings.style.logoFile = symbol.logoFile;
     settings.style.logoPercent = symbol.logoPercent;
     settings.bmpBitsPerPixel = symbol.bitsPerPixel;
+}
+
+// Reads the options and the text argument into request, in their order; returns the message of
+// the first that is wrong.
+std::string parseEncodeRequest(const ParsedArguments& parsed, EncodeRequest& request) {
+    SymbolChoices symbol;
+    std::optional<SymbolFormat> chosenFormat;
+    for (const ParsedOption& option : parsed.options) {
+        std::string error;
+        if (!takeSymbolOption(option, symbol, error))
+            error = takeEncodeOption(option, request, chosenFormat);
+        if (!error.empty())
+            return error;
+    }
+    applySymbolChoices(symbol, request.settings);
     if (parsed.operands.size() > 1)
-        return usageError("encode", "too many arguments: give the text as one argument (quote it)");
-    if (!parsed.operands.empty() && inputPath)
-        return usageError("encode", "give the text either as an argument or with --input, not both");
+        return "too many arguments: give the text as one argument (quote it)";
+    if (!parsed.operands.empty())
+        request.text = parsed.operands.front();
+    request.settings.format = chosenFormat.value_or(formatOfFileName(request.outputPath).value_or(SymbolFormat::Txt));
+    return {};
+}
+
+// The message for options that do not go together, or for an output that can't go where it is
+// asked to; empty when the request can be made.
+std::string requestConflict(const EncodeRequest& request) {
+    const EncodeSettings& settings = request.settings;
+    if (request.text && request.inputPath)
+        return "give the text either as an argument or with --input, not both";
     if (settings.eci && settings.charset == TextCharset::Gbk)
-        return usageError("encode", "--eci does not go with --charset gbk: readers do not agree on an ECI designator "
-                                    "for GBK (use utf-8, or gbk without --eci)");
+        return "--eci does not go with --charset gbk: readers do not agree on an ECI designator for GBK (use utf-8, "
+               "or gbk without --eci)";
     if (settings.eci && settings.charset == TextCharset::Raw)
-        return usageError("encode", "--eci does not go with --charset raw: raw bytes have no character set to name");
-    if (outputPath.empty())
-        return usageError("encode", "the output file name is empty");
-    if (moduleGiven && settings.style.printSized())
-        return usageError("encode", "--module sets the pixels per module, --size and --dpi the printed size: give "
-                                    "one or the other");
-    settings.format = chosenFormat.value_or(formatOfFileName(outputPath).value_or(SymbolFormat::Txt));
+        return "--eci does not go with --charset raw: raw bytes have no character set to name";
+    if (request.outputPath.empty())
+        return "the output file name is empty";
+    if (request.moduleGiven && settings.style.printSized())
+        return "--module sets the pixels per module, --size and --dpi the printed size: give one or the other";
     if (settings.format != SymbolFormat::Txt && settings.format != SymbolFormat::Json &&
         settings.style.foreground == settings.style.background)
-        return usageError("encode", "--fg and --bg are the same colour (" + colourName(settings.style.foreground) +
-                                        "): the symbol would not show");
+        return "--fg and --bg are the same colour (" + colourName(settings.style.foreground) +
+               "): the symbol would not show";
     // A picture on a terminal is only noise, and may leave the terminal in a strange state.
-    if ((isPicture(settings.format) || settings.format == SymbolFormat::Pdf) && outputPath == "-" &&
+    if ((isPicture(settings.format) || settings.format == SymbolFormat::Pdf) && request.outputPath == "-" &&
         ::isatty(STDOUT_FILENO) == 1)
-        return usageError("encode", "a " + formatName(settings.format) +
-                                        " picture is not written to a terminal: name a file with -o FILE, or redirect "
-                                        "standard output");
-    // Decided before any input is read, so that the program that makes pictures gets all of it.
-    if ((needsPictureMaker(settings.format, settings.style) && makePicture == nullptr) ||
-        (settings.check && checkSymbol == nullptr))
-        return ExitCode::NeedsPictures;
-    std::string input;
-    if (!parsed.operands.empty()) {
-        input = parsed.operands.front();
-    } else {
-        // No symbol holds more than MAX_TEXT_LENGTH bytes in any charset (digits are the densest
-        // and are one byte each), so reading stops there: an endless input ends too.
-        ReadResult read = readInput(inputPath.value_or("-"), MAX_TEXT_LENGTH);
-        if (!read.error.empty()) {
-            printError(read.error);
-            return ExitCode::InputOutput;
-        }
-        if (read.bytes.size() > static_cast<std::size_t>(MAX_TEXT_LENGTH)) {
-            printError("text too long for version 40-" + std::string(1, LevelLetters[settings.level]) +
-                       ": the input holds more than " + std::to_string(MAX_TEXT_LENGTH) +
-                       " bytes, more than any symbol holds (" +
-                       capacityNote(settings.level, effectiveKanjiMode(settings)) + ")");
-            return ExitCode::CannotEncode;
-        }
-        input = std::move(read.bytes);
-    }
+        return "a " + formatName(settings.format) +
+               " picture is not written to a terminal: name a file with -o FILE, or redirect standard output";
+    return {};
+}
 
-    const EncodeOutcome outcome = encodeText(input, settings, makePicture, checkSymbol,
-                                             outputPath == "-" ? "the symbol" : "'" + outputPath + "'");
-    if (!outcome.error.empty()) {
-        if (outcome.namesItsFile) {
-            printError(outcome.error);
-            return outcome.exitCode;
-        }
-        if (outcome.exitCode == ExitCode::Usage)
-            return usageError("encode", outcome.error);
-        if (outcome.exitCode == ExitCode::InputOutput) {
-            printError((outputPath == "-" ? "cannot write to standard output" : "cannot write '" + outputPath + "'") +
-                       ": " + outcome.error);
-            return ExitCode::InputOutput;
-        }
+// The text of the request, from its argument or its input; on failure the message is printed and
+// the exit code returned, else ExitCode::Done.
+int readText(const EncodeRequest& request, std::string& text) {
+    if (request.text) {
+        text = *request.text;
+        return ExitCode::Done;
+    }
+    // No symbol holds more than MAX_TEXT_LENGTH bytes in any charset (digits are the densest and
+    // are one byte each), so reading stops there: an endless input ends too.
+    ReadResult read = readInput(request.inputPath.value_or("-"), MAX_TEXT_LENGTH);
+    if (!read.error.empty()) {
+        printError(read.error);
+        return ExitCode::InputOutput;
+    }
+    const EncodeSettings& settings = request.settings;
+    if (read.bytes.size() > static_cast<std::size_t>(MAX_TEXT_LENGTH)) {
+        printError("text too long for version 40-" + std::string(1, LevelLetters[settings.level]) +
+                   ": the input holds more than " + std::to_string(MAX_TEXT_LENGTH) +
+                   " bytes, more than any symbol holds (" + capacityNote(settings.level, effectiveKanjiMode(settings)) +
+                   ")");
+        return ExitCode::CannotEncode;
+    }
+    text = std::move(read.bytes);
+    return ExitCode::Done;
+}
+
+// Prints the error of a failed outcome; returns the exit code.
+int reportFailure(const EncodeOutcome& outcome, const std::string& outputPath) {
+    if (outcome.namesItsFile) {
         printError(outcome.error);
         return outcome.exitCode;
     }
+    if (outcome.exitCode == ExitCode::Usage)
+        return usageError("encode", outcome.error);
+    if (outcome.exitCode == ExitCode::InputOutput) {
+        printError((outputPath == "-" ? "cannot write to standard output" : "cannot write '" + outputPath + "'") +
+                   ": " + outcome.error);
+        return ExitCode::InputOutput;
+    }
+    printError(outcome.error);
+    return outcome.exitCode;
+}
+
+// Writes the symbol of a finished outcome, then its check's report; returns the exit code.
+int writeOutcome(const EncodeOutcome& outcome, const std::string& outputPath) {
     if (const std::string error = writeOutputFile(outputPath, outcome.output); !error.empty()) {
         printError(error);
         return ExitCode::InputOutput;
@@ -617,4 +631,34 @@ int runEncodeCommand(std::span<const char* const> args, PictureFileMaker makePic
             return ExitCode::CheckFailed;
     }
     return ExitCode::Done;
+}
+
+} // namespace
+
+int runEncodeCommand(std::span<const char* const> args, PictureFileMaker makePicture, SymbolChecker checkSymbol) {
+    const ParsedArguments parsed = parseArguments(args, ENCODE_OPTIONS);
+    if (!parsed.error.empty())
+        return usageError("encode", parsed.error);
+    if (hasOption(parsed, OPT_HELP))
+        return printHelp(encodeHelp());
+
+    EncodeRequest request;
+    std::string error = parseEncodeRequest(parsed, request);
+    if (error.empty())
+        error = requestConflict(request);
+    if (!error.empty())
+        return usageError("encode", error);
+    // Decided before any input is read, so that the program that makes pictures gets all of it.
+    if ((needsPictureMaker(request.settings.format, request.settings.style) && makePicture == nullptr) ||
+        (request.settings.check && checkSymbol == nullptr))
+        return ExitCode::NeedsPictures;
+
+    std::string text;
+    if (const int read = readText(request, text); read != ExitCode::Done)
+        return read;
+    const std::string outputName = request.outputPath == "-" ? "the symbol" : "'" + request.outputPath + "'";
+    const EncodeOutcome outcome = encodeText(text, request.settings, makePicture, checkSymbol, outputName);
+    if (!outcome.error.empty())
+        return reportFailure(outcome, request.outputPath);
+    return writeOutcome(outcome, request.outputPath);
 }
