@@ -6,6 +6,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <algorithm>
 
 #include "ChoiceList.h"
@@ -114,6 +116,21 @@ QStringList numberItems(int first, int last) {
     for (int n = first; n <= last; ++n)
         items.append(QString::number(n));
     return items;
+}
+
+void widenToItems(QComboBox* list, int limit) {
+    int widest = 0;
+    for (int i = 0; i < list->count(); ++i)
+        widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->itemText(i)));
+    QStyleOptionComboBox option;
+    option.initFrom(list);
+    option.editable = true;
+    const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+    const int needed = list->width() - field.width() + widest + 6; // the edit's own margins
+    if (needed > list->width()) {
+        const int width = std::min(needed, limit);
+        list->setGeometry(list->x() - (width - list->width()) / 2, list->y(), width, list->height());
+    }
 }
 
 void selectStored(QComboBox* combo, int index) {

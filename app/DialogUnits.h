@@ -71,5 +71,9 @@ private:
 // The numbers first to last, as the items of a list.
 QStringList numberItems(int first, int last);
 
+// Where the font is wider than the layout expects, widens `list` to show its longest item in its
+// own style, by the same amount on either side, up to `limit` pixels; a list wide enough stays.
+void widenToItems(QComboBox* list, int limit);
+
 // Selects the stored `index` in `combo`; an index beyond the list leaves it without a selection.
 void selectStored(QComboBox* combo, int index);

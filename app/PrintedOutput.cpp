@@ -5,12 +5,11 @@
 #include <QFile>
 #include <QImageWriter>
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 
 #include "AtomicFile.h"
 #include "QrEncoder.h"
+#include "WriteFailure.h"
 
 namespace {
 
@@ -63,28 +62,4 @@ QString writeWholeFile(const QString& path, const QByteArray& data) {
     const int error = replaceFile(QFile::encodeName(path).toStdString(),
                                   std::string_view(data.constData(), static_cast<std::size_t>(data.size())));
     return error == 0 ? QString() : writeFailureReason(error);
-}
-
-QString writeFailureReason(int error) {
-    switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-        return PrintedOutput::tr("文件夹不存在");
-    case EISDIR:
-        return PrintedOutput::tr("已有同名的文件夹");
-    case ENAMETOOLONG:
-        return PrintedOutput::tr("文件名太长");
-    case ENOSPC:
-    case EDQUOT:
-        return PrintedOutput::tr("磁盘空间不足");
-    case EFBIG:
-        return PrintedOutput::tr("文件太大");
-    case EACCES:
-    case EPERM:
-        return PrintedOutput::tr("没有写入权限");
-    case EROFS:
-        return PrintedOutput::tr("只读的文件系统");
-    default:
-        return QString::fromLocal8Bit(std::strerror(error));
-    }
 }

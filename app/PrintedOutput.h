@@ -34,9 +34,5 @@ QImage printedPicture(const CQrEncoder& encoder, const PrintedSymbol& symbol, in
 QByteArray pngBytes(const QImage& picture);
 
 // Replaces the file at path by one holding data, or leaves it as it was (the file appears whole or
-// not at all). Returns an empty string, or why it failed, in words for the user.
+// not at all). Returns an empty string, or why it failed, in words for the user (writeFailureReason).
 QString writeWholeFile(const QString& path, const QByteArray& data);
-
-// Why a file could not be written, for the user in the windows' language, from the errno of the
-// failure.
-QString writeFailureReason(int error);

@@ -17,7 +17,6 @@
 #include <QPrinter>
 #include <QProxyStyle>
 #include <QPushButton>
-#include <QStyleOptionComboBox>
 #include <QTextDocument>
 #include <QTimer>
 #include <charconv>
@@ -36,6 +35,7 @@
 #include "ProposedFileName.h"
 #include "QrEncoder.h"
 #include "RememberedFolder.h"
+#include "SymbolLists.h"
 #include "VectorCheck.h"
 
 using namespace ControlIds;
@@ -162,6 +162,40 @@ protected:
     }
 };
 
+// The controls that Tab visits, in order: the order in which the window makes them.
+constexpr int TAB_ORDER[] = {IDOK,      IDCANCEL,        IDC_VERSION,   IDC_LEVEL,       IDC_ZOOM,
+                             IDC_TEXT,  IDC_FORECOLOR,   IDC_BACKIMAGE, IDC_LOGO,        IDC_LOGOSIZE,
+                             IDC_BATCH, IDC_PRINT_SIZE,  IDC_PRINT_DPI, IDC_COPY_SYMBOL, IDC_PRINT_SYMBOL,
+                             IDC_ECI,   IDC_SCAN_VERDICT};
+
+// What each button of the window runs when clicked.
+struct ButtonHandler {
+    int id;
+    void (CTessaraDlg::*clicked)();
+};
+constexpr ButtonHandler BUTTON_HANDLERS[] = {
+    {IDOK, &CTessaraDlg::OnBnClickedOk},
+    {IDCANCEL, &CTessaraDlg::OnBnClickedCancel},
+    {IDC_FORECOLOR, &CTessaraDlg::OnBnClickedForeColor},
+    {IDC_BACKIMAGE, &CTessaraDlg::OnBnClickedBackImage},
+    {IDC_LOGO, &CTessaraDlg::OnBnClickedLogo},
+    {IDC_BATCH, &CTessaraDlg::OnBnClickedBatch},
+    {IDC_COPY_SYMBOL, &CTessaraDlg::OnCopySymbol},
+    {IDC_PRINT_SYMBOL, &CTessaraDlg::OnPrintSymbol},
+};
+
+// The window's control with this number.
+QWidget* control(const QDialog& dialog, int id) {
+    return dialog.findChild<QWidget*>(QString::number(id), Qt::FindDirectChildrenOnly);
+}
+
+QStringList printDpiItems() {
+    QStringList items;
+    for (const int dpi : PRINT_DPI_ITEMS)
+        items.append(QString::number(dpi));
+    return items;
+}
+
 } // namespace
 
 CPreviewArea::CPreviewArea(CTessaraDlg& owner, QWidget* parent) : QWidget(parent), m_owner(owner) {}
@@ -193,39 +227,50 @@ void CTessaraDlg::OnInitDialog() {
                    Qt::WindowCloseButtonHint);
     setFont(dialogFont());
     DialogBuilder builder(this);
+    CreateControls(builder);
+    for (std::size_t i = 1; i < std::size(TAB_ORDER); ++i)
+        setTabOrder(control(*this, TAB_ORDER[i - 1]), control(*this, TAB_ORDER[i]));
+    setFixedSize(dialogUnitsToPixels(builder.units(), 0, 0, 380, 200).size());
+    move(0, 0);
+    AddContextMenu();
+
+    setWindowIcon(m_hIcon);
+    m_editText->setPlainText(QString::fromUtf8(DEFAULT_TEXT));
+    LoadStoredChoices();
+    m_pBackImage = std::make_unique<QImage>(QString::fromUtf8(BACKGROUND_FILE));
+    LoadPngResource();
+    ConnectControls();
+
+    m_verdictTimer = new QTimer(this);
+    m_verdictTimer->setSingleShot(true);
+    m_verdictTimer->setInterval(VERDICT_DELAY_MS);
+    connect(m_verdictTimer, &QTimer::timeout, this, &CTessaraDlg::UpdateVerdict);
+    UpdateVerdict();
+
+    // Focus starts on the first control, Save.
+    control(*this, IDOK)->setFocus();
+}
+
+void CTessaraDlg::CreateControls(DialogBuilder& builder) {
     const DialogBaseUnits& units = builder.units();
     const auto button = [&](int id, const QString& text, int x, int y) {
         return builder.button(id, text, x, y, 50, 19);
     };
     auto* comboStyle = new NarrowComboStyle; // owned by the dialog below, after the lists it serves
-    // Where the font is wider than the layout expects, the box grows to show its longest item, by
+    // Where the font is wider than the layout expects, a list grows to show its longest item, by
     // the same amount on either side so that it keeps its place in the middle of its group box, up
     // to 35 units wide (the group box is 44).
     const auto comboBox = [&](int id, int x, int y, int width, int droppedHeight, const QStringList& items) {
         QComboBox* combo = builder.comboBox(id, x, y, width, droppedHeight, items, comboStyle);
-        int widest = 0;
-        for (const QString& item : items)
-            widest = std::max(widest, combo->fontMetrics().horizontalAdvance(item));
-        QStyleOptionComboBox option;
-        option.initFrom(combo);
-        option.editable = true;
-        const QRect field =
-            comboStyle->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
-        const int needed = combo->width() - field.width() + widest + 6; // the edit's own margins
-        const int limit = dialogUnitsToPixels(units, x, y, 35, 1).width();
-        if (needed > combo->width()) {
-            const int width = std::min(needed, limit);
-            combo->setGeometry(combo->x() - (width - combo->width()) / 2, combo->y(), width, combo->height());
-        }
+        widenToItems(combo, dialogUnitsToPixels(units, x, y, 35, 1).width());
         return combo;
     };
 
-    QPushButton* save = button(IDOK, tr("保存"), 215, 41);
-    save->setDefault(true);
-    QPushButton* cancel = button(IDCANCEL, tr("取消"), 272, 41);
-    m_comboVersion = comboBox(IDC_VERSION, 173, 18, 33, 80, QStringList{tr("自动")} + numberItems(1, 40));
+    button(IDOK, tr("保存"), 215, 41)->setDefault(true);
+    button(IDCANCEL, tr("取消"), 272, 41);
+    m_comboVersion = comboBox(IDC_VERSION, 173, 18, 33, 80, versionItems());
     builder.groupBox(tr("版本号"), 167, 8, 44, 27);
-    m_comboLevel = comboBox(IDC_LEVEL, 223, 18, 33, 67, {tr("L(%7)"), tr("M(%15)"), tr("Q(%25)"), tr("H(%30)")});
+    m_comboLevel = comboBox(IDC_LEVEL, 223, 18, 33, 67, levelItems());
     builder.groupBox(tr("纠错等级"), 217, 8, 44, 27);
     m_comboZoom = comboBox(IDC_ZOOM, 272, 18, 33, 103, numberItems(1, 20));
     builder.groupBox(tr("缩放比例"), 266, 8, 44, 27);
@@ -240,12 +285,12 @@ void CTessaraDlg::OnInitDialog() {
     auto* divider = new BlackFrame(this);
     builder.place(divider, 0, 162, 7, 1, 186);
     builder.addFrame(divider); // the line, too, lies beneath the controls
-    QPushButton* foreColor = button(IDC_FORECOLOR, tr("前景色"), 7, 174);
-    QPushButton* backImage = button(IDC_BACKIMAGE, tr("背景图"), 59, 174);
-    QPushButton* logo = button(IDC_LOGO, tr("商标"), 111, 174);
+    button(IDC_FORECOLOR, tr("前景色"), 7, 174);
+    button(IDC_BACKIMAGE, tr("背景图"), 59, 174);
+    button(IDC_LOGO, tr("商标"), 111, 174);
     m_comboLogoSize = comboBox(IDC_LOGOSIZE, 173, 44, 33, 75, QStringList{tr("无")} + numberItems(5, 40));
     builder.groupBox(tr("LoGo大小"), 167, 35, 44, 27);
-    QPushButton* batch = builder.button(IDC_BATCH, tr("批量生成"), 323, 17, 50, 14);
+    builder.button(IDC_BATCH, tr("批量生成"), 323, 17, 50, 14);
     m_spinPrintSize = new PrintSizeBox(this);
     m_spinPrintSize->setDecimals(PRINT_SIZE_DECIMALS);
     m_spinPrintSize->setRange(MIN_PRINT_SIZE_MM, MAX_PRINT_SIZE_MM);
@@ -253,13 +298,10 @@ void CTessaraDlg::OnInitDialog() {
     m_spinPrintSize->setAccelerated(true);
     builder.place(m_spinPrintSize, IDC_PRINT_SIZE, 328, 45, 40, 12);
     builder.groupBox(tr("打印尺寸(mm)"), 323, 35, 50, 27);
-    QStringList dpiItems;
-    for (const int dpi : PRINT_DPI_ITEMS)
-        dpiItems.append(QString::number(dpi));
-    m_comboPrintDpi = builder.comboBox(IDC_PRINT_DPI, 328, 72, 40, 103, dpiItems, comboStyle);
+    m_comboPrintDpi = builder.comboBox(IDC_PRINT_DPI, 328, 72, 40, 103, printDpiItems(), comboStyle);
     builder.groupBox(tr("分辨率(dpi)"), 323, 62, 50, 27);
-    QPushButton* copy = builder.button(IDC_COPY_SYMBOL, tr("复制"), 323, 95, 50, 14);
-    QPushButton* print = builder.button(IDC_PRINT_SYMBOL, tr("打印"), 323, 113, 50, 14);
+    builder.button(IDC_COPY_SYMBOL, tr("复制"), 323, 95, 50, 14);
+    builder.button(IDC_PRINT_SYMBOL, tr("打印"), 323, 113, 50, 14);
     m_checkEci = new QCheckBox(QStringLiteral("ECI(UTF-8)"), this);
     m_checkEci->setToolTip(tr("在含有中文等非 ASCII 字符的文本前加上 ECI 标识（UTF-8），\n"
                               "帮助 zbar 等扫码器正确识别中文，不再显示为乱码。"));
@@ -272,18 +314,9 @@ void CTessaraDlg::OnInitDialog() {
     builder.groupBox(tr(SCAN_CHECK_CAPTION), 323, 142, 50, 49);
     builder.lowerFrames();
     comboStyle->setParent(this);
+}
 
-    // Tab order follows the order of the controls above.
-    const QList<QWidget*> tabOrder{save,       cancel,          m_comboVersion,  m_comboLevel, m_comboZoom,
-                                   m_editText, foreColor,       backImage,       logo,         m_comboLogoSize,
-                                   batch,      m_spinPrintSize, m_comboPrintDpi, copy,         print,
-                                   m_checkEci, m_labelVerdict};
-    for (qsizetype i = 1; i < tabOrder.size(); ++i)
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
-
-    setFixedSize(dialogUnitsToPixels(units, 0, 0, 380, 200).size());
-    move(0, 0);
-
+void CTessaraDlg::AddContextMenu() {
     // The window's context menu: Copy (Ctrl+C, which in the text box copies its text), Print
     // (Ctrl+P), and the About entry (F1), for there is no system menu here.
     const auto action = [&](const QString& text, const QKeySequence& shortcut, void (CTessaraDlg::*handler)()) {
@@ -304,10 +337,9 @@ void CTessaraDlg::OnInitDialog() {
         field->installEventFilter(this);
         field->parentWidget()->installEventFilter(this);
     }
+}
 
-    setWindowIcon(m_hIcon);
-    m_editText->setPlainText(QString::fromUtf8(DEFAULT_TEXT));
-
+void CTessaraDlg::LoadStoredChoices() {
     using namespace SettingsKeys;
     selectStored(m_comboVersion, GetPrivateProfileInt(MainInfo, Version, 0));
     selectStored(m_comboLevel, GetPrivateProfileInt(MainInfo, Level, 0));
@@ -318,34 +350,18 @@ void CTessaraDlg::OnInitDialog() {
     m_comboPrintDpi->setCurrentIndex(storedDpi >= 0 ? storedDpi
                                                     : m_comboPrintDpi->findText(QString::number(DEFAULT_PRINT_DPI)));
     m_checkEci->setChecked(GetPrivateProfileInt(Tessara, Eci, 0) == 1);
+}
 
-    m_pBackImage = std::make_unique<QImage>(QString::fromUtf8(BACKGROUND_FILE));
-    LoadPngResource();
-
-    connect(save, &QPushButton::clicked, this, &CTessaraDlg::OnBnClickedOk);
-    connect(cancel, &QPushButton::clicked, this, &CTessaraDlg::OnBnClickedCancel);
+void CTessaraDlg::ConnectControls() {
+    for (const auto& [id, handler] : BUTTON_HANDLERS)
+        connect(static_cast<QPushButton*>(control(*this, id)), &QPushButton::clicked, this, handler);
     connect(m_comboVersion, &QComboBox::currentIndexChanged, this, &CTessaraDlg::OnCbnSelchangeVersion);
     connect(m_comboLevel, &QComboBox::currentIndexChanged, this, &CTessaraDlg::OnCbnSelchangeLevel);
-    connect(foreColor, &QPushButton::clicked, this, &CTessaraDlg::OnBnClickedForeColor);
-    connect(backImage, &QPushButton::clicked, this, &CTessaraDlg::OnBnClickedBackImage);
-    connect(logo, &QPushButton::clicked, this, &CTessaraDlg::OnBnClickedLogo);
     connect(m_comboLogoSize, &QComboBox::currentIndexChanged, this, &CTessaraDlg::OnCbnSelchangeLogoSize);
-    connect(batch, &QPushButton::clicked, this, &CTessaraDlg::OnBnClickedBatch);
     connect(m_spinPrintSize, &QDoubleSpinBox::valueChanged, this, &CTessaraDlg::OnChangePrintSize);
     connect(m_comboPrintDpi, &QComboBox::currentIndexChanged, this, &CTessaraDlg::OnCbnSelchangePrintDpi);
-    connect(copy, &QPushButton::clicked, this, &CTessaraDlg::OnCopySymbol);
-    connect(print, &QPushButton::clicked, this, &CTessaraDlg::OnPrintSymbol);
     connect(m_editText, &QPlainTextEdit::textChanged, this, &CTessaraDlg::OnEditChange);
     connect(m_checkEci, &QCheckBox::clicked, this, &CTessaraDlg::OnBnClickedEci);
-
-    m_verdictTimer = new QTimer(this);
-    m_verdictTimer->setSingleShot(true);
-    m_verdictTimer->setInterval(VERDICT_DELAY_MS);
-    connect(m_verdictTimer, &QTimer::timeout, this, &CTessaraDlg::UpdateVerdict);
-    UpdateVerdict();
-
-    // Focus starts on the first control, Save.
-    save->setFocus();
 }
 
 void CTessaraDlg::LoadPngResource() {

@@ -13,6 +13,7 @@
 #include "SaveFormats.h"
 
 class CQrEncoder;
+class DialogBuilder;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
@@ -116,6 +117,13 @@ protected:
 
 private:
     void OnInitDialog();
+    // The controls, in the order that Tab visits them, the group boxes beneath them.
+    void CreateControls(DialogBuilder& builder);
+    // The context menu's entries and their shortcuts.
+    void AddContextMenu();
+    // The lists, the size and the check box as SetInfo.ini keeps them.
+    void LoadStoredChoices();
+    void ConnectControls();
     void OnChangePrintSize();
     void OnCbnSelchangePrintDpi();
     void LoadPngResource();

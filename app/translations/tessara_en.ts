@@ -523,28 +523,8 @@ Print anyway?</translation>
         <translation>Cancel</translation>
     </message>
     <message>
-        <source>自动</source>
-        <translation>Auto</translation>
-    </message>
-    <message>
         <source>版本号</source>
         <translation>Version</translation>
-    </message>
-    <message>
-        <source>L(%7)</source>
-        <translation>L(7%)</translation>
-    </message>
-    <message>
-        <source>M(%15)</source>
-        <translation>M(15%)</translation>
-    </message>
-    <message>
-        <source>Q(%25)</source>
-        <translation>Q(25%)</translation>
-    </message>
-    <message>
-        <source>H(%30)</source>
-        <translation>H(30%)</translation>
     </message>
     <message>
         <source>纠错等级</source>
@@ -1107,6 +1087,55 @@ Print anyway?</translation>
         <source>内存不足，无法生成 %1 × %1 像素的图片。</source>
         <translation>Not enough memory for a picture of %1 × %1 pixels.</translation>
     </message>
+</context>
+<context>
+    <name>SaveFormats</name>
+    <message>
+        <source>位图格式(*.bmp)</source>
+        <translation>Bitmap (*.bmp)</translation>
+    </message>
+    <message>
+        <source>PNG 图片(*.png)</source>
+        <translation>PNG image (*.png)</translation>
+    </message>
+    <message>
+        <source>SVG 矢量图(*.svg)</source>
+        <translation>SVG vector image (*.svg)</translation>
+    </message>
+    <message>
+        <source>PDF 文档(*.pdf)</source>
+        <translation>PDF document (*.pdf)</translation>
+    </message>
+</context>
+<context>
+    <name>SymbolLists</name>
+    <message>
+        <source>自动</source>
+        <translation>Auto</translation>
+    </message>
+    <message>
+        <source>L(%7)</source>
+        <translation>L(7%)</translation>
+    </message>
+    <message>
+        <source>M(%15)</source>
+        <translation>M(15%)</translation>
+    </message>
+    <message>
+        <source>Q(%25)</source>
+        <translation>Q(25%)</translation>
+    </message>
+    <message>
+        <source>H(%30)</source>
+        <translation>H(30%)</translation>
+    </message>
+</context>
+<context>
+    <name>WriteFailure</name>
+    <message>
+        <source>同名的设备或管道已存在</source>
+        <translation>A device or pipe of that name exists</translation>
+    </message>
     <message>
         <source>文件夹不存在</source>
         <translation>The folder does not exist</translation>
@@ -1134,25 +1163,6 @@ Print anyway?</translation>
     <message>
         <source>只读的文件系统</source>
         <translation>Read-only file system</translation>
-    </message>
-</context>
-<context>
-    <name>SaveFormats</name>
-    <message>
-        <source>位图格式(*.bmp)</source>
-        <translation>Bitmap (*.bmp)</translation>
-    </message>
-    <message>
-        <source>PNG 图片(*.png)</source>
-        <translation>PNG image (*.png)</translation>
-    </message>
-    <message>
-        <source>SVG 矢量图(*.svg)</source>
-        <translation>SVG vector image (*.svg)</translation>
-    </message>
-    <message>
-        <source>PDF 文档(*.pdf)</source>
-        <translation>PDF document (*.pdf)</translation>
     </message>
 </context>
 </TS>
