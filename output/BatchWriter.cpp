@@ -8,14 +8,15 @@
 #include <map>
 #include <mutex>
 #include <new>
+#include <set>
 #include <thread>
 
 #include <fcntl.h>
-#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "AtomicFile.h"
+#include "WorkerPool.h"
 
 namespace {
 
@@ -104,6 +105,11 @@ private:
     std::size_t m_written = 0;       // files the writing thread is done with
     bool m_stop = false;
     std::map<std::size_t, BatchCommit::Pending> m_done;
+};
+
+struct StopOnExit {
+    MadeFiles& made;
+    ~StopOnExit() { made.stop(); }
 };
 
 MadeFile makeSafely(const BatchJob& job, std::size_t index) {
@@ -256,23 +262,21 @@ BatchOutcome writeBatch(const BatchJob& job, BatchObserver& observer, BatchCommi
     const std::size_t workers = std::min(workerCount(), std::max<std::size_t>(job.fileCount, 1));
     MadeFiles made(job, filesAhead(workers, job.bytesPerFile));
 
-    std::vector<std::thread> pool;
-    const auto work = [&] {
-        std::size_t index = 0;
-        while (made.take(index))
-            made.put(index, makeAndStage(job, index, observer));
-    };
-    try {
-        for (std::size_t k = 0; k < workers; ++k)
-            pool.emplace_back(work);
-    } catch (const std::system_error&) {
-        // No (more) threads to be had: those that started do the work; with none, this thread does.
+    WorkerPool pool(workers);
+    if (pool.threads() > 0) {
+        pool.start([&](std::size_t) {
+            std::size_t index = 0;
+            while (made.take(index))
+                made.put(index, makeAndStage(job, index, observer));
+        });
     }
+    // However the loop is left, the workers stop taking files before the pool waits for them.
+    const StopOnExit stopTheWorkers{made};
 
     for (std::size_t index = 0; index < job.fileCount && outcome.end == BatchOutcome::End::Done; ++index) {
         BatchCommit::Pending file;
         bool cancelled = false;
-        if (pool.empty()) {
+        if (pool.threads() == 0) {
             cancelled = !observer.keepGoing();
             if (!cancelled)
                 file = makeAndStage(job, index, observer);
@@ -305,8 +309,7 @@ BatchOutcome writeBatch(const BatchJob& job, BatchObserver& observer, BatchCommi
             outcome.end = BatchOutcome::End::Cancelled;
     }
     made.stop();
-    for (std::thread& thread : pool)
-        thread.join();
+    pool.wait();
     if (outcome.end != BatchOutcome::End::Done)
         add(outcome, commit.commit()); // what is whole stays
     return outcome;

@@ -8,19 +8,15 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fcntl.h>
-#include <filesystem>
 #include <memory>
 #include <optional>
-#include <sys/stat.h>
-#include <system_error>
 #include <thread>
-#include <unistd.h>
 #include <zlib.h>
 
 #include "AtomicFile.h"
 #include "QrEncoder.h"
 #include "SymbolPath.h"
+#include "WorkerPool.h"
 
 using PageLayout::PageLine;
 using PageLayout::PixelRect;
@@ -265,11 +261,11 @@ bool logoImageOf(const QImage& logo, LogoImage& image) {
     return deflated(rows, image.alpha);
 }
 
-// The bytes of the file go through a buffer to a descriptor; the first failing write is kept
+// The bytes of the file go through a buffer to the temporary file; the first failing write is kept
 // with its errno and every later write is dropped.
 class PdfFile {
 public:
-    explicit PdfFile(int fd) : m_fd(fd) { m_buffer.reserve(BUFFER_SIZE); }
+    explicit PdfFile(AtomicFile& file) : m_file(file) { m_buffer.reserve(BUFFER_SIZE); }
     std::uint64_t offset() const { return m_written + m_buffer.size(); }
     int error() const { return m_error; }
     PdfFile& operator<<(std::string_view bytes) {
@@ -301,11 +297,11 @@ private:
 
     void put(std::string_view bytes) {
         if (m_error == 0 && !bytes.empty())
-            m_error = writeFully(m_fd, bytes);
+            m_error = m_file.write(bytes);
         m_written += bytes.size();
     }
 
-    int m_fd;
+    AtomicFile& m_file;
     std::string m_buffer;
     std::uint64_t m_written = 0;
     std::vector<std::uint64_t> m_offsets{0};
@@ -327,46 +323,133 @@ std::string pointsText(double points) {
     return text;
 }
 
-// A temporary file beside the target, removed when this object goes unless kept().
-class TemporaryFile {
-public:
-    explicit TemporaryFile(const std::filesystem::path& target) {
-        std::filesystem::path folder = target.parent_path();
-        if (folder.empty())
-            folder = ".";
-        m_path = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-        m_fd = ::mkostemp(m_path.data(), O_CLOEXEC);
-        m_error = m_fd < 0 ? errno : 0;
-    }
-    ~TemporaryFile() {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        if (m_error == 0 && !m_kept)
-            ::unlink(m_path.c_str());
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-
-    int fd() const { return m_fd; }
-    int error() const { return m_error; }
-    const std::string& path() const { return m_path; }
-    // Closes the descriptor; returns 0 or the errno of close().
-    int close() {
-        const int result = ::close(m_fd) == 0 ? 0 : errno;
-        m_fd = -1;
-        return result;
-    }
-    void keep() { m_kept = true; }
-
-private:
-    std::string m_path;
-    int m_fd = -1;
-    int m_error = 0;
-    bool m_kept = false;
-};
-
 PdfOutcome failure(std::size_t pages, int error, std::string message = {}) {
     return {PdfOutcome::End::Failed, pages, error, std::move(message)};
+}
+
+// What every page of one PDF shares.
+struct PdfPages {
+    PdfPages(const std::vector<std::string>& pageTexts, const PageStyle& pageStyle, double widthMm, double heightMm)
+        : texts(pageTexts), style(pageStyle), count(pageCountOf(texts.size(), style)),
+          page(pdfPageRect(widthMm, heightMm)), lines(pageLineRects(page, style)),
+          heightPoints(heightMm * POINTS_PER_MM),
+          mediaBox("/MediaBox [0 0 " + pointsText(widthMm * POINTS_PER_MM) + " " + pointsText(heightPoints) + "]") {}
+    const std::vector<std::string>& texts;
+    const PageStyle style;
+    const std::size_t count;
+    const PixelRect page;
+    const std::vector<QRect> lines;
+    const double heightPoints;
+    const std::string mediaBox;
+};
+
+// The logo's image (object `image`) and its soft mask (image + 1), and the pages' resources that
+// name it. False when the memory can't be had.
+bool writeLogo(PdfFile& file, const QImage& picture, std::size_t image, std::string& resources) {
+    LogoImage logo;
+    if (!logoImageOf(picture, logo))
+        return false;
+    resources = "<< /XObject << " + std::string(LOGO_NAME) + " " + std::to_string(image) + " 0 R >> >>";
+    const auto writeImage = [&](std::size_t number, const std::string& bytes, const char* colourSpace,
+                                const std::string& extra) {
+        file.beginObject(number);
+        file << "<< /Type /XObject /Subtype /Image /Width " << static_cast<std::uint64_t>(logo.width) << " /Height "
+             << static_cast<std::uint64_t>(logo.height) << " /ColorSpace " << colourSpace
+             << " /BitsPerComponent 8 /Interpolate true" << extra << " /Length "
+             << static_cast<std::uint64_t>(bytes.size()) << " /Filter /FlateDecode >>\nstream\n"
+             << bytes << "\nendstream\nendobj\n";
+    };
+    writeImage(image, logo.colours, "/DeviceRGB",
+               logo.alpha.empty() ? std::string() : " /SMask " + std::to_string(image + 1) + " 0 R");
+    if (!logo.alpha.empty())
+        writeImage(image + 1, logo.alpha, "/DeviceGray", {});
+    return true;
+}
+
+// Makes pages first .. first + contents.size() - 1 into contents, each worker of the pool taking
+// every workers-th page.
+void makeRound(WorkerPool& pool, const PdfPages& pages, std::size_t first, std::vector<PageContent>& contents,
+               std::vector<PageScratch>& scratch, PdfPageObserver& observer) {
+    const std::size_t workers = pool.threads() + 1;
+    const std::size_t count = contents.size();
+    const auto work = [&](std::size_t worker) {
+        for (std::size_t i = worker; i < count; i += workers) {
+            PageContent& content = contents[i];
+            content.failedTexts.clear();
+            content.madeIt = false;
+            try {
+                makePageContent(first + i, pages.texts, pages.style, pages.page, pages.lines, pages.heightPoints,
+                                scratch[worker], content);
+                if (content.madeIt)
+                    observer.pageMade(first + i);
+            } catch (const std::bad_alloc&) {
+                content.madeIt = false;
+            }
+        }
+    };
+    if (workers == 1 || count == 1)
+        work(0);
+    else
+        pool.run(work);
+}
+
+// Page `index` and its contents.
+void writePage(PdfFile& file, const PdfPages& pages, const std::string& resources, std::size_t index,
+               const PageContent& content) {
+    file.beginObject(pageObject(index));
+    file << "<< /Type /Page /Parent 2 0 R " << pages.mediaBox << " /Resources " << resources << " /Contents "
+         << static_cast<std::uint64_t>(pageObject(index) + 1) << " 0 R >>\nendobj\n";
+    file.beginObject(pageObject(index) + 1);
+    file << "<< /Length " << static_cast<std::uint64_t>(content.stream.size()) << " /Filter /FlateDecode >>\nstream\n"
+         << content.stream << "\nendstream\nendobj\n";
+}
+
+// Makes and writes every page, counting them in drawn. Pages are made in rounds on the pool and
+// written in order; a round is small enough that Cancel answers at once and memory stays flat.
+// Returns the outcome of a cancel or a failure, or nothing when every page is written.
+std::optional<PdfOutcome> writePages(PdfFile& file, const PdfPages& pages, const std::string& resources,
+                                     PdfPageObserver& observer, std::size_t& drawn) {
+    const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
+    const std::size_t round = 8 * static_cast<std::size_t>(workers);
+    WorkerPool pool(pages.count > 1 ? workers - 1 : 0);
+    std::vector<PageContent> contents;
+    std::vector<PageScratch> scratch(pool.threads() + 1);
+    for (std::size_t first = 0; first < pages.count; first += round) {
+        contents.resize(std::min(round, pages.count - first));
+        makeRound(pool, pages, first, contents, scratch, observer);
+        for (std::size_t i = 0; i < contents.size(); ++i) {
+            if (!observer.keepGoing())
+                return PdfOutcome{PdfOutcome::End::Cancelled, drawn, 0, {}};
+            if (!contents[i].madeIt)
+                return failure(drawn, ENOMEM);
+            writePage(file, pages, resources, first + i, contents[i]);
+            if (file.error() != 0)
+                return failure(drawn, file.error());
+            ++drawn;
+            observer.pageDrawn(first + i, contents[i].failedTexts);
+        }
+    }
+    return std::nullopt;
+}
+
+// The page tree, the cross-reference table and the trailer.
+void writePageTreeAndTrailer(PdfFile& file, std::size_t pageCount) {
+    file.beginObject(PAGE_TREE);
+    file << "<< /Type /Pages /Count " << static_cast<std::uint64_t>(pageCount) << " /Kids [";
+    for (std::size_t index = 0; index < pageCount; ++index)
+        file << (index % 16 == 0 ? "\n" : " ") << static_cast<std::uint64_t>(pageObject(index)) << " 0 R";
+    file << "\n] >>\nendobj\n";
+    const std::uint64_t xref = file.offset();
+    const std::vector<std::uint64_t>& offsets = file.offsets();
+    file << "xref\n0 " << static_cast<std::uint64_t>(offsets.size()) << "\n0000000000 65535 f \n";
+    for (std::size_t object = 1; object < offsets.size(); ++object) {
+        char entry[24];
+        std::snprintf(entry, sizeof entry, "%010llu 00000 n \n", static_cast<unsigned long long>(offsets[object]));
+        file << entry;
+    }
+    file << "trailer\n<< /Size " << static_cast<std::uint64_t>(offsets.size())
+         << " /Root 1 0 R /Info 3 0 R >>\nstartxref\n"
+         << xref << "\n%%EOF\n";
 }
 
 } // namespace
@@ -411,22 +494,12 @@ std::size_t drawVectorPage(QPainter& dc, const PixelRect& page, std::size_t page
 
 PdfOutcome writePagesPdf(const std::string& path, const std::vector<std::string>& texts, const PageStyle& givenStyle,
                          double paperWidthMm, double paperHeightMm, PdfPageObserver& observer) {
-    const PageStyle style = withPaperWidth(givenStyle, paperWidthMm);
-    std::filesystem::path target(path);
-    std::error_code ignored;
-    if (std::filesystem::path resolved = std::filesystem::canonical(target, ignored); !resolved.empty())
-        target = std::move(resolved);
-    TemporaryFile temporary(target);
-    if (temporary.error() != 0)
-        return failure(0, temporary.error());
+    AtomicFile temporary;
+    if (const int error = temporary.open(path); error != 0)
+        return failure(0, error);
 
-    const std::size_t pageCount = pageCountOf(texts.size(), style);
-    const PixelRect page = pdfPageRect(paperWidthMm, paperHeightMm);
-    const std::vector<QRect> lines = pageLineRects(page, style);
-    const std::string mediaBox = "/MediaBox [0 0 " + pointsText(paperWidthMm * POINTS_PER_MM) + " " +
-                                 pointsText(paperHeightMm * POINTS_PER_MM) + "]";
-
-    PdfFile file(temporary.fd());
+    const PdfPages pages(texts, withPaperWidth(givenStyle, paperWidthMm), paperWidthMm, paperHeightMm);
+    PdfFile file(temporary);
     file << "%PDF-1.6\n%\xE2\xE3\xCF\xD3\n";
     // The catalog asks viewers to print at actual size (ISO 32000-1, 12.2, table 150): without it
     // most print dialogs shrink the page to the printer's printable area, and labels drift off
@@ -436,117 +509,19 @@ PdfOutcome writePagesPdf(const std::string& path, const std::vector<std::string>
     file.beginObject(INFO);
     file << "<< /Creator (Tessara) /Producer (Tessara) >>\nendobj\n";
     std::string resources = "<< >>";
-    if (style.symbol.drawsLogo()) {
-        LogoImage logo;
-        if (!logoImageOf(style.symbol.logo, logo))
-            return failure(0, ENOMEM);
-        const std::size_t image = pageObject(pageCount);
-        resources = "<< /XObject << " + std::string(LOGO_NAME) + " " + std::to_string(image) + " 0 R >> >>";
-        const auto writeImage = [&](std::size_t number, const std::string& bytes, const char* colourSpace,
-                                    const std::string& extra) {
-            file.beginObject(number);
-            file << "<< /Type /XObject /Subtype /Image /Width " << static_cast<std::uint64_t>(logo.width) << " /Height "
-                 << static_cast<std::uint64_t>(logo.height) << " /ColorSpace " << colourSpace
-                 << " /BitsPerComponent 8 /Interpolate true" << extra << " /Length "
-                 << static_cast<std::uint64_t>(bytes.size()) << " /Filter /FlateDecode >>\nstream\n"
-                 << bytes << "\nendstream\nendobj\n";
-        };
-        writeImage(image, logo.colours, "/DeviceRGB",
-                   logo.alpha.empty() ? std::string() : " /SMask " + std::to_string(image + 1) + " 0 R");
-        if (!logo.alpha.empty())
-            writeImage(image + 1, logo.alpha, "/DeviceGray", {});
-    }
+    if (pages.style.symbol.drawsLogo() && !writeLogo(file, pages.style.symbol.logo, pageObject(pages.count), resources))
+        return failure(0, ENOMEM);
 
-    // Pages are made in rounds, each worker taking every workers-th page of the round, and written
-    // in order; a round is small enough that Cancel answers at once and memory stays flat.
-    const unsigned workers = std::clamp(std::thread::hardware_concurrency(), 1u, 8u);
-    const std::size_t round = 8 * static_cast<std::size_t>(workers);
-    std::vector<PageContent> contents(round);
-    std::vector<PageScratch> scratch(workers);
     std::size_t drawn = 0;
-    for (std::size_t first = 0; first < pageCount; first += round) {
-        const std::size_t count = std::min(round, pageCount - first);
-        const auto work = [&](unsigned worker) {
-            for (std::size_t i = worker; i < count; i += workers) {
-                PageContent& content = contents[i];
-                content.failedTexts.clear();
-                content.madeIt = false;
-                try {
-                    makePageContent(first + i, texts, style, page, lines, paperHeightMm * POINTS_PER_MM,
-                                    scratch[worker], content);
-                    if (content.madeIt)
-                        observer.pageMade(first + i);
-                } catch (const std::bad_alloc&) {
-                    content.madeIt = false;
-                }
-            }
-        };
-        if (workers == 1 || count == 1) {
-            for (unsigned worker = 0; worker < workers; ++worker)
-                work(worker);
-        } else {
-            std::vector<std::thread> threads;
-            for (unsigned worker = 1; worker < workers; ++worker) {
-                try {
-                    threads.emplace_back(work, worker);
-                } catch (const std::system_error&) {
-                    work(worker); // no thread to be had: this one does that share too
-                }
-            }
-            work(0);
-            for (std::thread& thread : threads)
-                thread.join();
-        }
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::size_t index = first + i;
-            if (!observer.keepGoing())
-                return {PdfOutcome::End::Cancelled, drawn, 0, {}};
-            const PageContent& content = contents[i];
-            if (!content.madeIt)
-                return failure(drawn, ENOMEM);
-            file.beginObject(pageObject(index));
-            file << "<< /Type /Page /Parent 2 0 R " << mediaBox << " /Resources " << resources << " /Contents "
-                 << static_cast<std::uint64_t>(pageObject(index) + 1) << " 0 R >>\nendobj\n";
-            file.beginObject(pageObject(index) + 1);
-            file << "<< /Length " << static_cast<std::uint64_t>(content.stream.size())
-                 << " /Filter /FlateDecode >>\nstream\n"
-                 << content.stream << "\nendstream\nendobj\n";
-            if (file.error() != 0)
-                return failure(drawn, file.error());
-            ++drawn;
-            observer.pageDrawn(index, content.failedTexts);
-        }
-    }
-
-    file.beginObject(PAGE_TREE);
-    file << "<< /Type /Pages /Count " << static_cast<std::uint64_t>(pageCount) << " /Kids [";
-    for (std::size_t index = 0; index < pageCount; ++index)
-        file << (index % 16 == 0 ? "\n" : " ") << static_cast<std::uint64_t>(pageObject(index)) << " 0 R";
-    file << "\n] >>\nendobj\n";
-    const std::uint64_t xref = file.offset();
-    const std::vector<std::uint64_t>& offsets = file.offsets();
-    file << "xref\n0 " << static_cast<std::uint64_t>(offsets.size()) << "\n0000000000 65535 f \n";
-    for (std::size_t object = 1; object < offsets.size(); ++object) {
-        char entry[24];
-        std::snprintf(entry, sizeof entry, "%010llu 00000 n \n", static_cast<unsigned long long>(offsets[object]));
-        file << entry;
-    }
-    file << "trailer\n<< /Size " << static_cast<std::uint64_t>(offsets.size())
-         << " /Root 1 0 R /Info 3 0 R >>\nstartxref\n"
-         << xref << "\n%%EOF\n";
+    if (const std::optional<PdfOutcome> stopped = writePages(file, pages, resources, observer, drawn))
+        return *stopped;
+    writePageTreeAndTrailer(file, pages.count);
 
     int error = file.flush();
-    if (error == 0 && ::fchmod(temporary.fd(), static_cast<mode_t>(fileModeFor(target.string()))) != 0)
-        error = errno;
-    if (error == 0 && ::fsync(temporary.fd()) != 0)
-        error = errno;
-    if (const int closed = temporary.close(); error == 0)
-        error = closed;
-    if (error == 0 && ::rename(temporary.path().c_str(), target.c_str()) != 0)
-        error = errno;
+    if (error == 0)
+        error = temporary.commit();
     if (error != 0)
         return failure(drawn, error);
-    temporary.keep();
     return {PdfOutcome::End::Done, drawn, 0, {}};
 }
 

@@ -1,4 +1,5 @@
 #include "ProfileFile.h"
+#include "AtomicFile.h"
 
 #include <cerrno>
 #include <charconv>
@@ -215,52 +216,6 @@ int parseLenientInt(std::string_view s) {
     return static_cast<int>(total);
 }
 
-bool writeAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Writes the new contents beside the file and renames them over it, so that the file is either
-// the old one or the new one, never a part of either. The file keeps its permissions.
-bool replaceFile(const std::string& path, const std::string& bytes) {
-    struct stat st {};
-    const bool exists = ::stat(path.c_str(), &st) == 0;
-    const mode_t mode = exists ? (st.st_mode & 07777) : 0666;
-
-    std::string tempPath;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        tempPath = path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
-        fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd < 0 && errno != EEXIST)
-            return false;
-    }
-    if (fd < 0)
-        return false;
-
-    bool ok = writeAll(fd, bytes);
-    if (ok && exists)
-        ok = ::fchmod(fd, mode) == 0;
-    if (ok)
-        ok = ::fsync(fd) == 0;
-    if (::close(fd) != 0)
-        ok = false;
-    if (ok)
-        ok = ::rename(tempPath.c_str(), path.c_str()) == 0;
-    if (!ok)
-        ::unlink(tempPath.c_str());
-    return ok;
-}
-
 // Names and values that can't be written as one line and read back as the same setting.
 bool writable(std::string_view section, std::string_view key, std::string_view value) {
     const auto hasLineBreak = [](std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; };
@@ -335,7 +290,9 @@ bool WritePrivateProfileString(std::string_view section, std::string_view key, s
         out.append("[").append(section).append("]").append(eol);
         out.append(key).append("=").append(value).append(eol);
     }
-    return replaceFile(path, out);
+    // The settings file is a file of its own: a symbolic link in its place is replaced by the new
+    // file, not written through.
+    return replaceFile(path, out, LinkRule::ReplaceLink) == 0;
 }
 
 bool WritePrivateProfileInt(std::string_view section, std::string_view key, int value, const std::string& path) {

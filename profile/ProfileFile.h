@@ -70,7 +70,8 @@ std::string GetPrivateProfileString(std::string_view section, std::string_view k
 
 // Writes key=value into section: replaces the value in place, or adds the key at the end of its
 // section, or the section at the end of the file, creating the file if needed. The file is
-// replaced through a temporary file, so it is never left half-written. Returns false, with the
+// replaced through a temporary file, so it is never left half-written; a symbolic link in its
+// place is replaced by the new file, and the file it named stays as it was. Returns false, with the
 // file unchanged, when it can't be written.
 bool WritePrivateProfileString(std::string_view section, std::string_view key, std::string_view value,
                                const std::string& path = SETTINGS_FILE);

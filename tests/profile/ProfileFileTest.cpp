@@ -241,6 +241,19 @@ TEST_F(ProfileFileTest, DefaultPathFollowsTheWorkingDirectory) {
     EXPECT_EQ(file(), "[MainInfo]\nVersion=1\n");
 }
 
+// A symbolic link in the file's place is read through, and replaced by the written file: the file
+// it named stays as it was.
+TEST_F(ProfileFileTest, WriteReplacesALinkInTheFilesPlace) {
+    writeBytes(m_dir / "shared.ini", "[MainInfo]\nVersion=3\n");
+    fs::create_symlink("shared.ini", iniPath());
+    EXPECT_EQ(GetPrivateProfileInt("MainInfo", "Version", 0), 3);
+    ASSERT_TRUE(WritePrivateProfileInt("MainInfo", "Version", 4));
+    EXPECT_FALSE(fs::is_symlink(iniPath()));
+    EXPECT_EQ(file(), "[MainInfo]\nVersion=4\n");
+    EXPECT_EQ(readBytes(m_dir / "shared.ini"), "[MainInfo]\nVersion=3\n");
+    expectOnlyFiles({"SetInfo.ini", "shared.ini"});
+}
+
 TEST_F(ProfileFileTest, UnreadableOrUnwritablePlacesChangeNothing) {
     // A folder in the file's place: reads give the default, writes fail and leave it as it was.
     fs::create_directory(iniPath());
