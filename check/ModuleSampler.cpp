@@ -317,6 +317,28 @@ private:
     }
 
 #if defined(__SSE2__)
+    // The two 64-bit sums that _mm_sad_epu8 leaves, added.
+    static long sum64(__m128i sums) {
+        return static_cast<long>(_mm_cvtsi128_si32(sums)) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
+    }
+
+    // The least and the greatest of 16 unsigned bytes.
+    static int lowestByte(__m128i bytes) {
+        bytes = _mm_min_epu8(bytes, _mm_srli_si128(bytes, 8));
+        bytes = _mm_min_epu8(bytes, _mm_srli_si128(bytes, 4));
+        bytes = _mm_min_epu8(bytes, _mm_srli_si128(bytes, 2));
+        bytes = _mm_min_epu8(bytes, _mm_srli_si128(bytes, 1));
+        return _mm_cvtsi128_si32(bytes) & 0xff;
+    }
+
+    static int highestByte(__m128i bytes) {
+        bytes = _mm_max_epu8(bytes, _mm_srli_si128(bytes, 8));
+        bytes = _mm_max_epu8(bytes, _mm_srli_si128(bytes, 4));
+        bytes = _mm_max_epu8(bytes, _mm_srli_si128(bytes, 2));
+        bytes = _mm_max_epu8(bytes, _mm_srli_si128(bytes, 1));
+        return _mm_cvtsi128_si32(bytes) & 0xff;
+    }
+
     // The same for a circle at most 16 pixels wide: each row's pixels as 16 bytes from each channel,
     // those of the circle's bits summed, those of the near bits kept for the darkest and lightest
     // (the others 255 and 0, which change neither), all rows in vectors until the end.
@@ -355,23 +377,12 @@ private:
                 high = _mm_max_epu8(high, _mm_and_si128(greys, nearCentre));
             }
         }
-        const auto total = [](__m128i sums) {
-            return static_cast<long>(_mm_cvtsi128_si32(sums)) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
-        };
-        low = _mm_min_epu8(low, _mm_srli_si128(low, 8));
-        low = _mm_min_epu8(low, _mm_srli_si128(low, 4));
-        low = _mm_min_epu8(low, _mm_srli_si128(low, 2));
-        low = _mm_min_epu8(low, _mm_srli_si128(low, 1));
-        high = _mm_max_epu8(high, _mm_srli_si128(high, 8));
-        high = _mm_max_epu8(high, _mm_srli_si128(high, 4));
-        high = _mm_max_epu8(high, _mm_srli_si128(high, 2));
-        high = _mm_max_epu8(high, _mm_srli_si128(high, 1));
         Sums sums;
-        sums.grey = total(greySum);
-        sums.red = total(redSum);
+        sums.grey = sum64(greySum);
+        sums.red = sum64(redSum);
         sums.count = count;
-        sums.low = _mm_cvtsi128_si32(low) & 0xff;
-        sums.high = _mm_cvtsi128_si32(high) & 0xff;
+        sums.low = lowestByte(low);
+        sums.high = highestByte(high);
         return sums;
     }
 #endif
