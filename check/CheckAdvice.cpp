@@ -19,6 +19,19 @@ struct Advice {
     void fix(CheckFix change) { addOnce(check.fixes, change); }
     bool fewPixels() const { return check.modulePixels < 3; }
     void morePixels() { fix(context.pageCell ? CheckFix::FewerSymbolsPerPage : CheckFix::HigherResolution); }
+
+    // What keeps misread modules away: more pixels where they are few, a smaller logo, more error
+    // correction (where it helps), a calmer picture under the symbol.
+    void fixLostModules(bool moreCorrection) {
+        if (fewPixels())
+            morePixels();
+        if (context.logo)
+            fix(CheckFix::MakeLogoSmaller);
+        if (moreCorrection && check.level < 3)
+            fix(CheckFix::ChooseLevelH);
+        if (context.backgroundPicture)
+            fix(CheckFix::CalmerBackground);
+    }
 };
 
 void notDecoded(Advice& advice) {
@@ -47,26 +60,14 @@ void errorCorrection(Advice& advice) {
     if (advice.check.unusedCorrection > Grade::C)
         return;
     advice.find(CheckFinding::LittleCorrectionLeft);
-    if (advice.fewPixels())
-        advice.morePixels();
-    if (advice.context.logo)
-        advice.fix(CheckFix::MakeLogoSmaller);
-    if (advice.check.level < 3)
-        advice.fix(CheckFix::ChooseLevelH);
-    if (advice.context.backgroundPicture)
-        advice.fix(CheckFix::CalmerBackground);
+    advice.fixLostModules(true);
 }
 
 void fixedPatterns(Advice& advice) {
     if (advice.check.fixedPatterns > Grade::C)
         return;
     advice.find(CheckFinding::DamagedPatterns);
-    if (advice.fewPixels())
-        advice.morePixels();
-    if (advice.context.logo)
-        advice.fix(CheckFix::MakeLogoSmaller);
-    if (advice.context.backgroundPicture)
-        advice.fix(CheckFix::CalmerBackground);
+    advice.fixLostModules(false);
 }
 
 void modulation(Advice& advice) {

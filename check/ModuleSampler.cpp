@@ -247,9 +247,13 @@ private:
 
     // The bits of the pixels of a row (squared offset dy2 from the centre) within the circle and
     // within a quarter module, the column's squared offsets in pairs.
-    void rowBits(const double* squares, int width, double dy2, std::uint32_t& circle, std::uint32_t& near) const {
-        circle = 0;
-        near = 0;
+    struct RowBits {
+        std::uint32_t circle = 0;
+        std::uint32_t near = 0;
+    };
+    RowBits rowBits(const double* squares, int width, double dy2) const {
+        std::uint32_t circle = 0;
+        std::uint32_t near = 0;
 #if defined(__SSE2__)
         const __m128d dy = _mm_set1_pd(dy2);
         const __m128d r2 = _mm_set1_pd(m_r2);
@@ -266,6 +270,7 @@ private:
             near |= static_cast<std::uint32_t>(d2 <= m_inner2) << k;
         }
 #endif
+        return {circle, near};
     }
 
     // Row by row, the run of pixels within the circle and the run within a quarter module, found
@@ -287,9 +292,7 @@ private:
             return runSums16(squares, width, luminance, reds, row);
 #endif
         for (std::size_t l = row.nearBegin; l < row.nearEnd; ++l) {
-            std::uint32_t circle = 0;
-            std::uint32_t near = 0;
-            rowBits(squares, width, m_offsets[l].squared, circle, near);
+            const auto [circle, near] = rowBits(squares, width, m_offsets[l].squared);
             if (circle == 0)
                 continue;
             const std::uint8_t* lum = luminance + m_offsets[l].pixel;
@@ -322,20 +325,12 @@ private:
         return static_cast<long>(_mm_cvtsi128_si32(sums)) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
     }
 
-    // The least and the greatest of 16 unsigned bytes.
-    static int lowestByte(__m128i bytes) {
-        bytes = _mm_min_epu8(bytes, _mm_srli_si128(bytes, 8));
-        bytes = _mm_min_epu8(bytes, _mm_srli_si128(bytes, 4));
-        bytes = _mm_min_epu8(bytes, _mm_srli_si128(bytes, 2));
-        bytes = _mm_min_epu8(bytes, _mm_srli_si128(bytes, 1));
-        return _mm_cvtsi128_si32(bytes) & 0xff;
-    }
-
-    static int highestByte(__m128i bytes) {
-        bytes = _mm_max_epu8(bytes, _mm_srli_si128(bytes, 8));
-        bytes = _mm_max_epu8(bytes, _mm_srli_si128(bytes, 4));
-        bytes = _mm_max_epu8(bytes, _mm_srli_si128(bytes, 2));
-        bytes = _mm_max_epu8(bytes, _mm_srli_si128(bytes, 1));
+    // The one byte left of 16 when op folds them together, op the least or the greatest of two.
+    template <typename Op> static int foldBytes(__m128i bytes, Op op) {
+        bytes = op(bytes, _mm_srli_si128(bytes, 8));
+        bytes = op(bytes, _mm_srli_si128(bytes, 4));
+        bytes = op(bytes, _mm_srli_si128(bytes, 2));
+        bytes = op(bytes, _mm_srli_si128(bytes, 1));
         return _mm_cvtsi128_si32(bytes) & 0xff;
     }
 
@@ -360,9 +355,7 @@ private:
         __m128i high = zero;
         long count = 0;
         for (std::size_t l = row.nearBegin; l < row.nearEnd; ++l) {
-            std::uint32_t circle = 0;
-            std::uint32_t near = 0;
-            rowBits(squares, width, m_offsets[l].squared, circle, near);
+            const auto [circle, near] = rowBits(squares, width, m_offsets[l].squared);
             if (circle == 0)
                 continue;
             const __m128i greys = _mm_loadu_si128(reinterpret_cast<const __m128i*>(luminance + m_offsets[l].pixel));
@@ -381,8 +374,8 @@ private:
         sums.grey = sum64(greySum);
         sums.red = sum64(redSum);
         sums.count = count;
-        sums.low = lowestByte(low);
-        sums.high = highestByte(high);
+        sums.low = foldBytes(low, [](__m128i a, __m128i b) { return _mm_min_epu8(a, b); });
+        sums.high = foldBytes(high, [](__m128i a, __m128i b) { return _mm_max_epu8(a, b); });
         return sums;
     }
 #endif
