@@ -1,6 +1,6 @@
 // What the symbol checker reads of each module: the picture's pixels as luminance and red, and
 // the mean of each module's synthetic aperture (ISO/IEC 15415) with the darkest and lightest pixel
-// near its centre. Implemented in SymbolCheck.cpp, which grades from these samples.
+// near its centre. The symbol checker grades from these samples.
 #pragma once
 
 #include <QImage>

@@ -4,21 +4,13 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 #include <cstdint>
-#include <limits>
-#include <memory>
-#include <mutex>
 
-#include "CodewordPlacement.h"
-#include "MaskAndFormat.h"
+#include "CheckAdvice.h"
 #include "ModuleSampler.h"
 #include "QrEncoder.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "VersionMap.h"
 
 namespace {
 
@@ -54,550 +46,6 @@ Grade correctionGrade(double uec) {
     return gradeAtLeast(uec + Slack, 0.62, 0.50, 0.37, 0.25);
 }
 
-// Misdecode protection codewords p of the smallest symbols: p = d - 2r for the block tuples
-// (c, k, r) of ISO/IEC 18004, Table 9 (1-L (26,19,2) and so on); 0 elsewhere.
-int protectionCodewords(int version, int level) {
-    constexpr int Version1[4] = {3, 2, 1, 1};
-    if (version == 1)
-        return Version1[level];
-    if (level == 0 && version == 2)
-        return 2;
-    if (level == 0 && version == 3)
-        return 1;
-    return 0;
-}
-
-// ----------------------------------------------------------------------------------------------------
-// What each module of a version is: a codeword bit, or part of a function pattern segment.
-
-enum Segment : std::int16_t {
-    FINDER_TOP_LEFT,
-    FINDER_TOP_RIGHT,
-    FINDER_BOTTOM_LEFT,
-    TIMING_ROW,
-    TIMING_COLUMN,
-    FORMAT_FIRST,  // beside the top-left finder
-    FORMAT_SECOND, // split between the other two, with the dark module
-    VERSION_TOP_RIGHT,
-    VERSION_BOTTOM_LEFT,
-    ALIGNMENT_FIRST, // one segment per alignment pattern from here
-};
-
-constexpr std::int16_t REMAINDER = -1;
-
-struct VersionMap {
-    int n = 0;
-    // role[x * n + y]: the codeword bit 0 .. 8 * codewords - 1 as a value >= 0, REMAINDER for a
-    // remainder bit, or -2 - segment for a function module.
-    std::vector<std::int16_t> role;
-    int segmentCount = 0;
-};
-
-constexpr std::int16_t functionRole(int segment) {
-    return static_cast<std::int16_t>(-2 - segment);
-}
-
-VersionMap buildVersionMap(int version) {
-    // The encoder lays out its own function patterns; the checker only names their parts.
-    const auto scratch = std::make_unique<CQrEncoder>();
-    scratch->version = version;
-    scratch->moduleCount = 4 * version + 17;
-    const int n = scratch->moduleCount;
-    for (int x = 0; x < n; ++x)
-        std::fill_n(scratch->modules[x], n, std::uint8_t{0});
-    scratch->PlaceFunctionPatterns();
-
-    VersionMap map;
-    map.n = n;
-    map.role.assign(static_cast<std::size_t>(n) * n, REMAINDER);
-    auto at = [&](int x, int y) -> std::int16_t& { return map.role[static_cast<std::size_t>(x) * n + y]; };
-
-    // Format information first: its modules lie beside the finders' separators.
-    forEachFormatModule(0, 0, n, [&, first = true](int x, int y, bool) mutable {
-        at(x, y) = functionRole(first ? FORMAT_FIRST : FORMAT_SECOND);
-        first = !first;
-    });
-    at(8, n - 8) = functionRole(FORMAT_SECOND);
-
-    const VersionRow& row = VersionTable[version];
-    std::vector<std::pair<int, int>> alignmentCentres;
-    const auto isCentre = [&](int cx, int cy) {
-        // An alignment pattern's centre is the dark module in the middle of its 5 x 5 square.
-        for (int dx = -2; dx <= 2; ++dx)
-            for (int dy = -2; dy <= 2; ++dy) {
-                const int x = cx + dx;
-                const int y = cy + dy;
-                if (x < 0 || y < 0 || x >= n || y >= n || !(scratch->modules[x][y] & MODULE_FUNCTION))
-                    return false;
-            }
-        return true;
-    };
-    if (row.alignmentCount > 0) {
-        std::vector<int> positions{6};
-        positions.insert(positions.end(), row.alignmentPositions, row.alignmentPositions + row.alignmentCount);
-        for (const int cx : positions)
-            for (const int cy : positions) {
-                const bool onFinder = (cx < 9 && cy < 9) || (cx > n - 10 && cy < 9) || (cx < 9 && cy > n - 10);
-                if (!onFinder && isCentre(cx, cy))
-                    alignmentCentres.emplace_back(cx, cy);
-            }
-    }
-
-    for (int x = 0; x < n; ++x)
-        for (int y = 0; y < n; ++y) {
-            if (!(scratch->modules[x][y] & MODULE_FUNCTION) || at(x, y) != REMAINDER)
-                continue;
-            int segment = -1;
-            if (x <= 7 && y <= 7)
-                segment = FINDER_TOP_LEFT;
-            else if (x >= n - 8 && y <= 7)
-                segment = FINDER_TOP_RIGHT;
-            else if (x <= 7 && y >= n - 8)
-                segment = FINDER_BOTTOM_LEFT;
-            else if (version >= 7 && x >= n - 11 && x <= n - 9 && y <= 5)
-                segment = VERSION_TOP_RIGHT;
-            else if (version >= 7 && y >= n - 11 && y <= n - 9 && x <= 5)
-                segment = VERSION_BOTTOM_LEFT;
-            else if (y == 6)
-                segment = TIMING_ROW;
-            else if (x == 6)
-                segment = TIMING_COLUMN;
-            else {
-                for (std::size_t a = 0; a < alignmentCentres.size(); ++a) {
-                    if (std::abs(alignmentCentres[a].first - x) <= 2 && std::abs(alignmentCentres[a].second - y) <= 2)
-                        segment = ALIGNMENT_FIRST + static_cast<int>(a);
-                }
-            }
-            at(x, y) = functionRole(segment < 0 ? TIMING_ROW : segment);
-        }
-    map.segmentCount = ALIGNMENT_FIRST + static_cast<int>(alignmentCentres.size());
-
-    forEachCodewordModule(
-        n, 8 * row.totalCodewords, [&](int x, int y) { return (scratch->modules[x][y] & MODULE_FUNCTION) != 0; },
-        [&](int x, int y, int bit) { at(x, y) = static_cast<std::int16_t>(bit); });
-    return map;
-}
-
-const VersionMap& versionMap(int version) {
-    static std::array<std::once_flag, 41> once;
-    static std::array<VersionMap, 41> maps;
-    std::call_once(once[static_cast<std::size_t>(version)], [version] { maps[version] = buildVersionMap(version); });
-    return maps[static_cast<std::size_t>(version)];
-}
-
-// The block of every codeword in the final sequence (ISO/IEC 18004, 7.6): the data codewords of the
-// blocks in turn, the shorter blocks first, then their error correction codewords the same way.
-std::vector<int> codewordBlocks(int version, int level, std::vector<BlockCorrection>& blocks) {
-    const VersionRow& row = VersionTable[version];
-    const BlockSpec& first = row.blocks1[level];
-    const BlockSpec& second = row.blocks2[level];
-    const int d = first.blockCodewords - first.blockDataCodewords;
-    const int p = protectionCodewords(version, level);
-    for (const BlockSpec* group : {&first, &second})
-        for (int b = 0; b < group->blockCount; ++b)
-            blocks.push_back({group->blockDataCodewords, d, p, 0, 1.0, true});
-    std::vector<int> owner;
-    owner.reserve(static_cast<std::size_t>(row.totalCodewords));
-    const int longest = std::max(first.blockDataCodewords, second.blockDataCodewords);
-    for (int i = 0; i < longest; ++i)
-        for (std::size_t b = 0; b < blocks.size(); ++b)
-            if (i < blocks[b].dataCodewords)
-                owner.push_back(static_cast<int>(b));
-    for (int i = 0; i < d; ++i)
-        for (std::size_t b = 0; b < blocks.size(); ++b)
-            owner.push_back(static_cast<int>(b));
-    return owner;
-}
-
-} // namespace
-
-// ----------------------------------------------------------------------------------------------------
-// The picture as reflectances.
-
-namespace {
-
-// Luminance as zxing-cpp forms it: (306 R + 601 G + 117 B + 512) >> 10.
-std::uint8_t greyOf(QRgb c) {
-    return static_cast<std::uint8_t>((306 * qRed(c) + 601 * qGreen(c) + 117 * qBlue(c) + 512) >> 10);
-}
-
-// One row of 32-bit pixels (bytes B, G, R, A in memory), 16 at a time where SSE2 is there: the
-// weighted sum of each pixel's bytes by one multiply-add of 16-bit words, exact in 32 bits.
-void greyRow(const QRgb* line, int width, std::uint8_t* __restrict lum, std::uint8_t* __restrict red) {
-    int x = 0;
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i weights = _mm_setr_epi16(117, 601, 306, 0, 117, 601, 306, 0);
-    const __m128i half = _mm_set1_epi32(512);
-    const __m128i low8 = _mm_set1_epi32(0xff);
-    const auto grey4 = [&](__m128i pixels) {
-        const __m128 first = _mm_castsi128_ps(_mm_madd_epi16(_mm_unpacklo_epi8(pixels, zero), weights));
-        const __m128 second = _mm_castsi128_ps(_mm_madd_epi16(_mm_unpackhi_epi8(pixels, zero), weights));
-        const __m128i blueGreen = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(2, 0, 2, 0)));
-        const __m128i redPart = _mm_castps_si128(_mm_shuffle_ps(first, second, _MM_SHUFFLE(3, 1, 3, 1)));
-        return _mm_srli_epi32(_mm_add_epi32(_mm_add_epi32(blueGreen, redPart), half), 10);
-    };
-    const auto red4 = [&](__m128i pixels) { return _mm_and_si128(_mm_srli_epi32(pixels, 16), low8); };
-    for (; x + 16 <= width; x += 16) {
-        const auto* in = reinterpret_cast<const __m128i*>(line + x);
-        const __m128i p0 = _mm_loadu_si128(in);
-        const __m128i p1 = _mm_loadu_si128(in + 1);
-        const __m128i p2 = _mm_loadu_si128(in + 2);
-        const __m128i p3 = _mm_loadu_si128(in + 3);
-        const __m128i grey =
-            _mm_packus_epi16(_mm_packs_epi32(grey4(p0), grey4(p1)), _mm_packs_epi32(grey4(p2), grey4(p3)));
-        const __m128i reds = _mm_packus_epi16(_mm_packs_epi32(red4(p0), red4(p1)), _mm_packs_epi32(red4(p2), red4(p3)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(lum + x), grey);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(red + x), reds);
-    }
-#endif
-    for (; x < width; ++x) {
-        lum[x] = greyOf(line[x]);
-        red[x] = static_cast<std::uint8_t>(qRed(line[x]));
-    }
-}
-
-} // namespace
-
-void greyRegion(const QImage& picture, const QRect& rect, GreyRegion& region) {
-    const QRect clipped = rect.intersected(picture.rect());
-    region.left = clipped.left();
-    region.top = clipped.top();
-    region.width = std::max(0, clipped.width());
-    region.height = std::max(0, clipped.height());
-    const std::size_t size = static_cast<std::size_t>(region.width) * region.height;
-    region.luminance.resize(size);
-    region.red.resize(size);
-    if (size == 0)
-        return;
-    const bool direct = picture.format() == QImage::Format_RGB32 || picture.format() == QImage::Format_ARGB32;
-    const bool indexed = picture.format() == QImage::Format_Indexed8;
-    QImage converted;
-    if (!direct && !indexed)
-        converted = picture.copy(clipped).convertToFormat(QImage::Format_RGB32);
-    const QImage& source = (direct || indexed) ? picture : converted;
-    const int dx = (direct || indexed) ? region.left : 0;
-    const int dy = (direct || indexed) ? region.top : 0;
-    const int width = region.width;
-    std::uint8_t* const luminance = region.luminance.data();
-    std::uint8_t* const reds = region.red.data();
-    if (indexed) {
-        std::array<std::uint8_t, 256> tableGrey{};
-        std::array<std::uint8_t, 256> tableRed{};
-        const QList<QRgb> colours = picture.colorTable();
-        for (int k = 0; k < 256; ++k) {
-            const QRgb c = k < colours.size() ? colours[k] : qRgb(0, 0, 0);
-            tableGrey[static_cast<std::size_t>(k)] = greyOf(c);
-            tableRed[static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(qRed(c));
-        }
-        for (int y = 0; y < region.height; ++y) {
-            std::uint8_t* lum = luminance + static_cast<std::size_t>(y) * width;
-            std::uint8_t* red = reds + static_cast<std::size_t>(y) * width;
-            const uchar* line = source.constScanLine(y + dy) + dx;
-            for (int x = 0; x < width; ++x) {
-                lum[x] = tableGrey[line[x]];
-                red[x] = tableRed[line[x]];
-            }
-        }
-        return;
-    }
-    for (int y = 0; y < region.height; ++y)
-        greyRow(reinterpret_cast<const QRgb*>(source.constScanLine(y + dy)) + dx, width,
-                luminance + static_cast<std::size_t>(y) * width, reds + static_cast<std::size_t>(y) * width);
-}
-
-double moduleHeight(const SymbolGeometry& geometry) {
-    return geometry.modulePixelsY > 0 ? geometry.modulePixelsY : geometry.modulePixels;
-}
-
-namespace {
-
-// Samples the modules as sampleModules describes. The circle's pixels are those whose offsets from
-// the centre along both axes add up within the radius: each module column and row keeps its pixels
-// and their squared offsets. Along one pixel row of a circle those within it form one run (the
-// squared offsets fall, then rise), so where every pixel of a module lies in the region and the
-// grid is the pixel grid, each row's run is found from one comparison a pixel, as bits, and summed
-// as bytes; elsewhere every point of the grid is visited. Both take the same pixels, with the same
-// comparisons of the same squared offsets, so the integer sums and the pixels near the centre agree.
-class ModuleSampler {
-public:
-    ModuleSampler(const GreyRegion& region, const SymbolGeometry& geometry, int first, int count)
-        : m_region(region), m_first(first) {
-        const double height = moduleHeight(geometry);
-        // A module stretched into a rectangle is sampled by the circle of its shorter side.
-        const double side = std::min(geometry.modulePixels, height);
-        const double radius = 0.4 * side;
-        const double innerRadius = 0.25 * side;
-        m_r2 = radius * radius;
-        m_inner2 = innerRadius * innerRadius;
-        const int step = std::max(1, static_cast<int>(std::floor(2 * radius / 8)));
-        const std::size_t perModule = static_cast<std::size_t>(2 * radius / step) + 3; // at most
-        m_offsets.reserve(2 * static_cast<std::size_t>(count) * perModule);
-        m_squares.reserve(2 * static_cast<std::size_t>(count) * (perModule + 1));
-        const auto axis = [&](double origin, double pitch, int start, int size, int stride, std::vector<Axis>& axes) {
-            axes.resize(static_cast<std::size_t>(count));
-            for (int m = 0; m < count; ++m) {
-                Axis& a = axes[static_cast<std::size_t>(m)];
-                const double c = origin + (first + m + 0.5) * pitch - start;
-                const int from = static_cast<int>(std::floor(c - radius));
-                const int to = static_cast<int>(std::ceil(c + radius));
-                a.begin = m_offsets.size();
-                for (int p = from; p <= to; p += step) {
-                    const double d = p + 0.5 - c;
-                    m_offsets.push_back({p >= 0 && p < size ? p * stride : -1, d * d});
-                }
-                a.end = m_offsets.size();
-                // Pixels further than the radius along one axis alone lie outside the circle at any
-                // offset along the other.
-                a.nearBegin = a.begin;
-                a.nearEnd = a.end;
-                while (a.nearBegin < a.nearEnd && m_offsets[a.nearBegin].squared > m_r2)
-                    ++a.nearBegin;
-                while (a.nearEnd > a.nearBegin && m_offsets[a.nearEnd - 1].squared > m_r2)
-                    --a.nearEnd;
-                a.inside = step == 1 && from >= 0 && to < size && a.nearEnd - a.nearBegin <= 32;
-                a.squares = m_squares.size();
-                for (std::size_t k = a.nearBegin; k < a.nearEnd; ++k)
-                    m_squares.push_back(m_offsets[k].squared);
-                while ((m_squares.size() - a.squares) % 2 != 0) // whole pairs, the padding never inside
-                    m_squares.push_back(std::numeric_limits<double>::infinity());
-                const int centre = static_cast<int>(std::floor(c));
-                a.centre = centre >= 0 && centre < size ? centre * stride : -1;
-            }
-        };
-        axis(geometry.originX, geometry.modulePixels, region.left, region.width, 1, m_columns);
-        axis(geometry.originY, height, region.top, region.height, region.width, m_rows);
-    }
-
-    // Module (x, y), x and y from first to first + count - 1.
-    ModuleSample at(int x, int y) const {
-        const Axis& column = m_columns[static_cast<std::size_t>(x - m_first)];
-        const Axis& row = m_rows[static_cast<std::size_t>(y - m_first)];
-        Sums sums = column.inside && row.inside ? runSums(column, row) : pointSums(column, row);
-        const Pixel centre = pixel(column.centre, row.centre);
-        if (sums.count == 0)
-            sums.add(centre, true);
-        if (sums.low > sums.high)
-            sums.add(centre, true); // no pixel near enough the centre: the one under it
-        const auto percent = [](double value) { return 100.0 * value / 255; };
-        return {percent(static_cast<double>(sums.grey) / sums.count),
-                percent(static_cast<double>(sums.red) / sums.count), percent(sums.low), percent(sums.high)};
-    }
-
-private:
-    struct Pixel {
-        int grey = 255;
-        int red = 255;
-    };
-    struct Sums {
-        long grey = 0;
-        long red = 0;
-        long count = 0;
-        int low = 255; // darkest and lightest pixel near the centre
-        int high = 0;
-        void add(Pixel p, bool nearCentre) {
-            grey += p.grey;
-            red += p.red;
-            ++count;
-            if (nearCentre) {
-                low = std::min(low, p.grey);
-                high = std::max(high, p.grey);
-            }
-        }
-    };
-    // A pixel along one axis: its offset in the region's arrays (-1 outside the region) and its
-    // centre's squared distance from the module's centre along that axis.
-    struct Offset {
-        int pixel;
-        double squared;
-    };
-    struct Axis {
-        std::size_t begin = 0; // its pixels in m_offsets
-        std::size_t end = 0;
-        std::size_t nearBegin = 0; // those within the radius along this axis
-        std::size_t nearEnd = 0;
-        std::size_t squares = 0; // their squared offsets in m_squares, in pairs
-        int centre = -1;         // the pixel under the module's centre
-        bool inside = false;     // consecutive pixels, all of them in the region, at most 32 near
-    };
-
-    // Every point of the grid.
-    Sums pointSums(const Axis& column, const Axis& row) const {
-        Sums sums;
-        for (std::size_t l = row.begin; l < row.end; ++l) {
-            const Offset& dy = m_offsets[l];
-            for (std::size_t k = column.begin; k < column.end; ++k) {
-                const Offset& dx = m_offsets[k];
-                const double d2 = dx.squared + dy.squared;
-                if (d2 <= m_r2)
-                    sums.add(pixel(dx.pixel, dy.pixel), d2 <= m_inner2);
-            }
-        }
-        return sums;
-    }
-
-    // The bits of the pixels of a row (squared offset dy2 from the centre) within the circle and
-    // within a quarter module, the column's squared offsets in pairs.
-    void rowBits(const double* squares, int width, double dy2, std::uint32_t& circle, std::uint32_t& near) const {
-        circle = 0;
-        near = 0;
-#if defined(__SSE2__)
-        const __m128d dy = _mm_set1_pd(dy2);
-        const __m128d r2 = _mm_set1_pd(m_r2);
-        const __m128d inner2 = _mm_set1_pd(m_inner2);
-        for (int k = 0; k < width; k += 2) {
-            const __m128d d2 = _mm_add_pd(_mm_loadu_pd(squares + k), dy);
-            circle |= static_cast<std::uint32_t>(_mm_movemask_pd(_mm_cmple_pd(d2, r2))) << k;
-            near |= static_cast<std::uint32_t>(_mm_movemask_pd(_mm_cmple_pd(d2, inner2))) << k;
-        }
-#else
-        for (int k = 0; k < width; ++k) {
-            const double d2 = squares[k] + dy2;
-            circle |= static_cast<std::uint32_t>(d2 <= m_r2) << k;
-            near |= static_cast<std::uint32_t>(d2 <= m_inner2) << k;
-        }
-#endif
-    }
-
-    // Row by row, the run of pixels within the circle and the run within a quarter module, found
-    // from a bit for each pixel of the row (no branch a pixel), the sums the same as pointSums'.
-    Sums runSums(const Axis& column, const Axis& row) const {
-        Sums sums;
-        const int width = static_cast<int>(column.nearEnd - column.nearBegin);
-        if (width == 0 || row.nearBegin == row.nearEnd)
-            return sums;
-        const double* const squares = m_squares.data() + column.squares;
-        const int firstPixel = m_offsets[column.nearBegin].pixel;
-        const std::uint8_t* const luminance = m_region.luminance.data() + firstPixel;
-        const std::uint8_t* const reds = m_region.red.data() + firstPixel;
-#if defined(__SSE2__)
-        // 16 bytes a row from each channel, the last row's too inside the region.
-        const std::size_t lastRowEnd =
-            static_cast<std::size_t>(firstPixel) + static_cast<std::size_t>(m_offsets[row.nearEnd - 1].pixel) + 16;
-        if (width <= 16 && lastRowEnd <= m_region.luminance.size())
-            return runSums16(squares, width, luminance, reds, row);
-#endif
-        for (std::size_t l = row.nearBegin; l < row.nearEnd; ++l) {
-            std::uint32_t circle = 0;
-            std::uint32_t near = 0;
-            rowBits(squares, width, m_offsets[l].squared, circle, near);
-            if (circle == 0)
-                continue;
-            const std::uint8_t* lum = luminance + m_offsets[l].pixel;
-            const std::uint8_t* red = reds + m_offsets[l].pixel;
-            const int from = std::countr_zero(circle);
-            const int to = 32 - std::countl_zero(circle);
-            int grey = 0;
-            int redSum = 0;
-            for (int k = from; k < to; ++k) {
-                grey += lum[k];
-                redSum += red[k];
-            }
-            sums.grey += grey;
-            sums.red += redSum;
-            sums.count += to - from;
-            if (near == 0)
-                continue;
-            const int nearTo = 32 - std::countl_zero(near);
-            for (int k = std::countr_zero(near); k < nearTo; ++k) {
-                sums.low = std::min(sums.low, static_cast<int>(lum[k]));
-                sums.high = std::max(sums.high, static_cast<int>(lum[k]));
-            }
-        }
-        return sums;
-    }
-
-#if defined(__SSE2__)
-    // The same for a circle at most 16 pixels wide: each row's pixels as 16 bytes from each channel,
-    // those of the circle's bits summed, those of the near bits kept for the darkest and lightest
-    // (the others 255 and 0, which change neither), all rows in vectors until the end.
-    Sums runSums16(const double* squares, int width, const std::uint8_t* luminance, const std::uint8_t* reds,
-                   const Axis& row) const {
-        const __m128i bits = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
-        const auto byteMask = [&](std::uint32_t mask) {
-            __m128i m = _mm_cvtsi32_si128(static_cast<int>(mask));
-            m = _mm_unpacklo_epi8(m, m);  // b0 b0 b1 b1
-            m = _mm_unpacklo_epi16(m, m); // b0 x4, b1 x4
-            m = _mm_unpacklo_epi32(m, m); // b0 x8, b1 x8
-            return _mm_cmpeq_epi8(_mm_and_si128(m, bits), bits);
-        };
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i ones = _mm_set1_epi8(-1);
-        __m128i greySum = zero;
-        __m128i redSum = zero;
-        __m128i low = ones;
-        __m128i high = zero;
-        long count = 0;
-        for (std::size_t l = row.nearBegin; l < row.nearEnd; ++l) {
-            std::uint32_t circle = 0;
-            std::uint32_t near = 0;
-            rowBits(squares, width, m_offsets[l].squared, circle, near);
-            if (circle == 0)
-                continue;
-            const __m128i greys = _mm_loadu_si128(reinterpret_cast<const __m128i*>(luminance + m_offsets[l].pixel));
-            const __m128i redBytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(reds + m_offsets[l].pixel));
-            const __m128i inCircle = byteMask(circle);
-            greySum = _mm_add_epi64(greySum, _mm_sad_epu8(_mm_and_si128(greys, inCircle), zero));
-            redSum = _mm_add_epi64(redSum, _mm_sad_epu8(_mm_and_si128(redBytes, inCircle), zero));
-            count += 32 - std::countl_zero(circle) - std::countr_zero(circle); // one run of bits
-            if (near != 0) {
-                const __m128i nearCentre = byteMask(near);
-                low = _mm_min_epu8(low, _mm_or_si128(greys, _mm_andnot_si128(nearCentre, ones)));
-                high = _mm_max_epu8(high, _mm_and_si128(greys, nearCentre));
-            }
-        }
-        const auto total = [](__m128i sums) {
-            return static_cast<long>(_mm_cvtsi128_si32(sums)) + _mm_cvtsi128_si32(_mm_srli_si128(sums, 8));
-        };
-        low = _mm_min_epu8(low, _mm_srli_si128(low, 8));
-        low = _mm_min_epu8(low, _mm_srli_si128(low, 4));
-        low = _mm_min_epu8(low, _mm_srli_si128(low, 2));
-        low = _mm_min_epu8(low, _mm_srli_si128(low, 1));
-        high = _mm_max_epu8(high, _mm_srli_si128(high, 8));
-        high = _mm_max_epu8(high, _mm_srli_si128(high, 4));
-        high = _mm_max_epu8(high, _mm_srli_si128(high, 2));
-        high = _mm_max_epu8(high, _mm_srli_si128(high, 1));
-        Sums sums;
-        sums.grey = total(greySum);
-        sums.red = total(redSum);
-        sums.count = count;
-        sums.low = _mm_cvtsi128_si32(low) & 0xff;
-        sums.high = _mm_cvtsi128_si32(high) & 0xff;
-        return sums;
-    }
-#endif
-
-    // Outside the picture: white.
-    Pixel pixel(int column, int row) const {
-        if (column < 0 || row < 0)
-            return {};
-        const std::size_t k = static_cast<std::size_t>(row) + static_cast<std::size_t>(column);
-        return {m_region.luminance[k], m_region.red[k]};
-    }
-
-    const GreyRegion& m_region;
-    const int m_first;
-    double m_r2 = 0;
-    double m_inner2 = 0;
-    std::vector<Offset> m_offsets;
-    std::vector<double> m_squares;
-    std::vector<Axis> m_columns;
-    std::vector<Axis> m_rows;
-};
-
-} // namespace
-
-void sampleModules(const GreyRegion& region, const SymbolGeometry& geometry, int first, int count,
-                   std::vector<ModuleSample>& samples) {
-    const ModuleSampler sampler(region, geometry, first, count);
-    samples.resize(static_cast<std::size_t>(count) * count);
-    ModuleSample* out = samples.data();
-    for (int x = first; x < first + count; ++x)
-        for (int y = first; y < first + count; ++y)
-            *out++ = sampler.at(x, y);
-}
-
-namespace {
 // ----------------------------------------------------------------------------------------------------
 // Fixed pattern damage. Every segment is graded by the number of its modules that are damaged at
 // each grade level (read on the wrong side, or with a modulation below the level), as modulation
@@ -625,6 +73,12 @@ Grade timingGrade(int damaged, int total) {
 struct SegmentTally {
     int total = 0;
     std::array<int, 5> damagedBelow{}; // [L]: modules wrong, or graded below L, for L = 1 .. 4
+
+    void add(bool wrong, int grade) {
+        ++total;
+        for (int level = 1; level <= 4; ++level)
+            damagedBelow[static_cast<std::size_t>(level)] += (wrong || grade < level) ? 1 : 0;
+    }
 };
 
 Grade segmentGrade(const SegmentTally& tally, bool timing) {
@@ -639,11 +93,237 @@ Grade segmentGrade(const SegmentTally& tally, bool timing) {
 }
 
 // ----------------------------------------------------------------------------------------------------
-// The read-back.
+// The symbol as read.
 
 // The memory a thread keeps for the next symbol's region, per channel: the cells of a batch page
 // fit, a large printed symbol gives it back.
 constexpr std::size_t REGION_BYTES_KEPT = std::size_t{1} << 20;
+
+// The pixels of the symbol and of its quiet zone, and the sample of every module there.
+struct SymbolPixels {
+    GreyRegion region;
+    std::vector<ModuleSample> samples;
+    int ring = 0; // modules of quiet zone sampled around the symbol
+    int side = 0; // modules sampled along each axis
+
+    // Module (x, y) of the symbol, -ring to n + ring - 1 along each axis.
+    const ModuleSample& at(int x, int y) const {
+        return samples[static_cast<std::size_t>(x + ring) * side + (y + ring)];
+    }
+};
+
+// Reads the symbol of n x n modules and the quiet zone it has (up to the 4 modules a reader looks at).
+void readSymbol(const QImage& picture, const SymbolGeometry& geometry, int n, SymbolPixels& pixels) {
+    const int ring = std::clamp(static_cast<int>(std::floor(geometry.quietZone)), 0, 4);
+    const double mp = geometry.modulePixels;
+    const double mpY = moduleHeight(geometry);
+    // Only pixels wholly inside the symbol and its quiet zone: a neighbour's edge (a page's grid line)
+    // stays out of what the decoder sees.
+    const int left = static_cast<int>(std::ceil(geometry.originX - ring * mp - 1e-9));
+    const int top = static_cast<int>(std::ceil(geometry.originY - ring * mpY - 1e-9));
+    const int right = static_cast<int>(std::floor(geometry.originX + (n + ring) * mp + 1e-9));
+    const int bottom = static_cast<int>(std::floor(geometry.originY + (n + ring) * mpY + 1e-9));
+    const QRect area(left, top, std::max(1, right - left), std::max(1, bottom - top));
+    greyRegion(picture, area, pixels.region);
+    pixels.ring = ring;
+    pixels.side = n + 2 * ring;
+    sampleModules(pixels.region, geometry, -ring, pixels.side, pixels.samples);
+}
+
+void releaseLargeMemory(SymbolPixels& pixels) {
+    if (pixels.region.luminance.capacity() > REGION_BYTES_KEPT) {
+        pixels.region.luminance = {};
+        pixels.region.red = {};
+    }
+    if (pixels.samples.capacity() * sizeof(ModuleSample) > REGION_BYTES_KEPT)
+        pixels.samples = {};
+}
+
+// What the check takes as given from the symbol and its geometry.
+SymbolCheck givenMeasures(const CQrEncoder& encoder, const SymbolGeometry& geometry) {
+    SymbolCheck check;
+    check.version = encoder.version;
+    check.level = encoder.level;
+    check.quietZone = geometry.quietZone;
+    check.modulePixels = std::min(geometry.modulePixels, moduleHeight(geometry));
+    check.moduleMm = geometry.moduleMm;
+    return check;
+}
+
+// ----------------------------------------------------------------------------------------------------
+// Symbol contrast: the lightest and the darkest module of the symbol and its quiet zone, in
+// luminance and under red light.
+
+void gradeContrast(const std::vector<ModuleSample>& samples, SymbolCheck& check) {
+    double rMax = 0;
+    double rMin = 100;
+    double redMax = 0;
+    double redMin = 100;
+    for (const ModuleSample& s : samples) {
+        rMax = std::max(rMax, s.reflectance);
+        rMin = std::min(rMin, s.reflectance);
+        redMax = std::max(redMax, s.red);
+        redMin = std::min(redMin, s.red);
+    }
+    check.reflectanceMax = rMax;
+    check.reflectanceMin = rMin;
+    check.symbolContrast = rMax - rMin;
+    check.redSymbolContrast = redMax - redMin;
+    check.contrast = contrastGrade(check.symbolContrast);
+}
+
+// ----------------------------------------------------------------------------------------------------
+// Every module of the symbol against what was drawn: misread or not, and its modulation.
+
+struct ModuleRead {
+    bool wrong = false;
+    double modulation = 0; // MOD, 0 to 1
+    int grade = 0;         // of the modulation, 0 = F to 4 = A
+};
+
+ModuleRead readModule(const ModuleSample& sample, bool intendedDark, double threshold, double sc) {
+    const double r = sample.reflectance;
+    // A reader samples one point near the module's centre: any pixel there on the wrong side may be it.
+    const bool wrong =
+        (r < threshold) != intendedDark || (intendedDark ? sample.highest >= threshold : sample.lowest < threshold);
+    const double mod = sc > 0 ? 2 * std::abs(r - threshold) / sc : 0;
+    return {wrong, mod, static_cast<int>(modulationGrade(mod))};
+}
+
+// The modules as read, gathered by codeword and by function pattern segment.
+struct ModuleTally {
+    std::vector<BlockCorrection> blocks;
+    std::vector<int> owner;                  // the block of every codeword
+    std::vector<std::uint8_t> codewordWrong; // a module of the codeword misread
+    std::vector<std::uint8_t> codewordGrade; // the lowest modulation grade of its modules
+    std::vector<SegmentTally> segments;
+};
+
+// Also counts the misread modules and finds the lowest modulation of a data module.
+ModuleTally tallyModules(const SymbolPixels& pixels, const CQrEncoder& encoder, SymbolCheck& check) {
+    const VersionMap& map = versionMap(encoder.version);
+    ModuleTally tally;
+    tally.owner = codewordBlocks(encoder.version, encoder.level, tally.blocks);
+    tally.codewordWrong.assign(tally.owner.size(), 0);
+    tally.codewordGrade.assign(tally.owner.size(), 4);
+    tally.segments.resize(static_cast<std::size_t>(map.segmentCount));
+    const double threshold = (check.reflectanceMax + check.reflectanceMin) / 2;
+    const int n = encoder.moduleCount;
+    double lowestModulation = 1;
+    for (int x = 0; x < n; ++x)
+        for (int y = 0; y < n; ++y) {
+            const ModuleRead read =
+                readModule(pixels.at(x, y), encoder.modules[x][y] != 0, threshold, check.symbolContrast);
+            check.wrongModules += read.wrong ? 1 : 0;
+            const std::int16_t role = map.role[static_cast<std::size_t>(x) * n + y];
+            if (role >= 0) {
+                const std::size_t codeword = static_cast<std::size_t>(role / 8);
+                tally.codewordWrong[codeword] |= read.wrong ? 1 : 0;
+                tally.codewordGrade[codeword] =
+                    std::min<std::uint8_t>(tally.codewordGrade[codeword], static_cast<std::uint8_t>(read.grade));
+                lowestModulation = std::min(lowestModulation, read.modulation);
+            } else if (role != REMAINDER) {
+                check.patterns.damagedModules += read.wrong ? 1 : 0;
+                tally.segments[static_cast<std::size_t>(segmentOfRole(role))].add(read.wrong, read.grade);
+            }
+        }
+    check.lowestModulation = lowestModulation;
+    return tally;
+}
+
+// The dark modules read lighter, on average, than the light ones.
+bool readsInverted(const SymbolPixels& pixels, const CQrEncoder& encoder) {
+    const int n = encoder.moduleCount;
+    double darkSum = 0;
+    double lightSum = 0;
+    int darkCount = 0;
+    for (int x = 0; x < n; ++x)
+        for (int y = 0; y < n; ++y) {
+            const bool intendedDark = encoder.modules[x][y] != 0;
+            (intendedDark ? darkSum : lightSum) += pixels.at(x, y).reflectance;
+            darkCount += intendedDark ? 1 : 0;
+        }
+    const int lightCount = n * n - darkCount;
+    return darkCount > 0 && lightCount > 0 && darkSum / darkCount > lightSum / lightCount;
+}
+
+// ----------------------------------------------------------------------------------------------------
+// Unused error correction, block by block.
+
+void gradeUnusedCorrection(ModuleTally& tally, SymbolCheck& check) {
+    for (std::size_t c = 0; c < tally.owner.size(); ++c)
+        tally.blocks[static_cast<std::size_t>(tally.owner[c])].wrongCodewords += tally.codewordWrong[c];
+    check.unusedErrorCorrection = 1;
+    for (BlockCorrection& block : tally.blocks) {
+        const int capacity = block.eccCodewords - block.protection;
+        block.correctable = 2 * block.wrongCodewords <= capacity;
+        block.unused = std::max(0.0, 1.0 - 2.0 * block.wrongCodewords / capacity);
+        check.unusedErrorCorrection = std::min(check.unusedErrorCorrection, block.unused);
+    }
+    check.unusedCorrection = correctionGrade(check.unusedErrorCorrection);
+}
+
+// ----------------------------------------------------------------------------------------------------
+// Modulation: the best level L at which the codewords graded below L, taken as erasures, still
+// leave a notional unused error correction of grade L.
+
+// The lowest notional unused error correction of the blocks with the codewords graded below level
+// as erasures.
+double unusedWithErasures(const ModuleTally& tally, int level) {
+    std::vector<int> erasures(tally.blocks.size(), 0);
+    for (std::size_t c = 0; c < tally.owner.size(); ++c)
+        if (tally.codewordGrade[c] < level)
+            ++erasures[static_cast<std::size_t>(tally.owner[c])];
+    double lowest = 1;
+    for (std::size_t b = 0; b < tally.blocks.size(); ++b) {
+        const int capacity = tally.blocks[b].eccCodewords - tally.blocks[b].protection;
+        lowest = std::min(lowest, std::max(0.0, 1.0 - static_cast<double>(erasures[b]) / capacity));
+    }
+    return lowest;
+}
+
+Grade modulationOf(const ModuleTally& tally) {
+    Grade modulation = Grade::F;
+    for (int level = 4; level >= 1; --level) {
+        const double unused = unusedWithErasures(tally, level);
+        const Grade candidate = static_cast<Grade>(std::min(level, static_cast<int>(correctionGrade(unused))));
+        if (candidate > modulation)
+            modulation = candidate;
+        if (modulation == static_cast<Grade>(level))
+            break;
+    }
+    return modulation;
+}
+
+// ----------------------------------------------------------------------------------------------------
+// Fixed pattern damage by kind of pattern.
+
+void gradeFixedPatterns(const std::vector<SegmentTally>& segments, int version, SymbolCheck& check) {
+    const auto gradeOf = [&](int segment) {
+        return segmentGrade(segments[static_cast<std::size_t>(segment)],
+                            segment == TIMING_ROW || segment == TIMING_COLUMN);
+    };
+    PatternGrades& patterns = check.patterns;
+    patterns.finders = std::min({gradeOf(FINDER_TOP_LEFT), gradeOf(FINDER_TOP_RIGHT), gradeOf(FINDER_BOTTOM_LEFT)});
+    patterns.timing = std::min(gradeOf(TIMING_ROW), gradeOf(TIMING_COLUMN));
+    patterns.format = std::max(gradeOf(FORMAT_FIRST), gradeOf(FORMAT_SECOND));
+    patterns.version = version >= 7 ? std::max(gradeOf(VERSION_TOP_RIGHT), gradeOf(VERSION_BOTTOM_LEFT)) : Grade::A;
+    patterns.alignment = Grade::A;
+    for (int s = ALIGNMENT_FIRST; s < static_cast<int>(segments.size()); ++s)
+        patterns.alignment = std::min(patterns.alignment, gradeOf(s));
+    check.fixedPatterns =
+        std::min({patterns.finders, patterns.timing, patterns.alignment, patterns.format, patterns.version});
+}
+
+// ----------------------------------------------------------------------------------------------------
+// The decode.
+
+// The verdict before the decoder is asked: every block correctable, contrast D or better, and not inverted.
+bool predictsDecode(const SymbolCheck& check) {
+    const bool correctable = std::all_of(check.blocks.begin(), check.blocks.end(),
+                                         [](const BlockCorrection& block) { return block.correctable; });
+    return correctable && check.contrast >= Grade::D && !check.inverted;
+}
 
 bool readsBack(const GreyRegion& region, std::string_view text) {
     if (region.width == 0 || region.height == 0)
@@ -670,74 +350,13 @@ bool readsBack(const GreyRegion& region, std::string_view text) {
     return false;
 }
 
-template <typename T> void addOnce(std::vector<T>& list, T item) {
-    if (std::find(list.begin(), list.end(), item) == list.end())
-        list.push_back(item);
+void gradeDecode(const GreyRegion& region, std::string_view text, SymbolCheck& check) {
+    check.decodes = readsBack(region, text);
+    check.decode = check.decodes ? Grade::A : Grade::F;
 }
 
-void adviseOn(SymbolCheck& check, const CheckContext& context) {
-    const auto find = [&](CheckFinding finding) { addOnce(check.findings, finding); };
-    const auto fix = [&](CheckFix change) { addOnce(check.fixes, change); };
-    const bool fewPixels = check.modulePixels < 3;
-    const auto morePixels = [&] { fix(context.pageCell ? CheckFix::FewerSymbolsPerPage : CheckFix::HigherResolution); };
-
-    if (!check.decodes)
-        find(CheckFinding::NotDecoded);
-    if (check.inverted) {
-        find(CheckFinding::Inverted);
-        fix(CheckFix::DarkOnLight);
-    }
-    if (check.contrast <= Grade::D) {
-        find(CheckFinding::LowContrast);
-        fix(CheckFix::MoreContrast);
-    } else if (check.redSymbolContrast < 40) {
-        find(CheckFinding::LowRedContrast);
-        fix(CheckFix::DarkForeground);
-    }
-    if (check.unusedCorrection <= Grade::C) {
-        find(CheckFinding::LittleCorrectionLeft);
-        if (fewPixels)
-            morePixels();
-        if (context.logo)
-            fix(CheckFix::MakeLogoSmaller);
-        if (check.level < 3)
-            fix(CheckFix::ChooseLevelH);
-        if (context.backgroundPicture)
-            fix(CheckFix::CalmerBackground);
-    }
-    if (check.fixedPatterns <= Grade::C) {
-        find(CheckFinding::DamagedPatterns);
-        if (fewPixels)
-            morePixels();
-        if (context.logo)
-            fix(CheckFix::MakeLogoSmaller);
-        if (context.backgroundPicture)
-            fix(CheckFix::CalmerBackground);
-    }
-    if (check.modulation <= Grade::C) {
-        find(CheckFinding::LowModulation);
-        fix(context.backgroundPicture ? CheckFix::CalmerBackground
-            : context.logo            ? CheckFix::MakeLogoSmaller
-                                      : CheckFix::MoreContrast);
-    }
-    if (fewPixels) {
-        find(CheckFinding::FewPixelsPerModule);
-        morePixels();
-    }
-    if (check.moduleMm > 0 && check.moduleMm < 0.3) {
-        find(CheckFinding::SmallModules);
-        fix(context.pageCell ? CheckFix::FewerSymbolsPerPage : CheckFix::LargerSymbol);
-    }
-    if (check.quietZone < 4) {
-        find(CheckFinding::NarrowQuietZone);
-        if (!context.pageCell) // the batch pages keep a narrow margin on purpose
-            fix(CheckFix::WiderQuietZone);
-    }
-    if (!check.decodes && check.fixes.empty()) {
-        if (check.level < 3)
-            fix(CheckFix::ChooseLevelH);
-        fix(CheckFix::MoreContrast);
-    }
+Grade overallGrade(const SymbolCheck& check) {
+    return std::min({check.decode, check.contrast, check.modulation, check.fixedPatterns, check.unusedCorrection});
 }
 
 } // namespace
@@ -749,159 +368,23 @@ char gradeLetter(Grade grade) {
 
 SymbolCheck checkSymbol(const QImage& picture, const CQrEncoder& encoder, std::string_view text,
                         const SymbolGeometry& geometry, const CheckContext& context) {
-    SymbolCheck check;
-    check.version = encoder.version;
-    check.level = encoder.level;
-    check.quietZone = geometry.quietZone;
-    check.modulePixels = std::min(geometry.modulePixels, moduleHeight(geometry));
-    check.moduleMm = geometry.moduleMm;
-    const int n = encoder.moduleCount;
-    const VersionMap& map = versionMap(encoder.version);
+    SymbolCheck check = givenMeasures(encoder, geometry);
+    // One a thread, its memory kept from symbol to symbol: a batch checks thousands.
+    thread_local SymbolPixels pixels;
+    readSymbol(picture, geometry, encoder.moduleCount, pixels);
 
-    // The symbol and the quiet zone it has (up to the 4 modules a reader looks at).
-    const int ring = std::clamp(static_cast<int>(std::floor(geometry.quietZone)), 0, 4);
-    const double mp = geometry.modulePixels;
-    const double mpY = moduleHeight(geometry);
-    // Only pixels wholly inside the symbol and its quiet zone: a neighbour's edge (a page's grid line)
-    // stays out of what the decoder sees.
-    const int left = static_cast<int>(std::ceil(geometry.originX - ring * mp - 1e-9));
-    const int top = static_cast<int>(std::ceil(geometry.originY - ring * mpY - 1e-9));
-    const int right = static_cast<int>(std::floor(geometry.originX + (n + ring) * mp + 1e-9));
-    const int bottom = static_cast<int>(std::floor(geometry.originY + (n + ring) * mpY + 1e-9));
-    const QRect area(left, top, std::max(1, right - left), std::max(1, bottom - top));
-    // One region a thread, its memory kept from symbol to symbol: a batch checks thousands.
-    thread_local GreyRegion region;
-    greyRegion(picture, area, region);
-    const int side = n + 2 * ring;
-    thread_local std::vector<ModuleSample> samples;
-    sampleModules(region, geometry, -ring, side, samples);
-    double rMax = 0;
-    double rMin = 100;
-    double redMax = 0;
-    double redMin = 100;
-    for (const ModuleSample& s : samples) {
-        rMax = std::max(rMax, s.reflectance);
-        rMin = std::min(rMin, s.reflectance);
-        redMax = std::max(redMax, s.red);
-        redMin = std::min(redMin, s.red);
-    }
-    const auto sampleAt = [&](int x, int y) { return samples[static_cast<std::size_t>(x + ring) * side + (y + ring)]; };
-    check.reflectanceMax = rMax;
-    check.reflectanceMin = rMin;
-    check.symbolContrast = rMax - rMin;
-    check.redSymbolContrast = redMax - redMin;
-    check.contrast = contrastGrade(check.symbolContrast);
-    const double threshold = (rMax + rMin) / 2;
-    const double sc = check.symbolContrast;
+    gradeContrast(pixels.samples, check);
+    ModuleTally tally = tallyModules(pixels, encoder, check);
+    check.inverted = readsInverted(pixels, encoder);
+    gradeUnusedCorrection(tally, check);
+    check.modulation = modulationOf(tally);
+    gradeFixedPatterns(tally.segments, encoder.version, check);
+    check.blocks = std::move(tally.blocks);
+    check.predictedDecodes = predictsDecode(check);
+    gradeDecode(pixels.region, text, check);
+    releaseLargeMemory(pixels);
 
-    // Every module: misread or not, and its modulation grade.
-    std::vector<BlockCorrection> blocks;
-    const std::vector<int> owner = codewordBlocks(encoder.version, encoder.level, blocks);
-    const int codewords = static_cast<int>(owner.size());
-    std::vector<std::uint8_t> codewordWrong(static_cast<std::size_t>(codewords), 0);
-    std::vector<std::uint8_t> codewordGrade(static_cast<std::size_t>(codewords), 4);
-    std::vector<SegmentTally> segments(static_cast<std::size_t>(map.segmentCount));
-    double lowestModulation = 1;
-    double darkSum = 0;
-    double lightSum = 0;
-    int darkCount = 0;
-    for (int x = 0; x < n; ++x)
-        for (int y = 0; y < n; ++y) {
-            const ModuleSample sample = sampleAt(x, y);
-            const double r = sample.reflectance;
-            const bool intendedDark = encoder.modules[x][y] != 0;
-            (intendedDark ? darkSum : lightSum) += r;
-            darkCount += intendedDark ? 1 : 0;
-            // A reader samples one point near the module's centre: any pixel there on the wrong side may be it.
-            const bool wrong = (r < threshold) != intendedDark ||
-                               (intendedDark ? sample.highest >= threshold : sample.lowest < threshold);
-            const double mod = sc > 0 ? 2 * std::abs(r - threshold) / sc : 0;
-            const int grade = static_cast<int>(modulationGrade(mod));
-            check.wrongModules += wrong ? 1 : 0;
-            const std::int16_t role = map.role[static_cast<std::size_t>(x) * n + y];
-            if (role >= 0) {
-                const std::size_t codeword = static_cast<std::size_t>(role / 8);
-                codewordWrong[codeword] |= wrong ? 1 : 0;
-                codewordGrade[codeword] =
-                    std::min<std::uint8_t>(codewordGrade[codeword], static_cast<std::uint8_t>(grade));
-                lowestModulation = std::min(lowestModulation, mod);
-            } else if (role != REMAINDER) {
-                SegmentTally& tally = segments[static_cast<std::size_t>(-2 - role)];
-                ++tally.total;
-                check.patterns.damagedModules += wrong ? 1 : 0;
-                for (int level = 1; level <= 4; ++level)
-                    tally.damagedBelow[static_cast<std::size_t>(level)] += (wrong || grade < level) ? 1 : 0;
-            }
-        }
-    check.lowestModulation = lowestModulation;
-    const int lightCount = n * n - darkCount;
-    check.inverted = darkCount > 0 && lightCount > 0 && darkSum / darkCount > lightSum / lightCount;
-
-    // Unused error correction, block by block.
-    for (int c = 0; c < codewords; ++c)
-        blocks[static_cast<std::size_t>(owner[static_cast<std::size_t>(c)])].wrongCodewords +=
-            codewordWrong[static_cast<std::size_t>(c)];
-    check.unusedErrorCorrection = 1;
-    bool correctable = true;
-    for (BlockCorrection& block : blocks) {
-        const int capacity = block.eccCodewords - block.protection;
-        block.correctable = 2 * block.wrongCodewords <= capacity;
-        block.unused = std::max(0.0, 1.0 - 2.0 * block.wrongCodewords / capacity);
-        check.unusedErrorCorrection = std::min(check.unusedErrorCorrection, block.unused);
-        correctable = correctable && block.correctable;
-    }
-    check.unusedCorrection = correctionGrade(check.unusedErrorCorrection);
-    check.blocks = std::move(blocks);
-
-    // Modulation: the best level L at which the codewords graded below L, taken as erasures, still
-    // leave a notional unused error correction of grade L.
-    check.modulation = Grade::F;
-    for (int level = 4; level >= 1; --level) {
-        std::vector<int> erasures(check.blocks.size(), 0);
-        for (int c = 0; c < codewords; ++c)
-            if (codewordGrade[static_cast<std::size_t>(c)] < level)
-                ++erasures[static_cast<std::size_t>(owner[static_cast<std::size_t>(c)])];
-        double lowest = 1;
-        for (std::size_t b = 0; b < check.blocks.size(); ++b) {
-            const int capacity = check.blocks[b].eccCodewords - check.blocks[b].protection;
-            lowest = std::min(lowest, std::max(0.0, 1.0 - static_cast<double>(erasures[b]) / capacity));
-        }
-        const Grade candidate = static_cast<Grade>(std::min(level, static_cast<int>(correctionGrade(lowest))));
-        if (candidate > check.modulation)
-            check.modulation = candidate;
-        if (check.modulation == static_cast<Grade>(level))
-            break;
-    }
-
-    // Fixed pattern damage.
-    const auto gradeOf = [&](int segment) {
-        return segmentGrade(segments[static_cast<std::size_t>(segment)],
-                            segment == TIMING_ROW || segment == TIMING_COLUMN);
-    };
-    PatternGrades& patterns = check.patterns;
-    patterns.finders = std::min({gradeOf(FINDER_TOP_LEFT), gradeOf(FINDER_TOP_RIGHT), gradeOf(FINDER_BOTTOM_LEFT)});
-    patterns.timing = std::min(gradeOf(TIMING_ROW), gradeOf(TIMING_COLUMN));
-    patterns.format = std::max(gradeOf(FORMAT_FIRST), gradeOf(FORMAT_SECOND));
-    patterns.version =
-        encoder.version >= 7 ? std::max(gradeOf(VERSION_TOP_RIGHT), gradeOf(VERSION_BOTTOM_LEFT)) : Grade::A;
-    patterns.alignment = Grade::A;
-    for (int s = ALIGNMENT_FIRST; s < map.segmentCount; ++s)
-        patterns.alignment = std::min(patterns.alignment, gradeOf(s));
-    check.fixedPatterns =
-        std::min({patterns.finders, patterns.timing, patterns.alignment, patterns.format, patterns.version});
-
-    check.predictedDecodes = correctable && check.contrast >= Grade::D && !check.inverted;
-
-    check.decodes = readsBack(region, text);
-    if (region.luminance.capacity() > REGION_BYTES_KEPT) {
-        region.luminance = {};
-        region.red = {};
-    }
-    if (samples.capacity() * sizeof(ModuleSample) > REGION_BYTES_KEPT)
-        samples = {};
-    check.decode = check.decodes ? Grade::A : Grade::F;
-    check.overall =
-        std::min({check.decode, check.contrast, check.modulation, check.fixedPatterns, check.unusedCorrection});
+    check.overall = overallGrade(check);
     adviseOn(check, context);
     return check;
 }
