@@ -44,9 +44,13 @@
 #include "Dialogs.h"
 #include "DisplayDepth.h"
 #include "ImportMessages.h"
+#include "ImportSettingsDlg.h"
 #include "LabelSheet.h"
 #include "PageCheck.h"
+#include "PageJob.h"
 #include "PagePdf.h"
+#include "PageProgress.h"
+#include "Paper.h"
 #include "PerCodeNames.h"
 #include "PrintedOutput.h"
 #include "ProfileFile.h"
@@ -82,8 +86,6 @@ const char* const SAVED_PDF_MESSAGE = QT_TRANSLATE_NOOP("CBatGenerateDlg", "已�
 const char* const PDF_FILTER = QT_TRANSLATE_NOOP("CBatGenerateDlg", "PDF 文档(*.pdf)");
 // Why a page or a per-code file could not be made, as MadeFile::error says it.
 const char* const NO_MEMORY = "not enough memory for the page";
-// The columns offered for the texts and the captions: A to AZ.
-constexpr int OFFERED_COLUMNS = 52;
 // The items of the caption list, by the index kept in [Tessara].
 enum CaptionChoice { NO_CAPTION = 0, TEXT_CAPTION = 1, COLUMN_CAPTION = 2 };
 // The formats of one file per code, by the index kept in [Tessara].
@@ -98,8 +100,7 @@ constexpr int PREVIEW_SIZE = 0;
 constexpr int PAGE_DPIS[] = {PREVIEW_SIZE, 150, 200, 300, 600};
 // A printer's paper differing from the chosen paper by more than this, in millimetres, is told.
 constexpr double PAPER_TOLERANCE_MM = 1.0;
-// Largest printer offset, in millimetres: more is not a printer's error but a wrong sheet.
-constexpr double MAX_OFFSET_MM = 50;
+using PageLayout::MAX_OFFSET_MM;
 
 // The items of the main window's level list.
 const char* const LEVEL_ITEMS[] = {
@@ -194,193 +195,14 @@ QString writeFailureText(int error) {
     }
 }
 
-QStringList columnItems() {
-    QStringList items;
-    for (int column = 0; column < OFFERED_COLUMNS; ++column)
-        items.append(QString::fromStdString(columnLetters(column + 1))); // the letters count from 1
-    return items;
+// Why a page or a per-code file could not be made or written, in the window's words.
+QString failureWords(int error, const MadeFile& file) {
+    if (file.error == NO_MEMORY)
+        return CBatGenerateDlg::tr("内存不足");
+    if (!file.error.empty())
+        return QString::fromStdString(file.error); // the window's own words
+    return writeFailureText(error);
 }
-
-// A stored index within 0 .. count - 1, else fallback.
-int storedIndex(const char* key, int count, int fallback) {
-    const int value = GetPrivateProfileInt(SettingsKeys::Tessara, key, fallback);
-    return value >= 0 && value < count ? value : fallback;
-}
-
-// The short dialog "导入设置" after a file is chosen in 导入: the sheet (not for a text file), the
-// column, the header rows left out and how numbers are written; the last three are kept in
-// [Tessara] when it is accepted.
-class ImportSettingsDlg : public QDialog {
-public:
-    // sheets: the workbook's worksheets; textFile: a .csv file, which has none.
-    ImportSettingsDlg(QWidget* parent, const QString& fileName, const std::vector<std::string>& sheets, bool textFile)
-        : QDialog(parent), m_textFile(textFile), m_sheetNames(sheets) {
-        setObjectName(QStringLiteral("ImportSettings"));
-        setWindowTitle(CBatGenerateDlg::tr("导入设置"));
-        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-        setFont(dialogFont());
-        auto* form = new QFormLayout(this);
-        auto* file = new QLabel(fileName, this);
-        file->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        form->addRow(CBatGenerateDlg::tr("文件:"), file);
-        m_sheet = new QComboBox(this);
-        m_sheet->setObjectName(QString::number(ControlIds::IDC_IMPORT_SHEET));
-        for (const std::string& name : sheets)
-            m_sheet->addItem(QString::fromStdString(name));
-        const auto sheet1 = std::find(sheets.begin(), sheets.end(), IMPORT_SHEET_NAME);
-        m_sheet->setCurrentIndex(sheets.empty()           ? -1
-                                 : sheet1 != sheets.end() ? static_cast<int>(sheet1 - sheets.begin())
-                                                          : 0);
-        m_sheet->setEnabled(!sheets.empty());
-        if (!textFile)
-            form->addRow(CBatGenerateDlg::tr("工作表:"), m_sheet);
-        else
-            m_sheet->hide();
-        using namespace SettingsKeys;
-        m_column = new QComboBox(this);
-        m_column->setObjectName(QString::number(ControlIds::IDC_IMPORT_COLUMN));
-        m_column->addItems(columnItems());
-        keepToItems(m_column);
-        m_column->setCurrentIndex(storedIndex(ImportColumn, OFFERED_COLUMNS, 0));
-        form->addRow(textFile ? CBatGenerateDlg::tr("列（第几个字段）:") : CBatGenerateDlg::tr("列:"), m_column);
-        m_skip = new QSpinBox(this);
-        m_skip->setObjectName(QString::number(ControlIds::IDC_IMPORT_SKIP));
-        m_skip->setRange(0, 1000000);
-        m_skip->setValue(std::max(0, GetPrivateProfileInt(Tessara, ImportSkipRows, 0)));
-        form->addRow(CBatGenerateDlg::tr("跳过表头行数:"), m_skip);
-        m_numbers = new QComboBox(this);
-        m_numbers->setObjectName(QString::number(ControlIds::IDC_IMPORT_NUMBERS));
-        m_numbers->addItems({CBatGenerateDlg::tr("两位小数 (12.00)"), CBatGenerateDlg::tr("按表格显示 (12)")});
-        m_numbers->setCurrentIndex(GetPrivateProfileInt(Tessara, ImportNumbers, 0) == 1 ? 1 : 0);
-        form->addRow(CBatGenerateDlg::tr("数字格式:"), m_numbers);
-        auto* buttons = new QDialogButtonBox(this);
-        buttons->addButton(CBatGenerateDlg::tr("确定"), QDialogButtonBox::AcceptRole)->setDefault(true);
-        buttons->addButton(CBatGenerateDlg::tr("取消"), QDialogButtonBox::RejectRole);
-        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-        form->addRow(buttons);
-        form->setSizeConstraint(QLayout::SetFixedSize);
-    }
-
-    // The choices as they stand, with the sheet by name (empty: Sheet1, for a .csv file).
-    ImportOptions options() const {
-        ImportOptions options;
-        const int sheet = m_sheet->currentIndex();
-        if (!m_textFile && sheet >= 0 && sheet < static_cast<int>(m_sheetNames.size()))
-            options.sheet = m_sheetNames[static_cast<std::size_t>(sheet)];
-        options.column = std::max(0, m_column->currentIndex());
-        options.skipRows = m_skip->value();
-        options.numbers = m_numbers->currentIndex() == 1 ? NumberStyle::Plain : NumberStyle::Fixed;
-        return options;
-    }
-    // Keeps the column, the rows left out and the numbers for the next import.
-    void remember() const {
-        using namespace SettingsKeys;
-        WritePrivateProfileInt(Tessara, ImportColumn, std::max(0, m_column->currentIndex()));
-        WritePrivateProfileInt(Tessara, ImportSkipRows, m_skip->value());
-        WritePrivateProfileInt(Tessara, ImportNumbers, m_numbers->currentIndex() == 1 ? 1 : 0);
-    }
-
-private:
-    const bool m_textFile;
-    const std::vector<std::string> m_sheetNames;
-    QComboBox* m_sheet = nullptr;
-    QComboBox* m_column = nullptr;
-    QSpinBox* m_skip = nullptr;
-    QComboBox* m_numbers = nullptr;
-};
-
-// The progress of work over the pages, in a progress dialog of the window that shows after half a
-// second, with a button 取消. While it lives the window's lists, fields and buttons are disabled, so
-// the pages' settings can't change under the work; the preview keeps showing its page.
-class PageProgress {
-public:
-    // pageLabel holds %1 (the page being done, from 1) and %2 (the number of pages).
-    PageProgress(QWidget& window, const QString& label, const QString& pageLabel, std::size_t pages)
-        : m_progress(label, CBatGenerateDlg::tr("取消"), 0, static_cast<int>(pages), &window), m_pageLabel(pageLabel),
-          m_pages(pages) {
-        for (QWidget* control : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (control->isEnabled() && (qobject_cast<QComboBox*>(control) || qobject_cast<QAbstractButton*>(control) ||
-                                         qobject_cast<QAbstractSpinBox*>(control))) {
-                control->setEnabled(false);
-                m_disabled.append(control);
-            }
-        }
-        m_progress.setWindowModality(Qt::WindowModal);
-        m_progress.setMinimumDuration(500);
-    }
-    ~PageProgress() {
-        m_progress.reset();
-        for (QWidget* control : m_disabled)
-            control->setEnabled(true);
-    }
-    PageProgress(const PageProgress&) = delete;
-    PageProgress& operator=(const PageProgress&) = delete;
-
-    // Lets the window live; false once Cancel is pressed.
-    bool keepGoing() {
-        // Until the progress dialog shows (and blocks the window), no input reaches the window.
-        QCoreApplication::processEvents(m_progress.isVisible() ? QEventLoop::AllEvents
-                                                               : QEventLoop::ExcludeUserInputEvents);
-        return !m_progress.wasCanceled();
-    }
-    // Page `index` (0-based) is done.
-    void pageDone(std::size_t index) {
-        m_progress.setValue(static_cast<int>(index + 1));
-        if (index + 1 < m_pages)
-            m_progress.setLabelText(m_pageLabel.arg(index + 2).arg(m_pages));
-    }
-
-private:
-    QProgressDialog m_progress;
-    const QString m_pageLabel;
-    const std::size_t m_pages;
-    QList<QWidget*> m_disabled;
-};
-
-// Keeps the window alive while the batch writer works, shows the progress and gathers the
-// files that could not be written.
-class PageFileSaver : public BatchObserver {
-public:
-    explicit PageFileSaver(PageProgress& progress) : m_progress(progress) {}
-
-    const QStringList& failures() const { return m_failures; }
-
-    bool keepGoing() override { return m_progress.keepGoing(); }
-    // A page counts once made: the writer renames the pages onto their names in groups.
-    void made(std::size_t index, const std::string&, const MadeFile&) override { m_progress.pageDone(index); }
-    void failed(std::size_t index, const std::string& path, int error, const MadeFile& file) override {
-        QString reason = writeFailureText(error);
-        if (file.error == NO_MEMORY)
-            reason = CBatGenerateDlg::tr("内存不足");
-        else if (!file.error.empty())
-            reason = QString::fromStdString(file.error); // the window's own words
-        m_failures.append(QFile::decodeName(QByteArray::fromStdString(path)) + CBatGenerateDlg::tr("：") + reason);
-        m_progress.pageDone(index);
-    }
-
-private:
-    PageProgress& m_progress;
-    QStringList m_failures;
-};
-
-// The same for the pages of one PDF, whose symbols are checked as each page is made.
-class PdfPageProgress : public PdfPageObserver {
-public:
-    PdfPageProgress(PageProgress& progress, PageChecker& checker, double paperWidthMm, double paperHeightMm)
-        : m_progress(progress), m_checker(checker), m_paperWidthMm(paperWidthMm), m_paperHeightMm(paperHeightMm) {}
-    bool keepGoing() override { return m_progress.keepGoing(); }
-    void pageMade(std::size_t index) override {
-        m_checker.checkVectorPage(index, m_paperWidthMm, m_paperHeightMm, DEFAULT_CHECK_DPI);
-    }
-    void pageDrawn(std::size_t index, const std::vector<std::size_t>&) override { m_progress.pageDone(index); }
-
-private:
-    PageProgress& m_progress;
-    PageChecker& m_checker;
-    const double m_paperWidthMm;
-    const double m_paperHeightMm;
-};
 
 // Why the PDF at path can't be written before it is tried: an errno or NOT_A_REGULAR_FILE for a
 // folder, device or pipe of that name, which would never be replaced; else 0.
@@ -704,9 +526,10 @@ PageStyle CBatGenerateDlg::CurrentStyle() const {
     style.fill.startAt = std::max(1, m_spinStartAt->value());
     style.gridLines = m_gridLines;
     style.labelOutlines = m_labelOutlines;
-    if (m_comboCaption->currentIndex() == TEXT_CAPTION)
+    const CaptionSource captions = Captions();
+    if (captions == CaptionSource::Texts)
         style.captions = &m_itemTexts;
-    else if (WantedCaptionColumn() >= 0 && m_importOptions.captionColumn == WantedCaptionColumn())
+    else if (captions == CaptionSource::Column)
         style.captions = &m_captions;
     if (style.captions != nullptr)
         style.paperWidthMm = PaperWidthMm();
@@ -718,13 +541,29 @@ PageStyle CBatGenerateDlg::CurrentStyle() const {
     return style;
 }
 
-PageStyle CBatGenerateDlg::CopiedStyle(std::vector<std::string>& captions) const {
-    PageStyle style = CurrentStyle();
-    if (style.captions != nullptr) {
-        captions = *style.captions;
-        style.captions = &captions;
+CaptionSource CBatGenerateDlg::Captions() const {
+    if (m_comboCaption->currentIndex() == TEXT_CAPTION)
+        return CaptionSource::Texts;
+    if (WantedCaptionColumn() >= 0 && m_importOptions.captionColumn == WantedCaptionColumn())
+        return CaptionSource::Column;
+    return CaptionSource::None;
+}
+
+BatchRequest CBatGenerateDlg::PageRequest(PageFormat format) const {
+    BatchRequest request;
+    request.style = CurrentStyle();
+    request.style.captions = nullptr; // the job's copy of the texts or captions
+    request.captions = Captions();
+    request.paperWidthMm = PaperWidthMm();
+    request.paperHeightMm = PaperHeightMm();
+    request.format = format;
+    request.check = true;
+    if (format != PageFormat::Pdf) {
+        request.dpi = PageDpi();
+        if (request.dpi == PREVIEW_SIZE)
+            request.frame = FrameSize{m_pagePreview->width(), m_pagePreview->height()};
     }
-    return style;
+    return request;
 }
 
 int CBatGenerateDlg::LogoPercent(const SymbolStyle& symbol) const {
@@ -1070,11 +909,9 @@ void CBatGenerateDlg::OnCbnSelchangePerCode() {
 
 void CBatGenerateDlg::OnBnClickedSave() {
     // The page size: the paper's at the chosen resolution, or that of the preview's page.
-    const PageLayout::BatchChoices choices = Choices();
-    const int dpi = PageDpi();
-    const double paperWidthMm = PaperWidthMm();
-    const double paperHeightMm = PaperHeightMm();
-    if (dpi == PREVIEW_SIZE && CurrentSheet() != nullptr) {
+    BatchRequest request = PageRequest(PageFormat::Bmp);
+    PagePlan plan = planPages(request);
+    if (plan.problem == PagePlanProblem::SheetNeedsTrueSize) {
         // The preview's size has no true size, so the symbols would miss the labels.
         dialogs().message(this,
                           tr("标签纸需要按实际尺寸输出，无法按“预览大小”保存 BMP 页面。\n"
@@ -1082,26 +919,18 @@ void CBatGenerateDlg::OnBnClickedSave() {
                           QString(), DialogSeam::Icon::Warning);
         return;
     }
-    PageLayout::PixelRect page;
-    int pixelsPerMetre = 0;
-    if (dpi != PREVIEW_SIZE) {
-        const long long width = PageLayout::pixelsAtDpi(paperWidthMm, dpi);
-        const long long height = PageLayout::pixelsAtDpi(paperHeightMm, dpi);
-        if (width > PageLayout::MAX_PAGE_SIDE || height > PageLayout::MAX_PAGE_SIDE) {
-            dialogs().message(this,
-                              tr("%1 × %2 mm 的纸张在 %3 dpi 下为 %4 × %5 像素，超过了每边最多 %6 "
-                                 "像素的限制。请选择较低的分辨率。")
-                                  .arg(millimetres(paperWidthMm))
-                                  .arg(millimetres(paperHeightMm))
-                                  .arg(dpi)
-                                  .arg(width)
-                                  .arg(height)
-                                  .arg(PageLayout::MAX_PAGE_SIDE),
-                              QString(), DialogSeam::Icon::Warning);
-            return;
-        }
-        page = {0, 0, static_cast<int>(std::max(1LL, width)), static_cast<int>(std::max(1LL, height))};
-        pixelsPerMetre = PageLayout::pixelsPerMetre(dpi);
+    if (plan.problem == PagePlanProblem::TooLarge) {
+        dialogs().message(this,
+                          tr("%1 × %2 mm 的纸张在 %3 dpi 下为 %4 × %5 像素，超过了每边最多 %6 "
+                             "像素的限制。请选择较低的分辨率。")
+                              .arg(millimetres(request.paperWidthMm))
+                              .arg(millimetres(request.paperHeightMm))
+                              .arg(request.dpi)
+                              .arg(plan.width)
+                              .arg(plan.height)
+                              .arg(PageLayout::MAX_PAGE_SIDE),
+                          QString(), DialogSeam::Icon::Warning);
+        return;
     }
 
     const QString folder =
@@ -1109,68 +938,36 @@ void CBatGenerateDlg::OnBnClickedSave() {
     if (folder.isEmpty())
         return;
     rememberFolder(SettingsKeys::LastPagesFolder, folder);
-    const int bitCount = bmpBitCountForDepth(DisplayDepth::current());
-    if (bitCount == 0) {
+    request.depth = bmpBitCountForDepth(DisplayDepth::current());
+    if (request.depth == 0) {
         dialogs().message(this, QStringLiteral("unKnown"), QString(), DialogSeam::Icon::Warning);
         return;
     }
-
-    if (dpi == PREVIEW_SIZE) {
-        // Worked out afresh so that a choice made just before pressing the button counts even if the
-        // preview has not been painted since.
-        m_pageRect = PageLayout::previewPageRect(m_pagePreview->width(), m_pagePreview->height(), choices.paperWidthMm,
-                                                 choices.paperHeightMm);
-        page = PageLayout::savedPageRect(m_pageRect);
-    }
+    // Worked out afresh so that a choice made just before pressing the button counts even if the
+    // preview has not been painted since.
+    plan = planPages(request);
+    if (request.dpi == PREVIEW_SIZE)
+        m_pageRect = plan.previewPage;
+    request.output = QFile::encodeName(folder + QStringLiteral("/")).toStdString();
     // The save works on its own copy of the texts and of the page's settings.
     const std::vector<std::string> texts = m_itemTexts;
-    std::vector<std::string> captions;
-    const PageStyle style = CopiedStyle(captions);
-    const std::size_t pages = pageCountOf(texts.size(), style);
+    const std::vector<std::string> captions = m_captions;
+    const std::size_t pages = pageCountOf(texts.size(), request.style);
     if (!OfferToRemoveOldPages(folder, pages))
         return;
-    // Every symbol is checked on the page's pixels as the page is made; a pixel's printed size is the
-    // resolution's, or the paper's width over the page's.
-    PageChecker checker(texts, style);
-    const double mmPerPixel = dpi != PREVIEW_SIZE ? 25.4 / dpi : paperWidthMm / std::max(1, page.width());
 
-    BatchOutcome outcome;
-    QStringList failures;
-    {
-        PageProgress progress(*this, tr("正在保存……"), tr("正在保存第 %1 页，共 %2 页"), pages);
-        PageFileSaver saver(progress);
-        BatchJob job;
-        job.fileCount = pages;
-        job.fileName = [&](std::size_t index) {
-            return QFile::encodeName(folder + QStringLiteral("/") + QString::number(index + 1) + QStringLiteral(".bmp"))
-                .toStdString();
-        };
-        job.makeFile = [&](std::size_t index) {
-            MadeFile file;
-            QByteArray bytes;
-            {
-                // The page's pixels go before its file is copied: a page at 600 dpi is large.
-                const QImage image =
-                    checker.renderCheckedPage(page.width(), page.height(), index, mmPerPixel, &file.itemNotes);
-                if (!image.isNull())
-                    bytes = bmpFileBytes(image, bitCount, pixelsPerMetre);
-            }
-            if (bytes.isEmpty())
-                file.error = NO_MEMORY;
-            else
-                file.bytes.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-            return file;
-        };
-        // The page while it is drawn and its file: the writer holds no more pages at once than
-        // fit in its budget, one at a time for the largest.
-        job.bytesPerFile = 4ull * static_cast<std::uint64_t>(page.width()) * static_cast<std::uint64_t>(page.height()) +
-                           static_cast<std::uint64_t>(bmpFileSize(page.width(), page.height(), bitCount));
-        outcome = writeBatch(job, saver);
-        failures = saver.failures();
-    }
+    // Every symbol is checked on the page's pixels as the page is made.
+    std::optional<PageProgress> progress(std::in_place, *this, tr("正在保存……"), tr("正在保存第 %1 页，共 %2 页"),
+                                         pages);
+    PageFileSaver saver(*progress, failureWords);
+    PageJob job(request, plan, saver);
+    job.setTexts(texts, captions);
+    const BatchOutcome outcome = job.finish(job.writePages());
+    progress.reset();
     Repaint();
 
-    WrittenMessage(outcome, failures, tr("已保存 %1 页，共 %2 页。").arg(outcome.written).arg(pages), folder, &checker);
+    WrittenMessage(outcome, saver.failures(), tr("已保存 %1 页，共 %2 页。").arg(outcome.written).arg(pages), folder,
+                   job.checker());
 }
 
 void CBatGenerateDlg::OnBnClickedSavePerCode() {
@@ -1215,7 +1012,7 @@ void CBatGenerateDlg::OnBnClickedSavePerCode() {
     QStringList failures;
     {
         PageProgress progress(*this, tr("正在保存……"), tr("正在保存第 %1 个，共 %2 个"), items.size());
-        PageFileSaver saver(progress);
+        PageFileSaver saver(progress, failureWords);
         BatchJob job;
         job.fileCount = items.size();
         job.fileName = [&](std::size_t index) {
@@ -1265,7 +1062,7 @@ void CBatGenerateDlg::OnBnClickedSavePerCode() {
         // A PNG at the printed size and resolution, twice over while it is made and written.
         const auto side = static_cast<std::uint64_t>(printed.sizeMm / 25.4 * dpi) + 64;
         job.bytesPerFile = 8 * side * side;
-        outcome = writeBatch(job, saver);
+        outcome = writeJobFiles(job, saver);
         failures = saver.failures();
     }
     Repaint();
@@ -1346,23 +1143,27 @@ void CBatGenerateDlg::OnBnClickedSavePdf() {
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         path += QStringLiteral(".pdf");
 
-    const double paperWidthMm = PaperWidthMm();
-    const double paperHeightMm = PaperHeightMm();
+    BatchRequest request = PageRequest(PageFormat::Pdf);
+    request.output = QFile::encodeName(path).toStdString();
+    const PagePlan plan = planPages(request);
     const std::vector<std::string> texts = m_itemTexts;
-    std::vector<std::string> captions;
-    const PageStyle style = CopiedStyle(captions);
-    const std::size_t pages = pageCountOf(texts.size(), style);
+    const std::vector<std::string> captions = m_captions;
+    const std::size_t pages = pageCountOf(texts.size(), request.style);
     // Every symbol is checked as the PDF draws it, rendered at the resolution a printer gives it.
-    PageChecker checker(texts, style);
+    std::optional<PageProgress> progress;
+    std::optional<PageFileSaver> saver;
+    std::optional<PageJob> job;
     PdfOutcome outcome;
     if (const int problem = pdfTargetProblem(path); problem != 0) {
         outcome.end = PdfOutcome::End::Failed;
         outcome.error = problem;
     } else {
-        PageProgress progress(*this, tr("正在保存……"), tr("正在保存第 %1 页，共 %2 页"), pages);
-        PdfPageProgress observer(progress, checker, paperWidthMm, paperHeightMm);
-        outcome =
-            writePagesPdf(QFile::encodeName(path).toStdString(), texts, style, paperWidthMm, paperHeightMm, observer);
+        progress.emplace(*this, tr("正在保存……"), tr("正在保存第 %1 页，共 %2 页"), pages);
+        saver.emplace(*progress, failureWords);
+        job.emplace(request, plan, *saver);
+        job->setTexts(texts, captions);
+        outcome = job->writePdf();
+        progress.reset();
     }
     Repaint();
 
@@ -1370,7 +1171,7 @@ void CBatGenerateDlg::OnBnClickedSavePdf() {
     case PdfOutcome::End::Done:
         savedMessage(tr(SAVED_MESSAGE) + QStringLiteral("\n") +
                          tr(SAVED_PDF_MESSAGE).arg(pages).arg(QDir::toNativeSeparators(path)),
-                     checker);
+                     *job->checker());
         break;
     case PdfOutcome::End::Cancelled:
         dialogs().message(this, tr("保存已取消：未写入 PDF 文件。"), QString(), DialogSeam::Icon::Information);

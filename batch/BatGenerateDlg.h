@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BatchRequest.h"
 #include "ImportOptions.h"
 #include "PageLayout.h"
 #include "PageRenderer.h"
@@ -114,8 +115,10 @@ private:
     // Grid or label sheet and symbol style from the window's controls as they stand; no printer
     // offset.
     PageStyle CurrentStyle() const;
-    // CurrentStyle with its captions copied into captions, for work that must not see later changes.
-    PageStyle CopiedStyle(std::vector<std::string>& captions) const;
+    // Where the captions come from: none, the texts, or the column imported with them.
+    CaptionSource Captions() const;
+    // The batch of pages in format that the controls make (the symbols checked), without its output.
+    BatchRequest PageRequest(PageFormat format) const;
     // The logo's share of every symbol's side: as the main window shows it over the first text's
     // symbol. 0 without the logo.
     int LogoPercent(const SymbolStyle& symbol) const;

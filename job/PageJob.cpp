@@ -208,3 +208,23 @@ bool PageJob::pngFileBytes(const QImage& page, std::string& bytes) const {
     bytes.assign(png.constData(), static_cast<std::size_t>(png.size()));
     return true;
 }
+
+BatchOutcome writeJobFiles(const BatchJob& job, JobObserver& observer) {
+    class FileObserver : public BatchObserver {
+    public:
+        explicit FileObserver(JobObserver& observer) : m_observer(observer) {}
+        bool keepGoing() override { return m_observer.keepGoing(); }
+        void made(std::size_t index, const std::string&, const MadeFile&) override { m_observer.pageMade(index, {}); }
+        void written(std::size_t index, const std::string& path, const MadeFile&) override {
+            m_observer.pageWritten(index, path);
+        }
+        void failed(std::size_t index, const std::string& path, int error, const MadeFile& file) override {
+            m_observer.pageFailed(index, path, error, file);
+        }
+
+    private:
+        JobObserver& m_observer;
+    };
+    FileObserver files(observer);
+    return writeBatch(job, files);
+}

@@ -116,3 +116,7 @@ private:
     std::size_t m_written = 0;
     std::size_t m_failed = 0;
 };
+
+// Files of a batch of one's own (one file per code) through the batch writer, told to observer as
+// pages are: file `index` made, written or failed. The outcome as writeBatch gives it.
+BatchOutcome writeJobFiles(const BatchJob& job, JobObserver& observer);
