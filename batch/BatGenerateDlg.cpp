@@ -35,6 +35,7 @@
 
 #include <sys/stat.h>
 
+#include "BatGenerateParts.h"
 #include "BatchWriter.h"
 #include "BmpFile.h"
 #include "CheckTexts.h"
@@ -64,21 +65,6 @@ using namespace ControlIds;
 
 namespace {
 
-// Size of the window in dialog units: the specified controls and the preview in the first 499
-// units, the column of the symbols' settings, the label sheet, the import and the page beside them.
-constexpr int DIALOG_WIDTH = 640;
-constexpr int DIALOG_HEIGHT = 308;
-
-const char* const HELP_TEXT = QT_TRANSLATE_NOOP(
-    "CBatGenerateDlg", "1.导入功能能只能导入EXCEL一列数据,\r\n\r\n"
-                       "2.通过调整行列数边距  来让二维码满足打印  要求\r\n\r\n"
-                       "3.保存的时候选择一个  文件夹，会自动将  EXCEL中第一列的所有  数据全部生成二维码\r\n\r\n"
-                       "4.生成的多个BMP文件  大小是按照纸张的高度  和宽度进行配置的\r\n\r\n"
-                       "5.将生成的BMP根据需要  铺在WORD中进行放大或  缩小打印");
-const char* const WORKBOOK_FILTER =
-    QT_TRANSLATE_NOOP("CBatGenerateDlg", "(*.xlsx;*.xls) (*.xlsx *.xls);;CSV (*.csv);;所有文件 (*)");
-// LibreOffice's workbooks, offered after the CSV entry of the filter above.
-const char* const OPEN_DOCUMENT_FILTER = "OpenDocument (*.ods *.fods)";
 const char* const FOLDER_TITLE = QT_TRANSLATE_NOOP("CBatGenerateDlg", "请选择需要保存的目录：");
 const char* const SAVED_MESSAGE = QT_TRANSLATE_NOOP("CBatGenerateDlg", "保存成功");
 // The second line after 保存成功 of a PDF: its pages and where it is.
@@ -86,20 +72,10 @@ const char* const SAVED_PDF_MESSAGE = QT_TRANSLATE_NOOP("CBatGenerateDlg", "已�
 const char* const PDF_FILTER = QT_TRANSLATE_NOOP("CBatGenerateDlg", "PDF 文档(*.pdf)");
 // Why a page or a per-code file could not be made, as MadeFile::error says it.
 const char* const NO_MEMORY = "not enough memory for the page";
-// The items of the caption list, by the index kept in [Tessara].
-enum CaptionChoice { NO_CAPTION = 0, TEXT_CAPTION = 1, COLUMN_CAPTION = 2 };
-// The formats of one file per code, by the index kept in [Tessara].
-enum PerCodeFormat { PER_CODE_PNG = 0, PER_CODE_SVG = 1, PER_CODE_PDF = 2, PER_CODE_BMP = 3 };
 const char* const PER_CODE_EXTENSIONS[] = {".png", ".svg", ".pdf", ".bmp"};
 // A failure message lists at most this many file names, then how many more failed.
 constexpr qsizetype LISTED_FAILURES = 10;
 
-// The items of the list "分辨率": the preview's size, then the paper's true size at these
-// resolutions (dots per inch).
-constexpr int PREVIEW_SIZE = 0;
-constexpr int PAGE_DPIS[] = {PREVIEW_SIZE, 150, 200, 300, 600};
-// A printer's paper differing from the chosen paper by more than this, in millimetres, is told.
-constexpr double PAPER_TOLERANCE_MM = 1.0;
 using PageLayout::MAX_OFFSET_MM;
 
 // The items of the main window's level list.
@@ -107,27 +83,12 @@ const char* const LEVEL_ITEMS[] = {
     QT_TRANSLATE_NOOP("CBatGenerateDlg", "L(%7)"), QT_TRANSLATE_NOOP("CBatGenerateDlg", "M(%15)"),
     QT_TRANSLATE_NOOP("CBatGenerateDlg", "Q(%25)"), QT_TRANSLATE_NOOP("CBatGenerateDlg", "H(%30)")};
 
-// A length in millimetres kept in [Tessara]: a plain decimal number within +-MAX_OFFSET_MM, else 0.
-double storedOffset(const char* key) {
-    const std::string text = GetPrivateProfileString(SettingsKeys::Tessara, key, "");
-    double value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
-    if (error != std::errc() || stop != end || !std::isfinite(value) || std::abs(value) > MAX_OFFSET_MM)
-        return 0;
-    return value;
-}
-
 // The items as the window's language gives them.
 template <std::size_t N> QStringList translated(const char* const (&items)[N]) {
     QStringList texts;
     for (const char* item : items)
         texts.append(CBatGenerateDlg::tr(item));
     return texts;
-}
-
-QString millimetres(double mm) {
-    return QString::fromStdString(PageLayout::millimetresText(mm));
 }
 
 // The numbered page files in folder, as the save names them: regular files 1.bmp, 2.bmp ... with
@@ -147,30 +108,6 @@ std::map<QString, unsigned long long> numberedPageFiles(const QString& folder) {
         files.emplace(name, ok ? number : ULLONG_MAX);
     }
     return files;
-}
-
-QStringList pageDpiItems() {
-    QStringList items;
-    for (const int dpi : PAGE_DPIS)
-        items.append(dpi == PREVIEW_SIZE ? CBatGenerateDlg::tr("预览大小") : QStringLiteral("%1 dpi").arg(dpi));
-    return items;
-}
-
-// Where the font is wider than the layout expects, list grows to show its longest item, by the same
-// amount on either side, up to limit pixels.
-void growToItems(QComboBox* list, int limit) {
-    int widest = 0;
-    for (int i = 0; i < list->count(); ++i)
-        widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->itemText(i)));
-    QStyleOptionComboBox option;
-    option.initFrom(list);
-    option.editable = true;
-    const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
-    const int needed = list->width() - field.width() + widest + 6; // the edit's own margins
-    if (needed > list->width()) {
-        const int width = std::min(needed, limit);
-        list->setGeometry(list->x() - (width - list->width()) / 2, list->y(), width, list->height());
-    }
 }
 
 // Why a file could not be written (error an errno or NOT_A_REGULAR_FILE), in the window's words.
@@ -195,15 +132,6 @@ QString writeFailureText(int error) {
     }
 }
 
-// Why a page or a per-code file could not be made or written, in the window's words.
-QString failureWords(int error, const MadeFile& file) {
-    if (file.error == NO_MEMORY)
-        return CBatGenerateDlg::tr("内存不足");
-    if (!file.error.empty())
-        return QString::fromStdString(file.error); // the window's own words
-    return writeFailureText(error);
-}
-
 // Why the PDF at path can't be written before it is tried: an errno or NOT_A_REGULAR_FILE for a
 // folder, device or pipe of that name, which would never be replaced; else 0.
 int pdfTargetProblem(const QString& path) {
@@ -211,6 +139,25 @@ int pdfTargetProblem(const QString& path) {
     if (::stat(QFile::encodeName(path).constData(), &existing) != 0 || S_ISREG(existing.st_mode))
         return 0;
     return S_ISDIR(existing.st_mode) ? EISDIR : NOT_A_REGULAR_FILE;
+}
+
+} // namespace
+
+QStringList levelItems() {
+    return translated(LEVEL_ITEMS);
+}
+
+QString millimetres(double mm) {
+    return QString::fromStdString(PageLayout::millimetresText(mm));
+}
+
+// Why a page or a per-code file could not be made or written, in the window's words.
+QString failureWords(int error, const MadeFile& file) {
+    if (file.error == NO_MEMORY)
+        return CBatGenerateDlg::tr("内存不足");
+    if (!file.error.empty())
+        return QString::fromStdString(file.error); // the window's own words
+    return writeFailureText(error);
 }
 
 // The check of the saved symbols, for the message after 保存成功: "已检查 N 个二维码，全部可扫描", or
@@ -252,8 +199,6 @@ QString failureMessage(const QStringList& failed) {
     return text;
 }
 
-} // namespace
-
 CPagePreview::CPagePreview(CBatGenerateDlg& owner, QWidget* parent) : QWidget(parent), m_owner(owner) {}
 
 void CPagePreview::paintEvent(QPaintEvent*) {
@@ -276,228 +221,6 @@ void CBatGenerateDlg::install() {
         dialog.setWindowModality(Qt::ApplicationModal);
         dialog.exec();
     });
-}
-
-void CBatGenerateDlg::OnInitDialog() {
-    setWindowTitle(tr("批量生成"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    setModal(true);
-    setFont(dialogFont());
-    DialogBuilder builder(this);
-
-    QPushButton* save = builder.button(IDOK, tr("保存"), 7, 115, 50, 14);
-    save->setDefault(true);
-    QPushButton* cancel = builder.button(IDCANCEL, tr("取消"), 7, 134, 50, 14);
-    QPushButton* importButton = builder.button(IDC_IMPORT, tr("导入"), 7, 10, 55, 14);
-    builder.groupBox(tr("左边距"), 7, 241, 53, 27)->hide();
-    m_comboLeftMargin = builder.comboBox(IDC_LEFT_MARGIN, 13, 251, 42, 91);
-    m_comboLeftMargin->hide();
-    builder.groupBox(tr("上边距"), 7, 267, 53, 27)->hide();
-    m_comboTopMargin = builder.comboBox(IDC_TOP_MARGIN, 13, 278, 42, 88);
-    m_comboTopMargin->hide();
-    builder.groupBox(tr("行数"), 8, 25, 53, 27);
-    m_comboRows = builder.comboBox(IDC_ROWS, 13, 36, 42, 103);
-    builder.groupBox(tr("列数"), 8, 52, 53, 27);
-    m_comboCols = builder.comboBox(IDC_COLS, 13, 63, 42, 99);
-    m_pagePreview = new CPagePreview(*this, this);
-    builder.place(m_pagePreview, IDC_PAGE_PREVIEW, 159, 7, 333, 294);
-    builder.groupBox(tr("纸张尺寸设置"), 68, 7, 88, 44);
-    builder.label(tr("宽度(mm):"), 71, 20, 36, 8);
-    builder.label(tr("高度(mm):"), 72, 34, 36, 8);
-    builder.groupBox(tr("边距"), 7, 79, 53, 27);
-    m_comboMargin = builder.comboBox(IDC_MARGIN, 13, 89, 42, 73);
-    m_comboMargin->addItems(numberItems(PageLayout::MIN_MARGIN, PageLayout::MAX_MARGIN));
-    m_comboPaperWidth = builder.comboBox(IDC_PAPER_WIDTH, 112, 18, 37, 117);
-    m_comboPaperHeight = builder.comboBox(IDC_PAPER_HEIGHT, 112, 32, 37, 125);
-    m_editHelp = new QPlainTextEdit(this);
-    m_editHelp->setReadOnly(true);
-    m_editHelp->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_editHelp->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_editHelp->setTabChangesFocus(true);
-    builder.place(m_editHelp, IDC_HELP_TEXT, 63, 59, 92, 195);
-    m_buttonSavePdf = builder.button(IDC_SAVE_PDF, tr("保存PDF"), 7, 153, 50, 14);
-    m_buttonPrint = builder.button(IDC_PRINT_PAGES, tr("打印"), 7, 172, 50, 14);
-    builder.groupBox(tr("分辨率"), 7, 191, 53, 27);
-    m_comboPageDpi = builder.comboBox(IDC_PAGE_DPI, 13, 201, 42, 73, pageDpiItems());
-    growToItems(m_comboPageDpi, dialogUnitsToPixels(builder.units(), 0, 0, 47, 0).width()); // the group is 53 wide
-
-    // The column beside the preview: the symbols' settings, the label sheet, the import, the page.
-    builder.groupBox(tr("版本号"), 460, 7, 50, 27);
-    m_comboVersion = builder.comboBox(IDC_BATCH_VERSION, 465, 17, 40, 80, QStringList{tr("自动")} + numberItems(1, 40));
-    builder.groupBox(tr("纠错等级"), 516, 7, 50, 27);
-    m_comboLevel = builder.comboBox(IDC_BATCH_LEVEL, 521, 17, 40, 67, translated(LEVEL_ITEMS));
-    growToItems(m_comboLevel, dialogUnitsToPixels(builder.units(), 0, 0, 46, 0).width());
-    m_buttonForeColor = builder.button(IDC_BATCH_FORECOLOR, tr("前景色"), 573, 16, 60, 14);
-    builder.groupBox(tr("标签纸"), 460, 38, 173, 148);
-    QStringList sheets{tr("无")};
-    for (const PageLayout::LabelSheet& sheet : PageLayout::labelSheetPresets())
-        sheets.append(QString::fromStdString(sheet.name));
-    m_comboLabelSheet = builder.comboBox(IDC_LABEL_SHEET, 466, 49, 161, 120, sheets);
-    m_labelSheetInfo = new QLabel(this);
-    m_labelSheetInfo->setWordWrap(true);
-    m_labelSheetInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    builder.place(m_labelSheetInfo, IDC_LABEL_SHEET_INFO, 466, 64, 161, 26);
-    builder.label(tr("填充顺序:"), 466, 96, 44, 8);
-    m_comboFillOrder = builder.comboBox(IDC_FILL_ORDER, 512, 94, 50, 40, {tr("按列"), tr("按行")});
-    builder.label(tr("从第"), 466, 112, 16, 8);
-    m_spinStartAt = new QSpinBox(this);
-    builder.place(m_spinStartAt, IDC_START_AT, 484, 110, 40, 12);
-    builder.label(tr("个标签开始"), 528, 112, 50, 8);
-    builder.label(tr("打印偏移 X/Y (mm):"), 466, 128, 72, 8);
-    m_spinOffsetX = new QDoubleSpinBox(this);
-    builder.place(m_spinOffsetX, IDC_OFFSET_X, 540, 126, 42, 12);
-    m_spinOffsetY = new QDoubleSpinBox(this);
-    builder.place(m_spinOffsetY, IDC_OFFSET_Y, 585, 126, 42, 12);
-    for (QDoubleSpinBox* offset : {m_spinOffsetX, m_spinOffsetY}) {
-        offset->setRange(-MAX_OFFSET_MM, MAX_OFFSET_MM);
-        offset->setDecimals(2);
-        offset->setSingleStep(0.1);
-    }
-    m_checkGridLines = new QCheckBox(tr("网格线"), this);
-    builder.place(m_checkGridLines, IDC_GRID_LINES, 466, 146, 60, 10);
-    m_buttonPrintTestPage = builder.button(IDC_PRINT_TEST_PAGE, tr("打印测试页"), 466, 164, 60, 14);
-    m_labelImportSummary = new QLabel(this);
-    m_labelImportSummary->setWordWrap(true);
-    m_labelImportSummary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    builder.place(m_labelImportSummary, IDC_IMPORT_SUMMARY, 460, 194, 173, 34);
-    builder.label(tr("标题:"), 460, 233, 22, 8);
-    m_comboCaption = builder.comboBox(IDC_CAPTION, 484, 231, 72, 50, {tr("无"), tr("二维码内容"), tr("其他列")});
-    m_comboCaptionColumn = builder.comboBox(IDC_CAPTION_COLUMN, 560, 231, 36, 100, columnItems());
-    m_checkLogo = new QCheckBox(tr("在二维码上加商标"), this);
-    builder.place(m_checkLogo, IDC_BATCH_LOGO, 460, 248, 173, 10);
-    m_buttonSavePerCode = builder.button(IDC_SAVE_PER_CODE, tr("逐个保存..."), 460, 264, 55, 14);
-    m_comboPerCodeFormat =
-        builder.comboBox(IDC_PER_CODE_FORMAT, 519, 265, 40, 60,
-                         {QStringLiteral("PNG"), QStringLiteral("SVG"), QStringLiteral("PDF"), QStringLiteral("BMP")});
-    m_comboPerCodeNaming = builder.comboBox(IDC_PER_CODE_NAMING, 563, 265, 70, 40, {tr("按行号 (0001)"), tr("按内容")});
-    m_buttonPrevPage = builder.button(IDC_PREV_PAGE, tr("上一页"), 460, 287, 45, 14);
-    m_labelPageNumber = new QLabel(this);
-    m_labelPageNumber->setAlignment(Qt::AlignCenter);
-    builder.place(m_labelPageNumber, IDC_PAGE_NUMBER, 507, 290, 79, 8);
-    m_buttonNextPage = builder.button(IDC_NEXT_PAGE, tr("下一页"), 588, 287, 45, 14);
-    builder.lowerFrames();
-
-    // Tab order follows the order of the controls above.
-    const QList<QWidget*> tabOrder{save,
-                                   cancel,
-                                   importButton,
-                                   m_comboLeftMargin,
-                                   m_comboTopMargin,
-                                   m_comboRows,
-                                   m_comboCols,
-                                   m_comboMargin,
-                                   m_comboPaperWidth,
-                                   m_comboPaperHeight,
-                                   m_editHelp,
-                                   m_buttonSavePdf,
-                                   m_buttonPrint,
-                                   m_comboPageDpi,
-                                   m_comboVersion,
-                                   m_comboLevel,
-                                   m_buttonForeColor,
-                                   m_comboLabelSheet,
-                                   m_comboFillOrder,
-                                   m_spinStartAt,
-                                   m_spinOffsetX,
-                                   m_spinOffsetY,
-                                   m_checkGridLines,
-                                   m_buttonPrintTestPage,
-                                   m_comboCaption,
-                                   m_comboCaptionColumn,
-                                   m_checkLogo,
-                                   m_buttonSavePerCode,
-                                   m_comboPerCodeFormat,
-                                   m_comboPerCodeNaming,
-                                   m_buttonPrevPage,
-                                   m_buttonNextPage};
-    for (qsizetype i = 1; i < tabOrder.size(); ++i)
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
-
-    setFixedSize(dialogUnitsToPixels(builder.units(), 0, 0, DIALOG_WIDTH, DIALOG_HEIGHT).size());
-
-    // The frame is made square, keeping its top-left corner, so that the page drawn in it has the
-    // paper's proportions.
-    const QRect frame = m_pagePreview->geometry();
-    const int side = std::min(frame.width(), frame.height());
-    m_pagePreview->setGeometry(frame.x(), frame.y(), side, side);
-
-    // The lists, filled and selected from the settings file.
-    using namespace SettingsKeys;
-    const QStringList counts = numberItems(PageLayout::MIN_ROWS, PageLayout::MAX_ROWS);
-    for (QComboBox* combo : {m_comboLeftMargin, m_comboTopMargin, m_comboRows, m_comboCols})
-        combo->addItems(counts);
-    m_comboLeftMargin->setCurrentIndex(0);
-    m_comboTopMargin->setCurrentIndex(0);
-    selectStored(m_comboRows, GetPrivateProfileInt(BatInfo, Row, 0));
-    selectStored(m_comboCols, GetPrivateProfileInt(BatInfo, Col, 0));
-    selectStored(m_comboMargin, GetPrivateProfileInt(BatInfo, Dis, 0));
-    const QStringList paperSizes = numberItems(PageLayout::MIN_PAPER_MM, PageLayout::MAX_PAPER_MM);
-    m_comboPaperWidth->addItems(paperSizes);
-    m_comboPaperHeight->addItems(paperSizes);
-    selectStored(m_comboPaperWidth, GetPrivateProfileInt(BatInfo, Width, 0));
-    selectStored(m_comboPaperHeight, GetPrivateProfileInt(BatInfo, Hight, 0));
-    m_editHelp->setPlainText(tr(HELP_TEXT));
-    const int storedDpi = GetPrivateProfileInt(Tessara, SettingsKeys::PageDpi, PREVIEW_SIZE);
-    const int* const dpi = std::find(std::begin(PAGE_DPIS), std::end(PAGE_DPIS), storedDpi);
-    m_comboPageDpi->setCurrentIndex(dpi != std::end(PAGE_DPIS) ? static_cast<int>(dpi - std::begin(PAGE_DPIS)) : 0);
-    // The symbols as the main window makes them now.
-    selectStored(m_comboVersion, m_mainDlg.versionIndex());
-    selectStored(m_comboLevel, m_mainDlg.levelIndex());
-    m_foreColor = m_mainDlg.foreColor();
-    ShowForeColor();
-    const std::string sheetName = GetPrivateProfileString(Tessara, LabelSheet, "");
-    const std::span<const PageLayout::LabelSheet> presets = PageLayout::labelSheetPresets();
-    const auto preset = std::find_if(presets.begin(), presets.end(),
-                                     [&](const PageLayout::LabelSheet& sheet) { return sheet.name == sheetName; });
-    m_comboLabelSheet->setCurrentIndex(preset != presets.end() ? static_cast<int>(preset - presets.begin()) + 1 : 0);
-    m_comboFillOrder->setCurrentIndex(GetPrivateProfileInt(Tessara, FillOrder, 0) == 1 ? 1 : 0);
-    m_gridLines = GetPrivateProfileInt(Tessara, GridLines, 1) != 0;
-    m_labelOutlines = GetPrivateProfileInt(Tessara, LabelOutlines, 0) != 0;
-    m_spinOffsetX->setValue(storedOffset(OffsetX));
-    m_spinOffsetY->setValue(storedOffset(OffsetY));
-    m_comboCaption->setCurrentIndex(storedIndex(Caption, 3, NO_CAPTION));
-    m_comboCaptionColumn->setCurrentIndex(storedIndex(CaptionColumn, OFFERED_COLUMNS, 1));
-    m_checkLogo->setChecked(GetPrivateProfileInt(Tessara, BatchLogo, 0) == 1);
-    m_comboPerCodeFormat->setCurrentIndex(storedIndex(SettingsKeys::PerCodeFormat, 4, PER_CODE_PNG));
-    m_comboPerCodeNaming->setCurrentIndex(GetPrivateProfileInt(Tessara, SettingsKeys::PerCodeNaming, 0) == 1 ? 1 : 0);
-    Repaint(); // the first label's range, before it is selected
-    m_spinStartAt->setValue(GetPrivateProfileInt(Tessara, StartAt, 1));
-    Repaint();
-
-    connect(save, &QPushButton::clicked, this, &CBatGenerateDlg::OnBnClickedSave);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(importButton, &QPushButton::clicked, this, &CBatGenerateDlg::OnBnClickedImport);
-    connect(m_buttonSavePdf, &QPushButton::clicked, this, &CBatGenerateDlg::OnBnClickedSavePdf);
-    connect(m_buttonPrint, &QPushButton::clicked, this, &CBatGenerateDlg::OnBnClickedPrint);
-    connect(m_comboPageDpi, &QComboBox::currentIndexChanged, this, &CBatGenerateDlg::OnCbnSelchangePageDpi);
-    connect(m_comboPaperWidth, &QComboBox::currentIndexChanged, this, &CBatGenerateDlg::OnCbnSelchangePaperWidth);
-    connect(m_comboPaperHeight, &QComboBox::currentIndexChanged, this, &CBatGenerateDlg::OnCbnSelchangePaperHeight);
-    connect(m_comboRows, &QComboBox::currentIndexChanged, this, &CBatGenerateDlg::OnCbnSelchangeRows);
-    connect(m_comboCols, &QComboBox::currentIndexChanged, this, &CBatGenerateDlg::OnCbnSelchangeCols);
-    connect(m_comboMargin, &QComboBox::currentIndexChanged, this, &CBatGenerateDlg::OnCbnSelchangeMargin);
-    connect(m_buttonPrevPage, &QPushButton::clicked, this, &CBatGenerateDlg::OnBnClickedPrevPage);
-    connect(m_buttonNextPage, &QPushButton::clicked, this, &CBatGenerateDlg::OnBnClickedNextPage);
-    connect(new QShortcut(QKeySequence::MoveToPreviousPage, this), &QShortcut::activated, this,
-            &CBatGenerateDlg::OnBnClickedPrevPage);
-    connect(new QShortcut(QKeySequence::MoveToNextPage, this), &QShortcut::activated, this,
-            &CBatGenerateDlg::OnBnClickedNextPage);
-    connect(m_comboVersion, &QComboBox::currentIndexChanged, this, &CBatGenerateDlg::OnCbnSelchangeVersion);
-    connect(m_comboLevel, &QComboBox::currentIndexChanged, this, &CBatGenerateDlg::OnCbnSelchangeLevel);
-    connect(m_buttonForeColor, &QPushButton::clicked, this, &CBatGenerateDlg::OnBnClickedForeColor);
-    connect(m_comboLabelSheet, &QComboBox::currentIndexChanged, this, &CBatGenerateDlg::OnCbnSelchangeLabelSheet);
-    connect(m_comboFillOrder, &QComboBox::currentIndexChanged, this, &CBatGenerateDlg::OnCbnSelchangeFillOrder);
-    connect(m_spinStartAt, &QSpinBox::valueChanged, this, &CBatGenerateDlg::OnChangeStartAt);
-    connect(m_spinOffsetX, &QDoubleSpinBox::valueChanged, this, &CBatGenerateDlg::OnChangeOffset);
-    connect(m_spinOffsetY, &QDoubleSpinBox::valueChanged, this, &CBatGenerateDlg::OnChangeOffset);
-    connect(m_checkGridLines, &QCheckBox::clicked, this, &CBatGenerateDlg::OnBnClickedGridLines);
-    connect(m_buttonPrintTestPage, &QPushButton::clicked, this, &CBatGenerateDlg::OnBnClickedPrintTestPage);
-    connect(m_comboCaption, &QComboBox::currentIndexChanged, this, &CBatGenerateDlg::OnCbnSelchangeCaption);
-    connect(m_comboCaptionColumn, &QComboBox::currentIndexChanged, this, &CBatGenerateDlg::OnCbnSelchangeCaption);
-    connect(m_checkLogo, &QCheckBox::clicked, this, &CBatGenerateDlg::OnBnClickedLogo);
-    connect(m_buttonSavePerCode, &QPushButton::clicked, this, &CBatGenerateDlg::OnBnClickedSavePerCode);
-    connect(m_comboPerCodeFormat, &QComboBox::currentIndexChanged, this, &CBatGenerateDlg::OnCbnSelchangePerCode);
-    connect(m_comboPerCodeNaming, &QComboBox::currentIndexChanged, this, &CBatGenerateDlg::OnCbnSelchangePerCode);
 }
 
 PageLayout::BatchChoices CBatGenerateDlg::Choices() const {
@@ -792,90 +515,6 @@ void CBatGenerateDlg::DrawPage(QPainter& dc, const PageLayout::PixelRect& page) 
 
 void CBatGenerateDlg::DrawItemSymbol(QPainter& dc, const std::string& text, const PageLayout::PixelRect& cell) {
     drawItemSymbol(dc, text, cell, CurrentStyle().symbol);
-}
-
-void CBatGenerateDlg::OnBnClickedImport() {
-    QString filter = tr(WORKBOOK_FILTER);
-    const QString csvEntry = QStringLiteral("CSV (*.csv)");
-    filter.insert(filter.indexOf(csvEntry) + csvEntry.size(), QStringLiteral(";;") + OPEN_DOCUMENT_FILTER);
-    const QString path =
-        dialogs().openFileName(this, QString(), filter, rememberedFolder(SettingsKeys::LastImportFolder));
-    if (path.isEmpty())
-        return;
-    rememberFolderOf(SettingsKeys::LastImportFolder, path);
-    ImportOptions options;
-    if (!AskImportOptions(path, options))
-        return;
-    options.captionColumn = WantedCaptionColumn();
-    ImportFile(path, options, true);
-}
-
-namespace {
-
-// Tells that the import of a file failed; the texts of the earlier import stay.
-void tellImportFailure(QWidget* window, const ImportFailure& failure) {
-    // The values of the file that the message quotes may look like markup, which a message box
-    // would render: such a message goes as its HTML.
-    QString message = importFailureMessage(failure);
-    if (Qt::mightBeRichText(message))
-        message = Qt::convertFromPlainText(message, Qt::WhiteSpaceNormal);
-    dialogs().message(window, message, QString(), DialogSeam::Icon::Warning);
-}
-
-} // namespace
-
-bool CBatGenerateDlg::AskImportOptions(const QString& path, ImportOptions& options) {
-    const std::string file = QFile::encodeName(path).toStdString();
-    const bool textFile = detectWorkbookFormat(file) == WorkbookFormat::Csv;
-    SheetList sheets;
-    if (!textFile) {
-        sheets = workbookSheetNames(file);
-        if (!sheets.ok()) {
-            tellImportFailure(this, *sheets.failure);
-            return false;
-        }
-        // A workbook without worksheets: the import of Sheet1 says so.
-        if (sheets.names.empty())
-            return true;
-    }
-    ImportSettingsDlg settings(this, QFileInfo(path).fileName(), sheets.names, textFile);
-    if (!dialogs().runDialog(settings))
-        return false;
-    settings.remember();
-    options = settings.options();
-    return true;
-}
-
-bool CBatGenerateDlg::ImportFile(const QString& path, const ImportOptions& options, bool tellNotes) {
-    ImportResult result = importWorkbook(QFile::encodeName(path).toStdString(), options);
-    if (!result.ok()) {
-        tellImportFailure(this, *result.failure);
-        return false;
-    }
-    // What the user should know before the texts are used.
-    const QString column = QString::fromStdString(columnLetters(options.column + 1));
-    if (tellNotes && result.staleFormulaCells > 0) {
-        dialogs().message(this,
-                          tr("%1 列有 %2 个单元格含有公式（第一个是 %3），而此工作簿要求在打开时重新计算公式。"
-                             "Tessara 不计算公式，导入的是文件中保存的结果，它们可能已经过时。\n"
-                             "请先用电子表格程序打开并保存该文件，再重新导入。")
-                              .arg(column)
-                              .arg(result.staleFormulaCells)
-                              .arg(column + QString::number(result.firstStaleFormulaRow)),
-                          QString(), DialogSeam::Icon::Warning);
-    } else if (tellNotes && result.encoding == TextEncoding::Gb18030) {
-        dialogs().message(this, tr("此 CSV 文件不是 UTF-8 编码，已按 GB 18030（GBK）编码读取：\n") + path, QString(),
-                          DialogSeam::Icon::Information);
-    }
-    m_itemTexts = std::move(result.texts);
-    m_captions = std::move(result.captions);
-    m_firstRow = result.firstRow;
-    m_importedFile = QFileInfo(path).fileName();
-    m_importedPath = path;
-    m_importOptions = options;
-    m_pageIndex = 0;
-    Repaint();
-    return true;
 }
 
 void CBatGenerateDlg::OnCbnSelchangeCaption() {
@@ -1184,110 +823,4 @@ void CBatGenerateDlg::OnBnClickedSavePdf() {
         break;
     }
     }
-}
-
-void CBatGenerateDlg::OnBnClickedPrint() {
-    PageStyle style = CurrentStyle();
-    style.fill.offsetX = m_spinOffsetX->value();
-    style.fill.offsetY = m_spinOffsetY->value();
-    PrintPages(m_itemTexts, style, tr("批量生成"));
-}
-
-void CBatGenerateDlg::OnBnClickedPrintTestPage() {
-    PageStyle style = CurrentStyle();
-    if (!style.sheet)
-        return;
-    style.testPage = true;
-    style.fill.offsetX = m_spinOffsetX->value();
-    style.fill.offsetY = m_spinOffsetY->value();
-    PrintPages({}, style, tr("测试页"));
-}
-
-void CBatGenerateDlg::PrintPages(const std::vector<std::string>& texts, const PageStyle& style,
-                                 const QString& docName) {
-    const double paperWidthMm = PaperWidthMm();
-    const double paperHeightMm = PaperHeightMm();
-    const std::size_t pages = pageCountOf(texts.size(), style);
-
-    // The whole paper is the page, with no printable-area margin moving the drawing, at the size of
-    // the chosen paper.
-    const QPageSize paper(QSizeF(paperWidthMm, paperHeightMm), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setFullPage(true);
-    printer.setPageSize(paper);
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setDocName(docName);
-    printer.setFromTo(1, static_cast<int>(std::min<std::size_t>(pages, INT_MAX)));
-    if (!dialogs().choosePrinter(this, printer))
-        return;
-
-    // The pages are drawn at the paper's true size whatever paper the printer has: a different
-    // one would cut them off or misplace the labels. A PDF file has no paper of its own and takes
-    // the chosen one (the print dialog offers a custom size as its default paper).
-    if (printer.outputFormat() == QPrinter::PdfFormat) {
-        printer.setPageSize(paper);
-        printer.setPageOrientation(QPageLayout::Portrait);
-    }
-    const QRectF paperMm = printer.pageLayout().fullRect(QPageLayout::Millimeter);
-    if (std::abs(paperMm.width() - paperWidthMm) > PAPER_TOLERANCE_MM ||
-        std::abs(paperMm.height() - paperHeightMm) > PAPER_TOLERANCE_MM) {
-        const QString question = tr("打印机的纸张为 %1 × %2 mm，与页面的 %3 × %4 mm 不同。页面按实际尺寸打印，"
-                                    "标签的位置可能不对，或有部分印不出来。\n仍要打印吗？")
-                                     .arg(std::lround(paperMm.width()))
-                                     .arg(std::lround(paperMm.height()))
-                                     .arg(millimetres(paperWidthMm))
-                                     .arg(millimetres(paperHeightMm));
-        if (!dialogs().question(this, question, QString()))
-            return;
-    }
-
-    // The pages chosen in the print dialog, all of them by default.
-    std::size_t first = 0;
-    std::size_t last = pages - 1;
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        first = std::min(pages, static_cast<std::size_t>(printer.fromPage())) - 1;
-        last =
-            std::clamp(static_cast<std::size_t>(std::max(printer.toPage(), printer.fromPage())), first + 1, pages) - 1;
-    }
-
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        QString text = tr("无法开始打印。");
-        if (!printer.outputFileName().isEmpty())
-            text = failureMessage({printer.outputFileName() + tr("：无法写入")});
-        dialogs().message(this, text, QString(), DialogSeam::Icon::Warning);
-        return;
-    }
-    // Drawing units (1/100 mm) to the printer's device pixels, from the paper in both.
-    const QRectF paperPixels = printer.paperRect(QPrinter::DevicePixel);
-    const double scaleX = paperPixels.width() / (paperMm.width() * PDF_UNITS_PER_MM);
-    const double scaleY = paperPixels.height() / (paperMm.height() * PDF_UNITS_PER_MM);
-    const PageLayout::PixelRect page = pdfPageRect(paperWidthMm, paperHeightMm);
-    bool cancelled = false;
-    bool failed = false;
-    {
-        PageProgress progress(*this, tr("正在打印……"), tr("正在打印第 %1 页，共 %2 页"), last - first + 1);
-        for (std::size_t index = first; index <= last; ++index) {
-            if (!progress.keepGoing()) {
-                printer.abort();
-                cancelled = true;
-                break;
-            }
-            if (index > first && !printer.newPage()) {
-                failed = true;
-                break;
-            }
-            painter.resetTransform();
-            painter.scale(scaleX, scaleY);
-            drawVectorPage(painter, page, index, texts, style);
-            progress.pageDone(index - first);
-        }
-        painter.end();
-    }
-    Repaint();
-
-    if (cancelled)
-        dialogs().message(this, tr("打印已取消。"), QString(), DialogSeam::Icon::Information);
-    else if (failed || printer.printerState() == QPrinter::Error)
-        dialogs().message(this, tr("打印失败：打印机未能接收全部页面。"), QString(), DialogSeam::Icon::Warning);
 }

@@ -19,6 +19,7 @@
 #include "PageRenderer.h"
 
 class CTessaraDlg;
+class DialogBuilder;
 class PageChecker;
 struct BatchOutcome;
 class QCheckBox;
@@ -109,7 +110,15 @@ public:
     void DrawItemSymbol(QPainter& dc, const std::string& text, const PageLayout::PixelRect& cell);
 
 private:
+    // Makes the controls, fills and selects them from the settings file, and connects them.
     void OnInitDialog();
+    // The controls of the pages (left of the preview) and the column beside the preview.
+    void CreatePageControls(DialogBuilder& builder);
+    void CreateSideControls(DialogBuilder& builder);
+    // Tab order follows the order in which the controls are made.
+    void SetTabOrder();
+    void LoadSettings();
+    void ConnectControls();
     // The lists' values through their selected indexes.
     PageLayout::BatchChoices Choices() const;
     // Grid or label sheet and symbol style from the window's controls as they stand; no printer
@@ -160,6 +169,9 @@ private:
     void ShowForeColor();
 
     CTessaraDlg& m_mainDlg;
+    QPushButton* m_buttonSave = nullptr;
+    QPushButton* m_buttonCancel = nullptr;
+    QPushButton* m_buttonImport = nullptr;
     QComboBox* m_comboLeftMargin = nullptr; // hidden
     QComboBox* m_comboTopMargin = nullptr;  // hidden
     QComboBox* m_comboRows = nullptr;
