@@ -35,6 +35,7 @@
 
 #include <sys/stat.h>
 
+#include "BatGenerateParts.h"
 #include "BatchWriter.h"
 #include "BmpFile.h"
 #include "CheckTexts.h"
@@ -44,9 +45,13 @@
 #include "Dialogs.h"
 #include "DisplayDepth.h"
 #include "ImportMessages.h"
+#include "ImportSettingsDlg.h"
 #include "LabelSheet.h"
 #include "PageCheck.h"
+#include "PageJob.h"
 #include "PagePdf.h"
+#include "PageProgress.h"
+#include "Paper.h"
 #include "PerCodeNames.h"
 #include "PrintedOutput.h"
 #include "ProfileFile.h"
@@ -60,21 +65,6 @@ using namespace ControlIds;
 
 namespace {
 
-// Size of the window in dialog units: the specified controls and the preview in the first 499
-// units, the column of the symbols' settings, the label sheet, the import and the page beside them.
-constexpr int DIALOG_WIDTH = 640;
-constexpr int DIALOG_HEIGHT = 308;
-
-const char* const HELP_TEXT = QT_TRANSLATE_NOOP(
-    "CBatGenerateDlg", "1.导入功能能只能导入EXCEL一列数据,\r\n\r\n"
-                       "2.通过调整行列数边距  来让二维码满足打印  要求\r\n\r\n"
-                       "3.保存的时候选择一个  文件夹，会自动将  EXCEL中第一列的所有  数据全部生成二维码\r\n\r\n"
-                       "4.生成的多个BMP文件  大小是按照纸张的高度  和宽度进行配置的\r\n\r\n"
-                       "5.将生成的BMP根据需要  铺在WORD中进行放大或  缩小打印");
-const char* const WORKBOOK_FILTER =
-    QT_TRANSLATE_NOOP("CBatGenerateDlg", "(*.xlsx;*.xls) (*.xlsx *.xls);;CSV (*.csv);;所有文件 (*)");
-// LibreOffice's workbooks, offered after the CSV entry of the filter above.
-const char* const OPEN_DOCUMENT_FILTER = "OpenDocument (*.ods *.fods)";
 const char* const FOLDER_TITLE = QT_TRANSLATE_NOOP("CBatGenerateDlg", "请选择需要保存的目录：");
 const char* const SAVED_MESSAGE = QT_TRANSLATE_NOOP("CBatGenerateDlg", "保存成功");
 // The second line after 保存成功 of a PDF: its pages and where it is.
@@ -82,40 +72,16 @@ const char* const SAVED_PDF_MESSAGE = QT_TRANSLATE_NOOP("CBatGenerateDlg", "已�
 const char* const PDF_FILTER = QT_TRANSLATE_NOOP("CBatGenerateDlg", "PDF 文档(*.pdf)");
 // Why a page or a per-code file could not be made, as MadeFile::error says it.
 const char* const NO_MEMORY = "not enough memory for the page";
-// The columns offered for the texts and the captions: A to AZ.
-constexpr int OFFERED_COLUMNS = 52;
-// The items of the caption list, by the index kept in [Tessara].
-enum CaptionChoice { NO_CAPTION = 0, TEXT_CAPTION = 1, COLUMN_CAPTION = 2 };
-// The formats of one file per code, by the index kept in [Tessara].
-enum PerCodeFormat { PER_CODE_PNG = 0, PER_CODE_SVG = 1, PER_CODE_PDF = 2, PER_CODE_BMP = 3 };
 const char* const PER_CODE_EXTENSIONS[] = {".png", ".svg", ".pdf", ".bmp"};
 // A failure message lists at most this many file names, then how many more failed.
 constexpr qsizetype LISTED_FAILURES = 10;
 
-// The items of the list "分辨率": the preview's size, then the paper's true size at these
-// resolutions (dots per inch).
-constexpr int PREVIEW_SIZE = 0;
-constexpr int PAGE_DPIS[] = {PREVIEW_SIZE, 150, 200, 300, 600};
-// A printer's paper differing from the chosen paper by more than this, in millimetres, is told.
-constexpr double PAPER_TOLERANCE_MM = 1.0;
-// Largest printer offset, in millimetres: more is not a printer's error but a wrong sheet.
-constexpr double MAX_OFFSET_MM = 50;
+using PageLayout::MAX_OFFSET_MM;
 
 // The items of the main window's level list.
 const char* const LEVEL_ITEMS[] = {
     QT_TRANSLATE_NOOP("CBatGenerateDlg", "L(%7)"), QT_TRANSLATE_NOOP("CBatGenerateDlg", "M(%15)"),
     QT_TRANSLATE_NOOP("CBatGenerateDlg", "Q(%25)"), QT_TRANSLATE_NOOP("CBatGenerateDlg", "H(%30)")};
-
-// A length in millimetres kept in [Tessara]: a plain decimal number within +-MAX_OFFSET_MM, else 0.
-double storedOffset(const char* key) {
-    const std::string text = GetPrivateProfileString(SettingsKeys::Tessara, key, "");
-    double value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value, std::chars_format::fixed);
-    if (error != std::errc() || stop != end || !std::isfinite(value) || std::abs(value) > MAX_OFFSET_MM)
-        return 0;
-    return value;
-}
 
 // The items as the window's language gives them.
 template <std::size_t N> QStringList translated(const char* const (&items)[N]) {
@@ -123,10 +89,6 @@ template <std::size_t N> QStringList translated(const char* const (&items)[N]) {
     for (const char* item : items)
         texts.append(CBatGenerateDlg::tr(item));
     return texts;
-}
-
-QString millimetres(double mm) {
-    return QString::fromStdString(PageLayout::millimetresText(mm));
 }
 
 // The numbered page files in folder, as the save names them: regular files 1.bmp, 2.bmp ... with
@@ -146,30 +108,6 @@ std::map<QString, unsigned long long> numberedPageFiles(const QString& folder) {
         files.emplace(name, ok ? number : ULLONG_MAX);
     }
     return files;
-}
-
-QStringList pageDpiItems() {
-    QStringList items;
-    for (const int dpi : PAGE_DPIS)
-        items.append(dpi == PREVIEW_SIZE ? CBatGenerateDlg::tr("预览大小") : QStringLiteral("%1 dpi").arg(dpi));
-    return items;
-}
-
-// Where the font is wider than the layout expects, list grows to show its longest item, by the same
-// amount on either side, up to limit pixels.
-void growToItems(QComboBox* list, int limit) {
-    int widest = 0;
-    for (int i = 0; i < list->count(); ++i)
-        widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->itemText(i)));
-    QStyleOptionComboBox option;
-    option.initFrom(list);
-    option.editable = true;
-    const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
-    const int needed = list->width() - field.width() + widest + 6; // the edit's own margins
-    if (needed > list->width()) {
-        const int width = std::min(needed, limit);
-        list->setGeometry(list->x() - (width - list->width()) / 2, list->y(), width, list->height());
-    }
 }
 
 // Why a file could not be written (error an errno or NOT_A_REGULAR_FILE), in the window's words.
@@ -194,194 +132,6 @@ QString writeFailureText(int error) {
     }
 }
 
-QStringList columnItems() {
-    QStringList items;
-    for (int column = 0; column < OFFERED_COLUMNS; ++column)
-        items.append(QString::fromStdString(columnLetters(column + 1))); // the letters count from 1
-    return items;
-}
-
-// A stored index within 0 .. count - 1, else fallback.
-int storedIndex(const char* key, int count, int fallback) {
-    const int value = GetPrivateProfileInt(SettingsKeys::Tessara, key, fallback);
-    return value >= 0 && value < count ? value : fallback;
-}
-
-// The short dialog "导入设置" after a file is chosen in 导入: the sheet (not for a text file), the
-// column, the header rows left out and how numbers are written; the last three are kept in
-// [Tessara] when it is accepted.
-class ImportSettingsDlg : public QDialog {
-public:
-    // sheets: the workbook's worksheets; textFile: a .csv file, which has none.
-    ImportSettingsDlg(QWidget* parent, const QString& fileName, const std::vector<std::string>& sheets, bool textFile)
-        : QDialog(parent), m_textFile(textFile), m_sheetNames(sheets) {
-        setObjectName(QStringLiteral("ImportSettings"));
-        setWindowTitle(CBatGenerateDlg::tr("导入设置"));
-        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-        setFont(dialogFont());
-        auto* form = new QFormLayout(this);
-        auto* file = new QLabel(fileName, this);
-        file->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        form->addRow(CBatGenerateDlg::tr("文件:"), file);
-        m_sheet = new QComboBox(this);
-        m_sheet->setObjectName(QString::number(ControlIds::IDC_IMPORT_SHEET));
-        for (const std::string& name : sheets)
-            m_sheet->addItem(QString::fromStdString(name));
-        const auto sheet1 = std::find(sheets.begin(), sheets.end(), IMPORT_SHEET_NAME);
-        m_sheet->setCurrentIndex(sheets.empty()           ? -1
-                                 : sheet1 != sheets.end() ? static_cast<int>(sheet1 - sheets.begin())
-                                                          : 0);
-        m_sheet->setEnabled(!sheets.empty());
-        if (!textFile)
-            form->addRow(CBatGenerateDlg::tr("工作表:"), m_sheet);
-        else
-            m_sheet->hide();
-        using namespace SettingsKeys;
-        m_column = new QComboBox(this);
-        m_column->setObjectName(QString::number(ControlIds::IDC_IMPORT_COLUMN));
-        m_column->addItems(columnItems());
-        keepToItems(m_column);
-        m_column->setCurrentIndex(storedIndex(ImportColumn, OFFERED_COLUMNS, 0));
-        form->addRow(textFile ? CBatGenerateDlg::tr("列（第几个字段）:") : CBatGenerateDlg::tr("列:"), m_column);
-        m_skip = new QSpinBox(this);
-        m_skip->setObjectName(QString::number(ControlIds::IDC_IMPORT_SKIP));
-        m_skip->setRange(0, 1000000);
-        m_skip->setValue(std::max(0, GetPrivateProfileInt(Tessara, ImportSkipRows, 0)));
-        form->addRow(CBatGenerateDlg::tr("跳过表头行数:"), m_skip);
-        m_numbers = new QComboBox(this);
-        m_numbers->setObjectName(QString::number(ControlIds::IDC_IMPORT_NUMBERS));
-        m_numbers->addItems({CBatGenerateDlg::tr("两位小数 (12.00)"), CBatGenerateDlg::tr("按表格显示 (12)")});
-        m_numbers->setCurrentIndex(GetPrivateProfileInt(Tessara, ImportNumbers, 0) == 1 ? 1 : 0);
-        form->addRow(CBatGenerateDlg::tr("数字格式:"), m_numbers);
-        auto* buttons = new QDialogButtonBox(this);
-        buttons->addButton(CBatGenerateDlg::tr("确定"), QDialogButtonBox::AcceptRole)->setDefault(true);
-        buttons->addButton(CBatGenerateDlg::tr("取消"), QDialogButtonBox::RejectRole);
-        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-        form->addRow(buttons);
-        form->setSizeConstraint(QLayout::SetFixedSize);
-    }
-
-    // The choices as they stand, with the sheet by name (empty: Sheet1, for a .csv file).
-    ImportOptions options() const {
-        ImportOptions options;
-        const int sheet = m_sheet->currentIndex();
-        if (!m_textFile && sheet >= 0 && sheet < static_cast<int>(m_sheetNames.size()))
-            options.sheet = m_sheetNames[static_cast<std::size_t>(sheet)];
-        options.column = std::max(0, m_column->currentIndex());
-        options.skipRows = m_skip->value();
-        options.numbers = m_numbers->currentIndex() == 1 ? NumberStyle::Plain : NumberStyle::Fixed;
-        return options;
-    }
-    // Keeps the column, the rows left out and the numbers for the next import.
-    void remember() const {
-        using namespace SettingsKeys;
-        WritePrivateProfileInt(Tessara, ImportColumn, std::max(0, m_column->currentIndex()));
-        WritePrivateProfileInt(Tessara, ImportSkipRows, m_skip->value());
-        WritePrivateProfileInt(Tessara, ImportNumbers, m_numbers->currentIndex() == 1 ? 1 : 0);
-    }
-
-private:
-    const bool m_textFile;
-    const std::vector<std::string> m_sheetNames;
-    QComboBox* m_sheet = nullptr;
-    QComboBox* m_column = nullptr;
-    QSpinBox* m_skip = nullptr;
-    QComboBox* m_numbers = nullptr;
-};
-
-// The progress of work over the pages, in a progress dialog of the window that shows after half a
-// second, with a button 取消. While it lives the window's lists, fields and buttons are disabled, so
-// the pages' settings can't change under the work; the preview keeps showing its page.
-class PageProgress {
-public:
-    // pageLabel holds %1 (the page being done, from 1) and %2 (the number of pages).
-    PageProgress(QWidget& window, const QString& label, const QString& pageLabel, std::size_t pages)
-        : m_progress(label, CBatGenerateDlg::tr("取消"), 0, static_cast<int>(pages), &window), m_pageLabel(pageLabel),
-          m_pages(pages) {
-        for (QWidget* control : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (control->isEnabled() && (qobject_cast<QComboBox*>(control) || qobject_cast<QAbstractButton*>(control) ||
-                                         qobject_cast<QAbstractSpinBox*>(control))) {
-                control->setEnabled(false);
-                m_disabled.append(control);
-            }
-        }
-        m_progress.setWindowModality(Qt::WindowModal);
-        m_progress.setMinimumDuration(500);
-    }
-    ~PageProgress() {
-        m_progress.reset();
-        for (QWidget* control : m_disabled)
-            control->setEnabled(true);
-    }
-    PageProgress(const PageProgress&) = delete;
-    PageProgress& operator=(const PageProgress&) = delete;
-
-    // Lets the window live; false once Cancel is pressed.
-    bool keepGoing() {
-        // Until the progress dialog shows (and blocks the window), no input reaches the window.
-        QCoreApplication::processEvents(m_progress.isVisible() ? QEventLoop::AllEvents
-                                                               : QEventLoop::ExcludeUserInputEvents);
-        return !m_progress.wasCanceled();
-    }
-    // Page `index` (0-based) is done.
-    void pageDone(std::size_t index) {
-        m_progress.setValue(static_cast<int>(index + 1));
-        if (index + 1 < m_pages)
-            m_progress.setLabelText(m_pageLabel.arg(index + 2).arg(m_pages));
-    }
-
-private:
-    QProgressDialog m_progress;
-    const QString m_pageLabel;
-    const std::size_t m_pages;
-    QList<QWidget*> m_disabled;
-};
-
-// Keeps the window alive while the batch writer works, shows the progress and gathers the
-// files that could not be written.
-class PageFileSaver : public BatchObserver {
-public:
-    explicit PageFileSaver(PageProgress& progress) : m_progress(progress) {}
-
-    const QStringList& failures() const { return m_failures; }
-
-    bool keepGoing() override { return m_progress.keepGoing(); }
-    // A page counts once made: the writer renames the pages onto their names in groups.
-    void made(std::size_t index, const std::string&, const MadeFile&) override { m_progress.pageDone(index); }
-    void failed(std::size_t index, const std::string& path, int error, const MadeFile& file) override {
-        QString reason = writeFailureText(error);
-        if (file.error == NO_MEMORY)
-            reason = CBatGenerateDlg::tr("内存不足");
-        else if (!file.error.empty())
-            reason = QString::fromStdString(file.error); // the window's own words
-        m_failures.append(QFile::decodeName(QByteArray::fromStdString(path)) + CBatGenerateDlg::tr("：") + reason);
-        m_progress.pageDone(index);
-    }
-
-private:
-    PageProgress& m_progress;
-    QStringList m_failures;
-};
-
-// The same for the pages of one PDF, whose symbols are checked as each page is made.
-class PdfPageProgress : public PdfPageObserver {
-public:
-    PdfPageProgress(PageProgress& progress, PageChecker& checker, double paperWidthMm, double paperHeightMm)
-        : m_progress(progress), m_checker(checker), m_paperWidthMm(paperWidthMm), m_paperHeightMm(paperHeightMm) {}
-    bool keepGoing() override { return m_progress.keepGoing(); }
-    void pageMade(std::size_t index) override {
-        m_checker.checkVectorPage(index, m_paperWidthMm, m_paperHeightMm, DEFAULT_CHECK_DPI);
-    }
-    void pageDrawn(std::size_t index, const std::vector<std::size_t>&) override { m_progress.pageDone(index); }
-
-private:
-    PageProgress& m_progress;
-    PageChecker& m_checker;
-    const double m_paperWidthMm;
-    const double m_paperHeightMm;
-};
-
 // Why the PDF at path can't be written before it is tried: an errno or NOT_A_REGULAR_FILE for a
 // folder, device or pipe of that name, which would never be replaced; else 0.
 int pdfTargetProblem(const QString& path) {
@@ -389,6 +139,25 @@ int pdfTargetProblem(const QString& path) {
     if (::stat(QFile::encodeName(path).constData(), &existing) != 0 || S_ISREG(existing.st_mode))
         return 0;
     return S_ISDIR(existing.st_mode) ? EISDIR : NOT_A_REGULAR_FILE;
+}
+
+} // namespace
+
+QStringList levelItems() {
+    return translated(LEVEL_ITEMS);
+}
+
+QString millimetres(double mm) {
+    return QString::fromStdString(PageLayout::millimetresText(mm));
+}
+
+// Why a page or a per-code file could not be made or written, in the window's words.
+QString failureWords(int error, const MadeFile& file) {
+    if (file.error == NO_MEMORY)
+        return CBatGenerateDlg::tr("内存不足");
+    if (!file.error.empty())
+        return QString::fromStdString(file.error); // the window's own words
+    return writeFailureText(error);
 }
 
 // The check of the saved symbols, for the message after 保存成功: "已检查 N 个二维码，全部可扫描", or
@@ -430,8 +199,6 @@ QString failureMessage(const QStringList& failed) {
     return text;
 }
 
-} // namespace
-
 CPagePreview::CPagePreview(CBatGenerateDlg& owner, QWidget* parent) : QWidget(parent), m_owner(owner) {}
 
 void CPagePreview::paintEvent(QPaintEvent*) {
@@ -454,228 +221,6 @@ void CBatGenerateDlg::install() {
         dialog.setWindowModality(Qt::ApplicationModal);
         dialog.exec();
     });
-}
-
-void CBatGenerateDlg::OnInitDialog() {
-    setWindowTitle(tr("批量生成"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
-    setModal(true);
-    setFont(dialogFont());
-    DialogBuilder builder(this);
-
-    QPushButton* save = builder.button(IDOK, tr("保存"), 7, 115, 50, 14);
-    save->setDefault(true);
-    QPushButton* cancel = builder.button(IDCANCEL, tr("取消"), 7, 134, 50, 14);
-    QPushButton* importButton = builder.button(IDC_IMPORT, tr("导入"), 7, 10, 55, 14);
-    builder.groupBox(tr("左边距"), 7, 241, 53, 27)->hide();
-    m_comboLeftMargin = builder.comboBox(IDC_LEFT_MARGIN, 13, 251, 42, 91);
-    m_comboLeftMargin->hide();
-    builder.groupBox(tr("上边距"), 7, 267, 53, 27)->hide();
-    m_comboTopMargin = builder.comboBox(IDC_TOP_MARGIN, 13, 278, 42, 88);
-    m_comboTopMargin->hide();
-    builder.groupBox(tr("行数"), 8, 25, 53, 27);
-    m_comboRows = builder.comboBox(IDC_ROWS, 13, 36, 42, 103);
-    builder.groupBox(tr("列数"), 8, 52, 53, 27);
-    m_comboCols = builder.comboBox(IDC_COLS, 13, 63, 42, 99);
-    m_pagePreview = new CPagePreview(*this, this);
-    builder.place(m_pagePreview, IDC_PAGE_PREVIEW, 159, 7, 333, 294);
-    builder.groupBox(tr("纸张尺寸设置"), 68, 7, 88, 44);
-    builder.label(tr("宽度(mm):"), 71, 20, 36, 8);
-    builder.label(tr("高度(mm):"), 72, 34, 36, 8);
-    builder.groupBox(tr("边距"), 7, 79, 53, 27);
-    m_comboMargin = builder.comboBox(IDC_MARGIN, 13, 89, 42, 73);
-    m_comboMargin->addItems(numberItems(PageLayout::MIN_MARGIN, PageLayout::MAX_MARGIN));
-    m_comboPaperWidth = builder.comboBox(IDC_PAPER_WIDTH, 112, 18, 37, 117);
-    m_comboPaperHeight = builder.comboBox(IDC_PAPER_HEIGHT, 112, 32, 37, 125);
-    m_editHelp = new QPlainTextEdit(this);
-    m_editHelp->setReadOnly(true);
-    m_editHelp->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_editHelp->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_editHelp->setTabChangesFocus(true);
-    builder.place(m_editHelp, IDC_HELP_TEXT, 63, 59, 92, 195);
-    m_buttonSavePdf = builder.button(IDC_SAVE_PDF, tr("保存PDF"), 7, 153, 50, 14);
-    m_buttonPrint = builder.button(IDC_PRINT_PAGES, tr("打印"), 7, 172, 50, 14);
-    builder.groupBox(tr("分辨率"), 7, 191, 53, 27);
-    m_comboPageDpi = builder.comboBox(IDC_PAGE_DPI, 13, 201, 42, 73, pageDpiItems());
-    growToItems(m_comboPageDpi, dialogUnitsToPixels(builder.units(), 0, 0, 47, 0).width()); // the group is 53 wide
-
-    // The column beside the preview: the symbols' settings, the label sheet, the import, the page.
-    builder.groupBox(tr("版本号"), 460, 7, 50, 27);
-    m_comboVersion = builder.comboBox(IDC_BATCH_VERSION, 465, 17, 40, 80, QStringList{tr("自动")} + numberItems(1, 40));
-    builder.groupBox(tr("纠错等级"), 516, 7, 50, 27);
-    m_comboLevel = builder.comboBox(IDC_BATCH_LEVEL, 521, 17, 40, 67, translated(LEVEL_ITEMS));
-    growToItems(m_comboLevel, dialogUnitsToPixels(builder.units(), 0, 0, 46, 0).width());
-    m_buttonForeColor = builder.button(IDC_BATCH_FORECOLOR, tr("前景色"), 573, 16, 60, 14);
-    builder.groupBox(tr("标签纸"), 460, 38, 173, 148);
-    QStringList sheets{tr("无")};
-    for (const PageLayout::LabelSheet& sheet : PageLayout::labelSheetPresets())
-        sheets.append(QString::fromStdString(sheet.name));
-    m_comboLabelSheet = builder.comboBox(IDC_LABEL_SHEET, 466, 49, 161, 120, sheets);
-    m_labelSheetInfo = new QLabel(this);
-    m_labelSheetInfo->setWordWrap(true);
-    m_labelSheetInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    builder.place(m_labelSheetInfo, IDC_LABEL_SHEET_INFO, 466, 64, 161, 26);
-    builder.label(tr("填充顺序:"), 466, 96, 44, 8);
-    m_comboFillOrder = builder.comboBox(IDC_FILL_ORDER, 512, 94, 50, 40, {tr("按列"), tr("按行")});
-    builder.label(tr("从第"), 466, 112, 16, 8);
-    m_spinStartAt = new QSpinBox(this);
-    builder.place(m_spinStartAt, IDC_START_AT, 484, 110, 40, 12);
-    builder.label(tr("个标签开始"), 528, 112, 50, 8);
-    builder.label(tr("打印偏移 X/Y (mm):"), 466, 128, 72, 8);
-    m_spinOffsetX = new QDoubleSpinBox(this);
-    builder.place(m_spinOffsetX, IDC_OFFSET_X, 540, 126, 42, 12);
-    m_spinOffsetY = new QDoubleSpinBox(this);
-    builder.place(m_spinOffsetY, IDC_OFFSET_Y, 585, 126, 42, 12);
-    for (QDoubleSpinBox* offset : {m_spinOffsetX, m_spinOffsetY}) {
-        offset->setRange(-MAX_OFFSET_MM, MAX_OFFSET_MM);
-        offset->setDecimals(2);
-        offset->setSingleStep(0.1);
-    }
-    m_checkGridLines = new QCheckBox(tr("网格线"), this);
-    builder.place(m_checkGridLines, IDC_GRID_LINES, 466, 146, 60, 10);
-    m_buttonPrintTestPage = builder.button(IDC_PRINT_TEST_PAGE, tr("打印测试页"), 466, 164, 60, 14);
-    m_labelImportSummary = new QLabel(this);
-    m_labelImportSummary->setWordWrap(true);
-    m_labelImportSummary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    builder.place(m_labelImportSummary, IDC_IMPORT_SUMMARY, 460, 194, 173, 34);
-    builder.label(tr("标题:"), 460, 233, 22, 8);
-    m_comboCaption = builder.comboBox(IDC_CAPTION, 484, 231, 72, 50, {tr("无"), tr("二维码内容"), tr("其他列")});
-    m_comboCaptionColumn = builder.comboBox(IDC_CAPTION_COLUMN, 560, 231, 36, 100, columnItems());
-    m_checkLogo = new QCheckBox(tr("在二维码上加商标"), this);
-    builder.place(m_checkLogo, IDC_BATCH_LOGO, 460, 248, 173, 10);
-    m_buttonSavePerCode = builder.button(IDC_SAVE_PER_CODE, tr("逐个保存..."), 460, 264, 55, 14);
-    m_comboPerCodeFormat =
-        builder.comboBox(IDC_PER_CODE_FORMAT, 519, 265, 40, 60,
-                         {QStringLiteral("PNG"), QStringLiteral("SVG"), QStringLiteral("PDF"), QStringLiteral("BMP")});
-    m_comboPerCodeNaming = builder.comboBox(IDC_PER_CODE_NAMING, 563, 265, 70, 40, {tr("按行号 (0001)"), tr("按内容")});
-    m_buttonPrevPage = builder.button(IDC_PREV_PAGE, tr("上一页"), 460, 287, 45, 14);
-    m_labelPageNumber = new QLabel(this);
-    m_labelPageNumber->setAlignment(Qt::AlignCenter);
-    builder.place(m_labelPageNumber, IDC_PAGE_NUMBER, 507, 290, 79, 8);
-    m_buttonNextPage = builder.button(IDC_NEXT_PAGE, tr("下一页"), 588, 287, 45, 14);
-    builder.lowerFrames();
-
-    // Tab order follows the order of the controls above.
-    const QList<QWidget*> tabOrder{save,
-                                   cancel,
-                                   importButton,
-                                   m_comboLeftMargin,
-                                   m_comboTopMargin,
-                                   m_comboRows,
-                                   m_comboCols,
-                                   m_comboMargin,
-                                   m_comboPaperWidth,
-                                   m_comboPaperHeight,
-                                   m_editHelp,
-                                   m_buttonSavePdf,
-                                   m_buttonPrint,
-                                   m_comboPageDpi,
-                                   m_comboVersion,
-                                   m_comboLevel,
-                                   m_buttonForeColor,
-                                   m_comboLabelSheet,
-                                   m_comboFillOrder,
-                                   m_spinStartAt,
-                                   m_spinOffsetX,
-                                   m_spinOffsetY,
-                                   m_checkGridLines,
-                                   m_buttonPrintTestPage,
-                                   m_comboCaption,
-                                   m_comboCaptionColumn,
-                                   m_checkLogo,
-                                   m_buttonSavePerCode,
-                                   m_comboPerCodeFormat,
-                                   m_comboPerCodeNaming,
-                                   m_buttonPrevPage,
-                                   m_buttonNextPage};
-    for (qsizetype i = 1; i < tabOrder.size(); ++i)
-        setTabOrder(tabOrder[i - 1], tabOrder[i]);
-
-    setFixedSize(dialogUnitsToPixels(builder.units(), 0, 0, DIALOG_WIDTH, DIALOG_HEIGHT).size());
-
-    // The frame is made square, keeping its top-left corner, so that the page drawn in it has the
-    // paper's proportions.
-    const QRect frame = m_pagePreview->geometry();
-    const int side = std::min(frame.width(), frame.height());
-    m_pagePreview->setGeometry(frame.x(), frame.y(), side, side);
-
-    // The lists, filled and selected from the settings file.
-    using namespace SettingsKeys;
-    const QStringList counts = numberItems(PageLayout::MIN_ROWS, PageLayout::MAX_ROWS);
-    for (QComboBox* combo : {m_comboLeftMargin, m_comboTopMargin, m_comboRows, m_comboCols})
-        combo->addItems(counts);
-    m_comboLeftMargin->setCurrentIndex(0);
-    m_comboTopMargin->setCurrentIndex(0);
-    selectStored(m_comboRows, GetPrivateProfileInt(BatInfo, Row, 0));
-    selectStored(m_comboCols, GetPrivateProfileInt(BatInfo, Col, 0));
-    selectStored(m_comboMargin, GetPrivateProfileInt(BatInfo, Dis, 0));
-    const QStringList paperSizes = numberItems(PageLayout::MIN_PAPER_MM, PageLayout::MAX_PAPER_MM);
-    m_comboPaperWidth->addItems(paperSizes);
-    m_comboPaperHeight->addItems(paperSizes);
-    selectStored(m_comboPaperWidth, GetPrivateProfileInt(BatInfo, Width, 0));
-    selectStored(m_comboPaperHeight, GetPrivateProfileInt(BatInfo, Hight, 0));
-    m_editHelp->setPlainText(tr(HELP_TEXT));
-    const int storedDpi = GetPrivateProfileInt(Tessara, SettingsKeys::PageDpi, PREVIEW_SIZE);
-    const int* const dpi = std::find(std::begin(PAGE_DPIS), std::end(PAGE_DPIS), storedDpi);
-    m_comboPageDpi->setCurrentIndex(dpi != std::end(PAGE_DPIS) ? static_cast<int>(dpi - std::begin(PAGE_DPIS)) : 0);
-    // The symbols as the main window makes them now.
-    selectStored(m_comboVersion, m_mainDlg.versionIndex());
-    selectStored(m_comboLevel, m_mainDlg.levelIndex());
-    m_foreColor = m_mainDlg.foreColor();
-    ShowForeColor();
-    const std::string sheetName = GetPrivateProfileString(Tessara, LabelSheet, "");
-    const std::span<const PageLayout::LabelSheet> presets = PageLayout::labelSheetPresets();
-    const auto preset = std::find_if(presets.begin(), presets.end(),
-                                     [&](const PageLayout::LabelSheet& sheet) { return sheet.name == sheetName; });
-    m_comboLabelSheet->setCurrentIndex(preset != presets.end() ? static_cast<int>(preset - presets.begin()) + 1 : 0);
-    m_comboFillOrder->setCurrentIndex(GetPrivateProfileInt(Tessara, FillOrder, 0) == 1 ? 1 : 0);
-    m_gridLines = GetPrivateProfileInt(Tessara, GridLines, 1) != 0;
-    m_labelOutlines = GetPrivateProfileInt(Tessara, LabelOutlines, 0) != 0;
-    m_spinOffsetX->setValue(storedOffset(OffsetX));
-    m_spinOffsetY->setValue(storedOffset(OffsetY));
-    m_comboCaption->setCurrentIndex(storedIndex(Caption, 3, NO_CAPTION));
-    m_comboCaptionColumn->setCurrentIndex(storedIndex(CaptionColumn, OFFERED_COLUMNS, 1));
-    m_checkLogo->setChecked(GetPrivateProfileInt(Tessara, BatchLogo, 0) == 1);
-    m_comboPerCodeFormat->setCurrentIndex(storedIndex(SettingsKeys::PerCodeFormat, 4, PER_CODE_PNG));
-    m_comboPerCodeNaming->setCurrentIndex(GetPrivateProfileInt(Tessara, SettingsKeys::PerCodeNaming, 0) == 1 ? 1 : 0);
-    Repaint(); // the first label's range, before it is selected
-    m_spinStartAt->setValue(GetPrivateProfileInt(Tessara, StartAt, 1));
-    Repaint();
-
-    connect(save, &QPushButton::clicked, this, &CBatGenerateDlg::OnBnClickedSave);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(importButton, &QPushButton::clicked, this, &CBatGenerateDlg::OnBnClickedImport);
-    connect(m_buttonSavePdf, &QPushButton::clicked, this, &CBatGenerateDlg::OnBnClickedSavePdf);
-    connect(m_buttonPrint, &QPushButton::clicked, this, &CBatGenerateDlg::OnBnClickedPrint);
-    connect(m_comboPageDpi, &QComboBox::currentIndexChanged, this, &CBatGenerateDlg::OnCbnSelchangePageDpi);
-    connect(m_comboPaperWidth, &QComboBox::currentIndexChanged, this, &CBatGenerateDlg::OnCbnSelchangePaperWidth);
-    connect(m_comboPaperHeight, &QComboBox::currentIndexChanged, this, &CBatGenerateDlg::OnCbnSelchangePaperHeight);
-    connect(m_comboRows, &QComboBox::currentIndexChanged, this, &CBatGenerateDlg::OnCbnSelchangeRows);
-    connect(m_comboCols, &QComboBox::currentIndexChanged, this, &CBatGenerateDlg::OnCbnSelchangeCols);
-    connect(m_comboMargin, &QComboBox::currentIndexChanged, this, &CBatGenerateDlg::OnCbnSelchangeMargin);
-    connect(m_buttonPrevPage, &QPushButton::clicked, this, &CBatGenerateDlg::OnBnClickedPrevPage);
-    connect(m_buttonNextPage, &QPushButton::clicked, this, &CBatGenerateDlg::OnBnClickedNextPage);
-    connect(new QShortcut(QKeySequence::MoveToPreviousPage, this), &QShortcut::activated, this,
-            &CBatGenerateDlg::OnBnClickedPrevPage);
-    connect(new QShortcut(QKeySequence::MoveToNextPage, this), &QShortcut::activated, this,
-            &CBatGenerateDlg::OnBnClickedNextPage);
-    connect(m_comboVersion, &QComboBox::currentIndexChanged, this, &CBatGenerateDlg::OnCbnSelchangeVersion);
-    connect(m_comboLevel, &QComboBox::currentIndexChanged, this, &CBatGenerateDlg::OnCbnSelchangeLevel);
-    connect(m_buttonForeColor, &QPushButton::clicked, this, &CBatGenerateDlg::OnBnClickedForeColor);
-    connect(m_comboLabelSheet, &QComboBox::currentIndexChanged, this, &CBatGenerateDlg::OnCbnSelchangeLabelSheet);
-    connect(m_comboFillOrder, &QComboBox::currentIndexChanged, this, &CBatGenerateDlg::OnCbnSelchangeFillOrder);
-    connect(m_spinStartAt, &QSpinBox::valueChanged, this, &CBatGenerateDlg::OnChangeStartAt);
-    connect(m_spinOffsetX, &QDoubleSpinBox::valueChanged, this, &CBatGenerateDlg::OnChangeOffset);
-    connect(m_spinOffsetY, &QDoubleSpinBox::valueChanged, this, &CBatGenerateDlg::OnChangeOffset);
-    connect(m_checkGridLines, &QCheckBox::clicked, this, &CBatGenerateDlg::OnBnClickedGridLines);
-    connect(m_buttonPrintTestPage, &QPushButton::clicked, this, &CBatGenerateDlg::OnBnClickedPrintTestPage);
-    connect(m_comboCaption, &QComboBox::currentIndexChanged, this, &CBatGenerateDlg::OnCbnSelchangeCaption);
-    connect(m_comboCaptionColumn, &QComboBox::currentIndexChanged, this, &CBatGenerateDlg::OnCbnSelchangeCaption);
-    connect(m_checkLogo, &QCheckBox::clicked, this, &CBatGenerateDlg::OnBnClickedLogo);
-    connect(m_buttonSavePerCode, &QPushButton::clicked, this, &CBatGenerateDlg::OnBnClickedSavePerCode);
-    connect(m_comboPerCodeFormat, &QComboBox::currentIndexChanged, this, &CBatGenerateDlg::OnCbnSelchangePerCode);
-    connect(m_comboPerCodeNaming, &QComboBox::currentIndexChanged, this, &CBatGenerateDlg::OnCbnSelchangePerCode);
 }
 
 PageLayout::BatchChoices CBatGenerateDlg::Choices() const {
@@ -704,9 +249,10 @@ PageStyle CBatGenerateDlg::CurrentStyle() const {
     style.fill.startAt = std::max(1, m_spinStartAt->value());
     style.gridLines = m_gridLines;
     style.labelOutlines = m_labelOutlines;
-    if (m_comboCaption->currentIndex() == TEXT_CAPTION)
+    const CaptionSource captions = Captions();
+    if (captions == CaptionSource::Texts)
         style.captions = &m_itemTexts;
-    else if (WantedCaptionColumn() >= 0 && m_importOptions.captionColumn == WantedCaptionColumn())
+    else if (captions == CaptionSource::Column)
         style.captions = &m_captions;
     if (style.captions != nullptr)
         style.paperWidthMm = PaperWidthMm();
@@ -718,13 +264,29 @@ PageStyle CBatGenerateDlg::CurrentStyle() const {
     return style;
 }
 
-PageStyle CBatGenerateDlg::CopiedStyle(std::vector<std::string>& captions) const {
-    PageStyle style = CurrentStyle();
-    if (style.captions != nullptr) {
-        captions = *style.captions;
-        style.captions = &captions;
+CaptionSource CBatGenerateDlg::Captions() const {
+    if (m_comboCaption->currentIndex() == TEXT_CAPTION)
+        return CaptionSource::Texts;
+    if (WantedCaptionColumn() >= 0 && m_importOptions.captionColumn == WantedCaptionColumn())
+        return CaptionSource::Column;
+    return CaptionSource::None;
+}
+
+BatchRequest CBatGenerateDlg::PageRequest(PageFormat format) const {
+    BatchRequest request;
+    request.style = CurrentStyle();
+    request.style.captions = nullptr; // the job's copy of the texts or captions
+    request.captions = Captions();
+    request.paperWidthMm = PaperWidthMm();
+    request.paperHeightMm = PaperHeightMm();
+    request.format = format;
+    request.check = true;
+    if (format != PageFormat::Pdf) {
+        request.dpi = PageDpi();
+        if (request.dpi == PREVIEW_SIZE)
+            request.frame = FrameSize{m_pagePreview->width(), m_pagePreview->height()};
     }
-    return style;
+    return request;
 }
 
 int CBatGenerateDlg::LogoPercent(const SymbolStyle& symbol) const {
@@ -955,90 +517,6 @@ void CBatGenerateDlg::DrawItemSymbol(QPainter& dc, const std::string& text, cons
     drawItemSymbol(dc, text, cell, CurrentStyle().symbol);
 }
 
-void CBatGenerateDlg::OnBnClickedImport() {
-    QString filter = tr(WORKBOOK_FILTER);
-    const QString csvEntry = QStringLiteral("CSV (*.csv)");
-    filter.insert(filter.indexOf(csvEntry) + csvEntry.size(), QStringLiteral(";;") + OPEN_DOCUMENT_FILTER);
-    const QString path =
-        dialogs().openFileName(this, QString(), filter, rememberedFolder(SettingsKeys::LastImportFolder));
-    if (path.isEmpty())
-        return;
-    rememberFolderOf(SettingsKeys::LastImportFolder, path);
-    ImportOptions options;
-    if (!AskImportOptions(path, options))
-        return;
-    options.captionColumn = WantedCaptionColumn();
-    ImportFile(path, options, true);
-}
-
-namespace {
-
-// Tells that the import of a file failed; the texts of the earlier import stay.
-void tellImportFailure(QWidget* window, const ImportFailure& failure) {
-    // The values of the file that the message quotes may look like markup, which a message box
-    // would render: such a message goes as its HTML.
-    QString message = importFailureMessage(failure);
-    if (Qt::mightBeRichText(message))
-        message = Qt::convertFromPlainText(message, Qt::WhiteSpaceNormal);
-    dialogs().message(window, message, QString(), DialogSeam::Icon::Warning);
-}
-
-} // namespace
-
-bool CBatGenerateDlg::AskImportOptions(const QString& path, ImportOptions& options) {
-    const std::string file = QFile::encodeName(path).toStdString();
-    const bool textFile = detectWorkbookFormat(file) == WorkbookFormat::Csv;
-    SheetList sheets;
-    if (!textFile) {
-        sheets = workbookSheetNames(file);
-        if (!sheets.ok()) {
-            tellImportFailure(this, *sheets.failure);
-            return false;
-        }
-        // A workbook without worksheets: the import of Sheet1 says so.
-        if (sheets.names.empty())
-            return true;
-    }
-    ImportSettingsDlg settings(this, QFileInfo(path).fileName(), sheets.names, textFile);
-    if (!dialogs().runDialog(settings))
-        return false;
-    settings.remember();
-    options = settings.options();
-    return true;
-}
-
-bool CBatGenerateDlg::ImportFile(const QString& path, const ImportOptions& options, bool tellNotes) {
-    ImportResult result = importWorkbook(QFile::encodeName(path).toStdString(), options);
-    if (!result.ok()) {
-        tellImportFailure(this, *result.failure);
-        return false;
-    }
-    // What the user should know before the texts are used.
-    const QString column = QString::fromStdString(columnLetters(options.column + 1));
-    if (tellNotes && result.staleFormulaCells > 0) {
-        dialogs().message(this,
-                          tr("%1 列有 %2 个单元格含有公式（第一个是 %3），而此工作簿要求在打开时重新计算公式。"
-                             "Tessara 不计算公式，导入的是文件中保存的结果，它们可能已经过时。\n"
-                             "请先用电子表格程序打开并保存该文件，再重新导入。")
-                              .arg(column)
-                              .arg(result.staleFormulaCells)
-                              .arg(column + QString::number(result.firstStaleFormulaRow)),
-                          QString(), DialogSeam::Icon::Warning);
-    } else if (tellNotes && result.encoding == TextEncoding::Gb18030) {
-        dialogs().message(this, tr("此 CSV 文件不是 UTF-8 编码，已按 GB 18030（GBK）编码读取：\n") + path, QString(),
-                          DialogSeam::Icon::Information);
-    }
-    m_itemTexts = std::move(result.texts);
-    m_captions = std::move(result.captions);
-    m_firstRow = result.firstRow;
-    m_importedFile = QFileInfo(path).fileName();
-    m_importedPath = path;
-    m_importOptions = options;
-    m_pageIndex = 0;
-    Repaint();
-    return true;
-}
-
 void CBatGenerateDlg::OnCbnSelchangeCaption() {
     WritePrivateProfileInt(SettingsKeys::Tessara, SettingsKeys::Caption, std::max(0, m_comboCaption->currentIndex()));
     WritePrivateProfileInt(SettingsKeys::Tessara, SettingsKeys::CaptionColumn,
@@ -1070,11 +548,9 @@ void CBatGenerateDlg::OnCbnSelchangePerCode() {
 
 void CBatGenerateDlg::OnBnClickedSave() {
     // The page size: the paper's at the chosen resolution, or that of the preview's page.
-    const PageLayout::BatchChoices choices = Choices();
-    const int dpi = PageDpi();
-    const double paperWidthMm = PaperWidthMm();
-    const double paperHeightMm = PaperHeightMm();
-    if (dpi == PREVIEW_SIZE && CurrentSheet() != nullptr) {
+    BatchRequest request = PageRequest(PageFormat::Bmp);
+    PagePlan plan = planPages(request);
+    if (plan.problem == PagePlanProblem::SheetNeedsTrueSize) {
         // The preview's size has no true size, so the symbols would miss the labels.
         dialogs().message(this,
                           tr("标签纸需要按实际尺寸输出，无法按“预览大小”保存 BMP 页面。\n"
@@ -1082,26 +558,18 @@ void CBatGenerateDlg::OnBnClickedSave() {
                           QString(), DialogSeam::Icon::Warning);
         return;
     }
-    PageLayout::PixelRect page;
-    int pixelsPerMetre = 0;
-    if (dpi != PREVIEW_SIZE) {
-        const long long width = PageLayout::pixelsAtDpi(paperWidthMm, dpi);
-        const long long height = PageLayout::pixelsAtDpi(paperHeightMm, dpi);
-        if (width > PageLayout::MAX_PAGE_SIDE || height > PageLayout::MAX_PAGE_SIDE) {
-            dialogs().message(this,
-                              tr("%1 × %2 mm 的纸张在 %3 dpi 下为 %4 × %5 像素，超过了每边最多 %6 "
-                                 "像素的限制。请选择较低的分辨率。")
-                                  .arg(millimetres(paperWidthMm))
-                                  .arg(millimetres(paperHeightMm))
-                                  .arg(dpi)
-                                  .arg(width)
-                                  .arg(height)
-                                  .arg(PageLayout::MAX_PAGE_SIDE),
-                              QString(), DialogSeam::Icon::Warning);
-            return;
-        }
-        page = {0, 0, static_cast<int>(std::max(1LL, width)), static_cast<int>(std::max(1LL, height))};
-        pixelsPerMetre = PageLayout::pixelsPerMetre(dpi);
+    if (plan.problem == PagePlanProblem::TooLarge) {
+        dialogs().message(this,
+                          tr("%1 × %2 mm 的纸张在 %3 dpi 下为 %4 × %5 像素，超过了每边最多 %6 "
+                             "像素的限制。请选择较低的分辨率。")
+                              .arg(millimetres(request.paperWidthMm))
+                              .arg(millimetres(request.paperHeightMm))
+                              .arg(request.dpi)
+                              .arg(plan.width)
+                              .arg(plan.height)
+                              .arg(PageLayout::MAX_PAGE_SIDE),
+                          QString(), DialogSeam::Icon::Warning);
+        return;
     }
 
     const QString folder =
@@ -1109,68 +577,36 @@ void CBatGenerateDlg::OnBnClickedSave() {
     if (folder.isEmpty())
         return;
     rememberFolder(SettingsKeys::LastPagesFolder, folder);
-    const int bitCount = bmpBitCountForDepth(DisplayDepth::current());
-    if (bitCount == 0) {
+    request.depth = bmpBitCountForDepth(DisplayDepth::current());
+    if (request.depth == 0) {
         dialogs().message(this, QStringLiteral("unKnown"), QString(), DialogSeam::Icon::Warning);
         return;
     }
-
-    if (dpi == PREVIEW_SIZE) {
-        // Worked out afresh so that a choice made just before pressing the button counts even if the
-        // preview has not been painted since.
-        m_pageRect = PageLayout::previewPageRect(m_pagePreview->width(), m_pagePreview->height(), choices.paperWidthMm,
-                                                 choices.paperHeightMm);
-        page = PageLayout::savedPageRect(m_pageRect);
-    }
+    // Worked out afresh so that a choice made just before pressing the button counts even if the
+    // preview has not been painted since.
+    plan = planPages(request);
+    if (request.dpi == PREVIEW_SIZE)
+        m_pageRect = plan.previewPage;
+    request.output = QFile::encodeName(folder + QStringLiteral("/")).toStdString();
     // The save works on its own copy of the texts and of the page's settings.
     const std::vector<std::string> texts = m_itemTexts;
-    std::vector<std::string> captions;
-    const PageStyle style = CopiedStyle(captions);
-    const std::size_t pages = pageCountOf(texts.size(), style);
+    const std::vector<std::string> captions = m_captions;
+    const std::size_t pages = pageCountOf(texts.size(), request.style);
     if (!OfferToRemoveOldPages(folder, pages))
         return;
-    // Every symbol is checked on the page's pixels as the page is made; a pixel's printed size is the
-    // resolution's, or the paper's width over the page's.
-    PageChecker checker(texts, style);
-    const double mmPerPixel = dpi != PREVIEW_SIZE ? 25.4 / dpi : paperWidthMm / std::max(1, page.width());
 
-    BatchOutcome outcome;
-    QStringList failures;
-    {
-        PageProgress progress(*this, tr("正在保存……"), tr("正在保存第 %1 页，共 %2 页"), pages);
-        PageFileSaver saver(progress);
-        BatchJob job;
-        job.fileCount = pages;
-        job.fileName = [&](std::size_t index) {
-            return QFile::encodeName(folder + QStringLiteral("/") + QString::number(index + 1) + QStringLiteral(".bmp"))
-                .toStdString();
-        };
-        job.makeFile = [&](std::size_t index) {
-            MadeFile file;
-            QByteArray bytes;
-            {
-                // The page's pixels go before its file is copied: a page at 600 dpi is large.
-                const QImage image =
-                    checker.renderCheckedPage(page.width(), page.height(), index, mmPerPixel, &file.itemNotes);
-                if (!image.isNull())
-                    bytes = bmpFileBytes(image, bitCount, pixelsPerMetre);
-            }
-            if (bytes.isEmpty())
-                file.error = NO_MEMORY;
-            else
-                file.bytes.assign(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-            return file;
-        };
-        // The page while it is drawn and its file: the writer holds no more pages at once than
-        // fit in its budget, one at a time for the largest.
-        job.bytesPerFile = 4ull * static_cast<std::uint64_t>(page.width()) * static_cast<std::uint64_t>(page.height()) +
-                           static_cast<std::uint64_t>(bmpFileSize(page.width(), page.height(), bitCount));
-        outcome = writeBatch(job, saver);
-        failures = saver.failures();
-    }
+    // Every symbol is checked on the page's pixels as the page is made.
+    std::optional<PageProgress> progress(std::in_place, *this, tr("正在保存……"), tr("正在保存第 %1 页，共 %2 页"),
+                                         pages);
+    PageFileSaver saver(*progress, failureWords);
+    PageJob job(request, plan, saver);
+    job.setTexts(texts, captions);
+    const BatchOutcome outcome = job.finish(job.writePages());
+    progress.reset();
     Repaint();
 
-    WrittenMessage(outcome, failures, tr("已保存 %1 页，共 %2 页。").arg(outcome.written).arg(pages), folder, &checker);
+    WrittenMessage(outcome, saver.failures(), tr("已保存 %1 页，共 %2 页。").arg(outcome.written).arg(pages), folder,
+                   job.checker());
 }
 
 void CBatGenerateDlg::OnBnClickedSavePerCode() {
@@ -1215,7 +651,7 @@ void CBatGenerateDlg::OnBnClickedSavePerCode() {
     QStringList failures;
     {
         PageProgress progress(*this, tr("正在保存……"), tr("正在保存第 %1 个，共 %2 个"), items.size());
-        PageFileSaver saver(progress);
+        PageFileSaver saver(progress, failureWords);
         BatchJob job;
         job.fileCount = items.size();
         job.fileName = [&](std::size_t index) {
@@ -1265,7 +701,7 @@ void CBatGenerateDlg::OnBnClickedSavePerCode() {
         // A PNG at the printed size and resolution, twice over while it is made and written.
         const auto side = static_cast<std::uint64_t>(printed.sizeMm / 25.4 * dpi) + 64;
         job.bytesPerFile = 8 * side * side;
-        outcome = writeBatch(job, saver);
+        outcome = writeJobFiles(job, saver);
         failures = saver.failures();
     }
     Repaint();
@@ -1346,23 +782,27 @@ void CBatGenerateDlg::OnBnClickedSavePdf() {
     if (!path.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive))
         path += QStringLiteral(".pdf");
 
-    const double paperWidthMm = PaperWidthMm();
-    const double paperHeightMm = PaperHeightMm();
+    BatchRequest request = PageRequest(PageFormat::Pdf);
+    request.output = QFile::encodeName(path).toStdString();
+    const PagePlan plan = planPages(request);
     const std::vector<std::string> texts = m_itemTexts;
-    std::vector<std::string> captions;
-    const PageStyle style = CopiedStyle(captions);
-    const std::size_t pages = pageCountOf(texts.size(), style);
+    const std::vector<std::string> captions = m_captions;
+    const std::size_t pages = pageCountOf(texts.size(), request.style);
     // Every symbol is checked as the PDF draws it, rendered at the resolution a printer gives it.
-    PageChecker checker(texts, style);
+    std::optional<PageProgress> progress;
+    std::optional<PageFileSaver> saver;
+    std::optional<PageJob> job;
     PdfOutcome outcome;
     if (const int problem = pdfTargetProblem(path); problem != 0) {
         outcome.end = PdfOutcome::End::Failed;
         outcome.error = problem;
     } else {
-        PageProgress progress(*this, tr("正在保存……"), tr("正在保存第 %1 页，共 %2 页"), pages);
-        PdfPageProgress observer(progress, checker, paperWidthMm, paperHeightMm);
-        outcome =
-            writePagesPdf(QFile::encodeName(path).toStdString(), texts, style, paperWidthMm, paperHeightMm, observer);
+        progress.emplace(*this, tr("正在保存……"), tr("正在保存第 %1 页，共 %2 页"), pages);
+        saver.emplace(*progress, failureWords);
+        job.emplace(request, plan, *saver);
+        job->setTexts(texts, captions);
+        outcome = job->writePdf();
+        progress.reset();
     }
     Repaint();
 
@@ -1370,7 +810,7 @@ void CBatGenerateDlg::OnBnClickedSavePdf() {
     case PdfOutcome::End::Done:
         savedMessage(tr(SAVED_MESSAGE) + QStringLiteral("\n") +
                          tr(SAVED_PDF_MESSAGE).arg(pages).arg(QDir::toNativeSeparators(path)),
-                     checker);
+                     *job->checker());
         break;
     case PdfOutcome::End::Cancelled:
         dialogs().message(this, tr("保存已取消：未写入 PDF 文件。"), QString(), DialogSeam::Icon::Information);
@@ -1383,110 +823,4 @@ void CBatGenerateDlg::OnBnClickedSavePdf() {
         break;
     }
     }
-}
-
-void CBatGenerateDlg::OnBnClickedPrint() {
-    PageStyle style = CurrentStyle();
-    style.fill.offsetX = m_spinOffsetX->value();
-    style.fill.offsetY = m_spinOffsetY->value();
-    PrintPages(m_itemTexts, style, tr("批量生成"));
-}
-
-void CBatGenerateDlg::OnBnClickedPrintTestPage() {
-    PageStyle style = CurrentStyle();
-    if (!style.sheet)
-        return;
-    style.testPage = true;
-    style.fill.offsetX = m_spinOffsetX->value();
-    style.fill.offsetY = m_spinOffsetY->value();
-    PrintPages({}, style, tr("测试页"));
-}
-
-void CBatGenerateDlg::PrintPages(const std::vector<std::string>& texts, const PageStyle& style,
-                                 const QString& docName) {
-    const double paperWidthMm = PaperWidthMm();
-    const double paperHeightMm = PaperHeightMm();
-    const std::size_t pages = pageCountOf(texts.size(), style);
-
-    // The whole paper is the page, with no printable-area margin moving the drawing, at the size of
-    // the chosen paper.
-    const QPageSize paper(QSizeF(paperWidthMm, paperHeightMm), QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setFullPage(true);
-    printer.setPageSize(paper);
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setDocName(docName);
-    printer.setFromTo(1, static_cast<int>(std::min<std::size_t>(pages, INT_MAX)));
-    if (!dialogs().choosePrinter(this, printer))
-        return;
-
-    // The pages are drawn at the paper's true size whatever paper the printer has: a different
-    // one would cut them off or misplace the labels. A PDF file has no paper of its own and takes
-    // the chosen one (the print dialog offers a custom size as its default paper).
-    if (printer.outputFormat() == QPrinter::PdfFormat) {
-        printer.setPageSize(paper);
-        printer.setPageOrientation(QPageLayout::Portrait);
-    }
-    const QRectF paperMm = printer.pageLayout().fullRect(QPageLayout::Millimeter);
-    if (std::abs(paperMm.width() - paperWidthMm) > PAPER_TOLERANCE_MM ||
-        std::abs(paperMm.height() - paperHeightMm) > PAPER_TOLERANCE_MM) {
-        const QString question = tr("打印机的纸张为 %1 × %2 mm，与页面的 %3 × %4 mm 不同。页面按实际尺寸打印，"
-                                    "标签的位置可能不对，或有部分印不出来。\n仍要打印吗？")
-                                     .arg(std::lround(paperMm.width()))
-                                     .arg(std::lround(paperMm.height()))
-                                     .arg(millimetres(paperWidthMm))
-                                     .arg(millimetres(paperHeightMm));
-        if (!dialogs().question(this, question, QString()))
-            return;
-    }
-
-    // The pages chosen in the print dialog, all of them by default.
-    std::size_t first = 0;
-    std::size_t last = pages - 1;
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        first = std::min(pages, static_cast<std::size_t>(printer.fromPage())) - 1;
-        last =
-            std::clamp(static_cast<std::size_t>(std::max(printer.toPage(), printer.fromPage())), first + 1, pages) - 1;
-    }
-
-    QPainter painter;
-    if (!painter.begin(&printer)) {
-        QString text = tr("无法开始打印。");
-        if (!printer.outputFileName().isEmpty())
-            text = failureMessage({printer.outputFileName() + tr("：无法写入")});
-        dialogs().message(this, text, QString(), DialogSeam::Icon::Warning);
-        return;
-    }
-    // Drawing units (1/100 mm) to the printer's device pixels, from the paper in both.
-    const QRectF paperPixels = printer.paperRect(QPrinter::DevicePixel);
-    const double scaleX = paperPixels.width() / (paperMm.width() * PDF_UNITS_PER_MM);
-    const double scaleY = paperPixels.height() / (paperMm.height() * PDF_UNITS_PER_MM);
-    const PageLayout::PixelRect page = pdfPageRect(paperWidthMm, paperHeightMm);
-    bool cancelled = false;
-    bool failed = false;
-    {
-        PageProgress progress(*this, tr("正在打印……"), tr("正在打印第 %1 页，共 %2 页"), last - first + 1);
-        for (std::size_t index = first; index <= last; ++index) {
-            if (!progress.keepGoing()) {
-                printer.abort();
-                cancelled = true;
-                break;
-            }
-            if (index > first && !printer.newPage()) {
-                failed = true;
-                break;
-            }
-            painter.resetTransform();
-            painter.scale(scaleX, scaleY);
-            drawVectorPage(painter, page, index, texts, style);
-            progress.pageDone(index - first);
-        }
-        painter.end();
-    }
-    Repaint();
-
-    if (cancelled)
-        dialogs().message(this, tr("打印已取消。"), QString(), DialogSeam::Icon::Information);
-    else if (failed || printer.printerState() == QPrinter::Error)
-        dialogs().message(this, tr("打印失败：打印机未能接收全部页面。"), QString(), DialogSeam::Icon::Warning);
 }

@@ -13,11 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "BatchRequest.h"
 #include "ImportOptions.h"
 #include "PageLayout.h"
 #include "PageRenderer.h"
 
 class CTessaraDlg;
+class DialogBuilder;
 class PageChecker;
 struct BatchOutcome;
 class QCheckBox;
@@ -108,14 +110,24 @@ public:
     void DrawItemSymbol(QPainter& dc, const std::string& text, const PageLayout::PixelRect& cell);
 
 private:
+    // Makes the controls, fills and selects them from the settings file, and connects them.
     void OnInitDialog();
+    // The controls of the pages (left of the preview) and the column beside the preview.
+    void CreatePageControls(DialogBuilder& builder);
+    void CreateSideControls(DialogBuilder& builder);
+    // Tab order follows the order in which the controls are made.
+    void SetTabOrder();
+    void LoadSettings();
+    void ConnectControls();
     // The lists' values through their selected indexes.
     PageLayout::BatchChoices Choices() const;
     // Grid or label sheet and symbol style from the window's controls as they stand; no printer
     // offset.
     PageStyle CurrentStyle() const;
-    // CurrentStyle with its captions copied into captions, for work that must not see later changes.
-    PageStyle CopiedStyle(std::vector<std::string>& captions) const;
+    // Where the captions come from: none, the texts, or the column imported with them.
+    CaptionSource Captions() const;
+    // The batch of pages in format that the controls make (the symbols checked), without its output.
+    BatchRequest PageRequest(PageFormat format) const;
     // The logo's share of every symbol's side: as the main window shows it over the first text's
     // symbol. 0 without the logo.
     int LogoPercent(const SymbolStyle& symbol) const;
@@ -157,6 +169,9 @@ private:
     void ShowForeColor();
 
     CTessaraDlg& m_mainDlg;
+    QPushButton* m_buttonSave = nullptr;
+    QPushButton* m_buttonCancel = nullptr;
+    QPushButton* m_buttonImport = nullptr;
     QComboBox* m_comboLeftMargin = nullptr; // hidden
     QComboBox* m_comboTopMargin = nullptr;  // hidden
     QComboBox* m_comboRows = nullptr;

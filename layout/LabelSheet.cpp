@@ -5,14 +5,16 @@
 #include <charconv>
 #include <cmath>
 
+#include "Paper.h"
+
 namespace PageLayout {
 
 namespace {
 
-constexpr double A4_WIDTH = 210;
-constexpr double A4_HEIGHT = 297;
-constexpr double LETTER_WIDTH = 215.9;
-constexpr double LETTER_HEIGHT = 279.4;
+constexpr double A4_WIDTH = A4_PAPER.width;
+constexpr double A4_HEIGHT = A4_PAPER.height;
+constexpr double LETTER_WIDTH = LETTER_PAPER.width;
+constexpr double LETTER_HEIGHT = LETTER_PAPER.height;
 
 // Sums of decimal millimetres are not exact in binary: a sheet cut edge to edge may come out a
 // hair over its paper. Differences below this are none.

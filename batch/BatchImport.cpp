@@ -1,0 +1,105 @@
+// The batch window's 导入: the file, its import settings, and the texts read from it.
+#include <QFile>
+#include <QFileInfo>
+#include <QTextDocument>
+
+#include "BatGenerateDlg.h"
+#include "Dialogs.h"
+#include "ImportMessages.h"
+#include "ImportSettingsDlg.h"
+#include "ProfileFile.h"
+#include "RememberedFolder.h"
+#include "WorkbookReader.h"
+
+namespace {
+
+const char* const WORKBOOK_FILTER =
+    QT_TRANSLATE_NOOP("CBatGenerateDlg", "(*.xlsx;*.xls) (*.xlsx *.xls);;CSV (*.csv);;所有文件 (*)");
+// LibreOffice's workbooks, offered after the CSV entry of the filter above.
+const char* const OPEN_DOCUMENT_FILTER = "OpenDocument (*.ods *.fods)";
+
+} // namespace
+
+void CBatGenerateDlg::OnBnClickedImport() {
+    QString filter = tr(WORKBOOK_FILTER);
+    const QString csvEntry = QStringLiteral("CSV (*.csv)");
+    filter.insert(filter.indexOf(csvEntry) + csvEntry.size(), QStringLiteral(";;") + OPEN_DOCUMENT_FILTER);
+    const QString path =
+        dialogs().openFileName(this, QString(), filter, rememberedFolder(SettingsKeys::LastImportFolder));
+    if (path.isEmpty())
+        return;
+    rememberFolderOf(SettingsKeys::LastImportFolder, path);
+    ImportOptions options;
+    if (!AskImportOptions(path, options))
+        return;
+    options.captionColumn = WantedCaptionColumn();
+    ImportFile(path, options, true);
+}
+
+namespace {
+
+// Tells that the import of a file failed; the texts of the earlier import stay.
+void tellImportFailure(QWidget* window, const ImportFailure& failure) {
+    // The values of the file that the message quotes may look like markup, which a message box
+    // would render: such a message goes as its HTML.
+    QString message = importFailureMessage(failure);
+    if (Qt::mightBeRichText(message))
+        message = Qt::convertFromPlainText(message, Qt::WhiteSpaceNormal);
+    dialogs().message(window, message, QString(), DialogSeam::Icon::Warning);
+}
+
+} // namespace
+
+bool CBatGenerateDlg::AskImportOptions(const QString& path, ImportOptions& options) {
+    const std::string file = QFile::encodeName(path).toStdString();
+    const bool textFile = detectWorkbookFormat(file) == WorkbookFormat::Csv;
+    SheetList sheets;
+    if (!textFile) {
+        sheets = workbookSheetNames(file);
+        if (!sheets.ok()) {
+            tellImportFailure(this, *sheets.failure);
+            return false;
+        }
+        // A workbook without worksheets: the import of Sheet1 says so.
+        if (sheets.names.empty())
+            return true;
+    }
+    ImportSettingsDlg settings(this, QFileInfo(path).fileName(), sheets.names, textFile);
+    if (!dialogs().runDialog(settings))
+        return false;
+    settings.remember();
+    options = settings.options();
+    return true;
+}
+
+bool CBatGenerateDlg::ImportFile(const QString& path, const ImportOptions& options, bool tellNotes) {
+    ImportResult result = importWorkbook(QFile::encodeName(path).toStdString(), options);
+    if (!result.ok()) {
+        tellImportFailure(this, *result.failure);
+        return false;
+    }
+    // What the user should know before the texts are used.
+    const QString column = QString::fromStdString(columnLetters(options.column + 1));
+    if (tellNotes && result.staleFormulaCells > 0) {
+        dialogs().message(this,
+                          tr("%1 列有 %2 个单元格含有公式（第一个是 %3），而此工作簿要求在打开时重新计算公式。"
+                             "Tessara 不计算公式，导入的是文件中保存的结果，它们可能已经过时。\n"
+                             "请先用电子表格程序打开并保存该文件，再重新导入。")
+                              .arg(column)
+                              .arg(result.staleFormulaCells)
+                              .arg(column + QString::number(result.firstStaleFormulaRow)),
+                          QString(), DialogSeam::Icon::Warning);
+    } else if (tellNotes && result.encoding == TextEncoding::Gb18030) {
+        dialogs().message(this, tr("此 CSV 文件不是 UTF-8 编码，已按 GB 18030（GBK）编码读取：\n") + path, QString(),
+                          DialogSeam::Icon::Information);
+    }
+    m_itemTexts = std::move(result.texts);
+    m_captions = std::move(result.captions);
+    m_firstRow = result.firstRow;
+    m_importedFile = QFileInfo(path).fileName();
+    m_importedPath = path;
+    m_importOptions = options;
+    m_pageIndex = 0;
+    Repaint();
+    return true;
+}

@@ -1,0 +1,230 @@
+#include "PageJob.h"
+
+#include <QBuffer>
+#include <QImage>
+
+#include <sys/stat.h>
+
+#include "BmpFile.h"
+#include "StreamedPages.h"
+
+namespace {
+
+// Counts the texts of a column without keeping them.
+class CountingSink : public ImportSink {
+public:
+    void take(std::vector<std::string>& texts, std::vector<std::string>&) override { count += texts.size(); }
+    std::size_t count = 0;
+};
+
+bool isRegularFile(const std::string& path) {
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+} // namespace
+
+JobColumn readJobColumn(const BatchRequest& request) {
+    JobColumn column;
+    if (request.style.testPage)
+        return column; // a test page needs no texts: it has none
+    // Pages without the check are written while the column is read, when the file can be read twice
+    // (a regular file) and its rows come in order (not .xls, which holds 65,536 rows at most).
+    column.streamed = !request.check && request.format != PageFormat::Pdf && isRegularFile(request.input) &&
+                      detectWorkbookFormat(request.input) != WorkbookFormat::Xls;
+    ImportOptions options = request.import;
+    CountingSink counted;
+    if (column.streamed)
+        options.sink = &counted;
+    column.imported = importWorkbook(request.input, options);
+    column.textCount = column.streamed ? counted.count : column.imported.texts.size();
+    return column;
+}
+
+// The pages of one call of the writer: which page and text of the batch they begin with, and while
+// they are made their texts and layout. Lives up to the commit that renames its pages.
+class PageJob::RoundObserver : public BatchObserver {
+public:
+    RoundObserver(PageJob& job, std::size_t firstPage, std::size_t firstText, const std::vector<std::string>& texts,
+                  const PageStyle& style)
+        : firstPage(firstPage), firstText(firstText), texts(&texts), style(&style), m_job(job) {}
+
+    const std::size_t firstPage;
+    const std::size_t firstText;
+    const std::vector<std::string>* texts; // only while the round is written
+    const PageStyle* style;
+
+    bool keepGoing() override { return m_job.m_observer.keepGoing(); }
+    void made(std::size_t index, const std::string&, const MadeFile& file) override {
+        std::vector<JobText> failed;
+        for (const std::size_t text : file.itemNotes)
+            failed.push_back({firstText + text, &(*texts)[text]});
+        m_job.m_observer.pageMade(firstPage + index, failed);
+    }
+    void written(std::size_t index, const std::string& path, const MadeFile&) override {
+        m_job.m_observer.pageWritten(firstPage + index, path);
+    }
+    void failed(std::size_t index, const std::string& path, int error, const MadeFile& file) override {
+        m_job.m_observer.pageFailed(firstPage + index, path, error, file);
+    }
+
+private:
+    PageJob& m_job;
+};
+
+// The observer of the PDF writer: the check of each page as it is made, the job's observer for the rest.
+class PageJob::PdfObserver : public PdfPageObserver {
+public:
+    explicit PdfObserver(PageJob& job) : m_job(job) {}
+
+    bool keepGoing() override { return m_job.m_observer.keepGoing(); }
+    void pageMade(std::size_t index) override {
+        if (m_job.m_checker)
+            m_job.m_checker->checkVectorPage(index, m_job.m_request.paperWidthMm, m_job.m_request.paperHeightMm,
+                                             m_job.m_request.checkDpi);
+    }
+    void pageDrawn(std::size_t index, const std::vector<std::size_t>& failedTexts) override {
+        std::vector<JobText> failed;
+        for (const std::size_t text : failedTexts)
+            failed.push_back({text, &(*m_job.m_texts)[text]});
+        m_job.m_observer.pageMade(index, failed);
+    }
+
+private:
+    PageJob& m_job;
+};
+
+PageJob::PageJob(const BatchRequest& request, const PagePlan& plan, JobObserver& observer)
+    : m_request(request), m_plan(plan), m_observer(observer), m_style(request.style) {
+    m_style.captions = nullptr;
+}
+
+PageJob::~PageJob() = default;
+
+void PageJob::setTexts(const std::vector<std::string>& texts, const std::vector<std::string>& captions) {
+    m_texts = &texts;
+    m_style.captions = m_request.captions == CaptionSource::Texts    ? &texts
+                       : m_request.captions == CaptionSource::Column ? &captions
+                                                                     : nullptr;
+    m_checker.reset();
+    if (m_request.check)
+        m_checker.emplace(texts, m_style);
+}
+
+std::size_t PageJob::pageCount(std::size_t textCount) const {
+    return pageCountOf(textCount, m_style);
+}
+
+BatchOutcome::End PageJob::writePages() {
+    return writeRound(0, pageCount(m_texts->size()), 0, *m_texts, m_style);
+}
+
+StreamedEnd PageJob::writeStreamed(std::size_t textCount, TextEncoding encoding) {
+    StreamedPages pages(*this, m_style, textCount, m_request.captions);
+    pages.convertFromGb18030 = encoding == TextEncoding::Gb18030;
+    ImportOptions options = m_request.import;
+    options.sink = &pages;
+    const ImportResult read = importWorkbook(m_request.input, options);
+    if (pages.end() != BatchOutcome::End::Done)
+        return {.end = pages.end(), .readFailed = false, .error = {}};
+    if (!read.ok() || !pages.complete())
+        return {.end = BatchOutcome::End::Done,
+                .readFailed = true,
+                .error = !read.ok() && read.failure->reason != ImportReason::Damaged ? read.error : std::string()};
+    pages.writeReady();
+    return {.end = pages.end(), .readFailed = false, .error = {}};
+}
+
+PdfOutcome PageJob::writePdf() {
+    PdfObserver observer(*this);
+    return writePagesPdf(m_request.output, *m_texts, m_style, m_request.paperWidthMm, m_request.paperHeightMm,
+                         observer);
+}
+
+BatchOutcome::End PageJob::writeRound(std::size_t firstPage, std::size_t count, std::size_t firstText,
+                                      const std::vector<std::string>& texts, const PageStyle& style) {
+    m_rounds.push_back(std::make_unique<RoundObserver>(*this, firstPage, firstText, texts, style));
+    const RoundObserver& round = *m_rounds.back();
+    BatchJob job;
+    job.fileCount = count;
+    job.fileName = [&](std::size_t index) { return m_request.pageFileName(firstPage + index); };
+    job.makeFile = [&](std::size_t index) { return makePage(round, index); };
+    job.bytesPerFile = m_plan.bytesPerFile;
+    // The pages of every round go to their names together, with one flush of the disk.
+    const BatchOutcome outcome = writeBatch(job, *m_rounds.back(), m_commit);
+    m_rounds.back()->texts = nullptr;
+    m_written += outcome.written;
+    m_failed += outcome.failed;
+    return outcome.end;
+}
+
+BatchOutcome PageJob::finish(BatchOutcome::End end) {
+    const BatchOutcome committed = m_commit.commit();
+    m_written += committed.written;
+    m_failed += committed.failed;
+    if (committed.end == BatchOutcome::End::Stopped)
+        end = BatchOutcome::End::Stopped;
+    return {.end = end, .written = m_written, .failed = m_failed, .error = committed.error};
+}
+
+MadeFile PageJob::makePage(const RoundObserver& round, std::size_t index) {
+    // Each worker draws its pages into one picture of its own, over and over.
+    thread_local QImage image;
+    MadeFile file;
+    const int width = m_plan.page.width();
+    const int height = m_plan.page.height();
+    const bool drawn =
+        m_checker ? m_checker->renderCheckedPageInto(image, width, height, index, m_plan.mmPerPixel, &file.itemNotes)
+                  : renderPageInto(image, width, height, index, *round.texts, *round.style, &file.itemNotes);
+    const bool made = drawn && (m_request.format == PageFormat::Png
+                                    ? pngFileBytes(image, file.bytes)
+                                    : bmpFileInto(file.bytes, image, m_request.depth, m_plan.pixelsPerMetre));
+    if (!made)
+        file.error = "not enough memory for the page";
+    return file;
+}
+
+// A PNG file of page into bytes, with the plan's resolution (0: none recorded) in its pHYs chunk. A
+// page holds three colours (the page, its lines, the symbols): as an 8-bit palette picture, the
+// same pixels take a quarter of the bytes to compress.
+bool PageJob::pngFileBytes(const QImage& page, std::string& bytes) const {
+    QList<QRgb> colours{qRgb(255, 255, 255), PAGE_LINE_COLOR.rgb(), m_style.symbol.foreColor.rgb()};
+    // Captions add black and the greys of their smoothed edges; a logo has colours of its own.
+    if (m_request.captions != CaptionSource::None)
+        colours << qRgb(0, 0, 0) << qRgb(64, 64, 64) << qRgb(128, 128, 128) << qRgb(192, 192, 192);
+    QImage image = m_style.symbol.drawsLogo()
+                       ? page.copy()
+                       : page.convertToFormat(QImage::Format_Indexed8, colours, Qt::ThresholdDither | Qt::AvoidDither);
+    if (image.isNull())
+        return false;
+    if (m_plan.pixelsPerMetre > 0) {
+        image.setDotsPerMeterX(m_plan.pixelsPerMetre);
+        image.setDotsPerMeterY(m_plan.pixelsPerMetre);
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        return false;
+    bytes.assign(png.constData(), static_cast<std::size_t>(png.size()));
+    return true;
+}
+
+BatchOutcome writeJobFiles(const BatchJob& job, JobObserver& observer) {
+    class FileObserver : public BatchObserver {
+    public:
+        explicit FileObserver(JobObserver& observer) : m_observer(observer) {}
+        bool keepGoing() override { return m_observer.keepGoing(); }
+        void made(std::size_t index, const std::string&, const MadeFile&) override { m_observer.pageMade(index, {}); }
+        void written(std::size_t index, const std::string& path, const MadeFile&) override {
+            m_observer.pageWritten(index, path);
+        }
+        void failed(std::size_t index, const std::string& path, int error, const MadeFile& file) override {
+            m_observer.pageFailed(index, path, error, file);
+        }
+
+    private:
+        JobObserver& m_observer;
+    };
+    FileObserver files(observer);
+    return writeBatch(job, files);
+}

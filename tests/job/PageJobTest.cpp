@@ -1,0 +1,129 @@
+// The page job run without a window or a terminal: an observer that records what it is told.
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+
+#include "PageJob.h"
+
+namespace {
+
+class RecordingObserver : public JobObserver {
+public:
+    std::size_t cancelAfter = SIZE_MAX; // pages made before keepGoing says no
+    std::vector<std::size_t> made;
+    std::vector<std::size_t> written;
+    std::vector<std::size_t> failedTexts;
+
+    bool keepGoing() override { return made.size() < cancelAfter; }
+    void pageMade(std::size_t page, const std::vector<JobText>& texts) override {
+        made.push_back(page);
+        for (const JobText& text : texts)
+            failedTexts.push_back(text.index);
+    }
+    void pageWritten(std::size_t page, const std::string&) override { written.push_back(page); }
+};
+
+BatchRequest smallPages(const std::string& folder) {
+    BatchRequest request;
+    request.output = folder;
+    request.dpi = 10; // 39 x 39 pixels
+    request.style.symbol.level = 3;
+    return request;
+}
+
+std::vector<std::size_t> upTo(std::size_t count) {
+    std::vector<std::size_t> pages(count);
+    for (std::size_t k = 0; k < count; ++k)
+        pages[k] = k;
+    return pages;
+}
+
+TEST(PageJob, WritesEveryPageInOrderAndTellsTheTextsThatFail) {
+    QTemporaryDir dir;
+    const BatchRequest request = smallPages(dir.path().toStdString());
+    const PagePlan plan = planPages(request);
+    ASSERT_TRUE(plan.ok());
+    const std::vector<std::string> texts{"one", std::string(3000, 'x'), "three", "", "five"};
+    RecordingObserver observer;
+    PageJob job(request, plan, observer);
+    job.setTexts(texts, {});
+    const BatchOutcome total = job.finish(job.writePages());
+    EXPECT_EQ(total.end, BatchOutcome::End::Done);
+    EXPECT_EQ(total.written, 5u);
+    EXPECT_EQ(observer.made, upTo(5));
+    EXPECT_EQ(observer.written, upTo(5));
+    EXPECT_EQ(observer.failedTexts, (std::vector<std::size_t>{1, 3})); // too long, and empty
+    for (std::size_t page = 0; page < 5; ++page)
+        EXPECT_TRUE(std::filesystem::is_regular_file(request.pageFileName(page)));
+    EXPECT_EQ(job.checker(), nullptr);
+}
+
+TEST(PageJob, CancelStopsWithThePagesMadeSoFar) {
+    QTemporaryDir dir;
+    const BatchRequest request = smallPages(dir.path().toStdString());
+    const PagePlan plan = planPages(request);
+    const std::vector<std::string> texts(40, "text");
+    RecordingObserver observer;
+    observer.cancelAfter = 3;
+    PageJob job(request, plan, observer);
+    job.setTexts(texts, {});
+    const BatchOutcome total = job.finish(job.writePages());
+    EXPECT_EQ(total.end, BatchOutcome::End::Cancelled);
+    EXPECT_LT(total.written, texts.size());
+    EXPECT_EQ(observer.written, upTo(total.written));
+    EXPECT_FALSE(std::filesystem::exists(request.pageFileName(texts.size() - 1)));
+}
+
+TEST(PageJob, StreamsALongColumnInRoundsNumberedAsOne) {
+    QTemporaryDir dir;
+    const std::string csv = dir.path().toStdString() + "/in.csv";
+    const std::size_t count = 2 * PageJob::ROUND_PAGES + 7;
+    {
+        std::ofstream out(csv);
+        for (std::size_t k = 0; k < count; ++k)
+            out << "T" << k << "\n";
+    }
+    BatchRequest request = smallPages(dir.path().toStdString() + "/pages");
+    request.input = csv;
+    std::filesystem::create_directory(request.output);
+    const JobColumn column = readJobColumn(request);
+    ASSERT_TRUE(column.imported.ok());
+    EXPECT_TRUE(column.streamed);
+    EXPECT_EQ(column.textCount, count);
+    EXPECT_TRUE(column.imported.texts.empty()); // only counted
+
+    const PagePlan plan = planPages(request);
+    RecordingObserver observer;
+    PageJob job(request, plan, observer);
+    const StreamedEnd streamed = job.writeStreamed(column.textCount, column.imported.encoding);
+    EXPECT_FALSE(streamed.readFailed);
+    const BatchOutcome total = job.finish(streamed.end);
+    EXPECT_EQ(total.end, BatchOutcome::End::Done);
+    EXPECT_EQ(total.written, count);
+    EXPECT_EQ(observer.made, upTo(count));
+    EXPECT_EQ(observer.written, upTo(count));
+}
+
+TEST(PageJob, AColumnWithTheCheckIsReadWholeAndChecked) {
+    QTemporaryDir dir;
+    const std::string csv = dir.path().toStdString() + "/in.csv";
+    std::ofstream(csv) << "A1\nA2\n";
+    BatchRequest request = smallPages(dir.path().toStdString());
+    request.dpi = 300;
+    request.input = csv;
+    request.check = true;
+    const JobColumn column = readJobColumn(request);
+    EXPECT_FALSE(column.streamed);
+    ASSERT_EQ(column.imported.texts.size(), 2u);
+    const PagePlan plan = planPages(request);
+    RecordingObserver observer;
+    PageJob job(request, plan, observer);
+    job.setTexts(column.imported.texts, column.imported.captions);
+    EXPECT_EQ(job.finish(job.writePages()).written, 2u);
+    ASSERT_NE(job.checker(), nullptr);
+    EXPECT_EQ(job.checker()->checked(), 2u);
+    EXPECT_FALSE(job.checker()->anyFailed());
+}
+
+} // namespace
