@@ -24,6 +24,7 @@
 #include "LabelSheet.h"
 #include "Paper.h"
 #include "ProfileFile.h"
+#include "SymbolLists.h"
 #include "TessaraDlg.h"
 
 using namespace ControlIds;
@@ -58,23 +59,6 @@ QStringList pageDpiItems() {
     for (const int dpi : PAGE_DPIS)
         items.append(dpi == PREVIEW_SIZE ? CBatGenerateDlg::tr("预览大小") : QStringLiteral("%1 dpi").arg(dpi));
     return items;
-}
-
-// Where the font is wider than the layout expects, list grows to show its longest item, by the same
-// amount on either side, up to limit pixels.
-void growToItems(QComboBox* list, int limit) {
-    int widest = 0;
-    for (int i = 0; i < list->count(); ++i)
-        widest = std::max(widest, list->fontMetrics().horizontalAdvance(list->itemText(i)));
-    QStyleOptionComboBox option;
-    option.initFrom(list);
-    option.editable = true;
-    const QRect field = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
-    const int needed = list->width() - field.width() + widest + 6; // the edit's own margins
-    if (needed > list->width()) {
-        const int width = std::min(needed, limit);
-        list->setGeometry(list->x() - (width - list->width()) / 2, list->y(), width, list->height());
-    }
 }
 
 } // namespace
@@ -137,16 +121,16 @@ void CBatGenerateDlg::CreatePageControls(DialogBuilder& builder) {
     m_buttonPrint = builder.button(IDC_PRINT_PAGES, tr("打印"), 7, 172, 50, 14);
     builder.groupBox(tr("分辨率"), 7, 191, 53, 27);
     m_comboPageDpi = builder.comboBox(IDC_PAGE_DPI, 13, 201, 42, 73, pageDpiItems());
-    growToItems(m_comboPageDpi, dialogUnitsToPixels(builder.units(), 0, 0, 47, 0).width()); // the group is 53 wide
+    widenToItems(m_comboPageDpi, dialogUnitsToPixels(builder.units(), 0, 0, 47, 0).width()); // the group is 53 wide
 }
 
 void CBatGenerateDlg::CreateSideControls(DialogBuilder& builder) {
     // The column beside the preview: the symbols' settings, the label sheet, the import, the page.
     builder.groupBox(tr("版本号"), 460, 7, 50, 27);
-    m_comboVersion = builder.comboBox(IDC_BATCH_VERSION, 465, 17, 40, 80, QStringList{tr("自动")} + numberItems(1, 40));
+    m_comboVersion = builder.comboBox(IDC_BATCH_VERSION, 465, 17, 40, 80, versionItems());
     builder.groupBox(tr("纠错等级"), 516, 7, 50, 27);
     m_comboLevel = builder.comboBox(IDC_BATCH_LEVEL, 521, 17, 40, 67, levelItems());
-    growToItems(m_comboLevel, dialogUnitsToPixels(builder.units(), 0, 0, 46, 0).width());
+    widenToItems(m_comboLevel, dialogUnitsToPixels(builder.units(), 0, 0, 46, 0).width());
     m_buttonForeColor = builder.button(IDC_BATCH_FORECOLOR, tr("前景色"), 573, 16, 60, 14);
     builder.groupBox(tr("标签纸"), 460, 38, 173, 148);
     QStringList sheets{tr("无")};

@@ -59,6 +59,7 @@
 #include "RememberedFolder.h"
 #include "TessaraDlg.h"
 #include "VectorCheck.h"
+#include "WriteFailure.h"
 #include "WorkbookReader.h"
 
 using namespace ControlIds;
@@ -77,19 +78,6 @@ const char* const PER_CODE_EXTENSIONS[] = {".png", ".svg", ".pdf", ".bmp"};
 constexpr qsizetype LISTED_FAILURES = 10;
 
 using PageLayout::MAX_OFFSET_MM;
-
-// The items of the main window's level list.
-const char* const LEVEL_ITEMS[] = {
-    QT_TRANSLATE_NOOP("CBatGenerateDlg", "L(%7)"), QT_TRANSLATE_NOOP("CBatGenerateDlg", "M(%15)"),
-    QT_TRANSLATE_NOOP("CBatGenerateDlg", "Q(%25)"), QT_TRANSLATE_NOOP("CBatGenerateDlg", "H(%30)")};
-
-// The items as the window's language gives them.
-template <std::size_t N> QStringList translated(const char* const (&items)[N]) {
-    QStringList texts;
-    for (const char* item : items)
-        texts.append(CBatGenerateDlg::tr(item));
-    return texts;
-}
 
 // The numbered page files in folder, as the save names them: regular files 1.bmp, 2.bmp ... with
 // their numbers (a number beyond 64 bits counts as the largest).
@@ -110,28 +98,6 @@ std::map<QString, unsigned long long> numberedPageFiles(const QString& folder) {
     return files;
 }
 
-// Why a file could not be written (error an errno or NOT_A_REGULAR_FILE), in the window's words.
-QString writeFailureText(int error) {
-    switch (error) {
-    case NOT_A_REGULAR_FILE:
-        return CBatGenerateDlg::tr("同名的设备或管道已存在");
-    case EISDIR:
-        return CBatGenerateDlg::tr("同名的文件夹已存在");
-    case ENOSPC:
-    case EDQUOT:
-        return CBatGenerateDlg::tr("磁盘空间不足");
-    case EFBIG:
-        return CBatGenerateDlg::tr("文件太大");
-    case EACCES:
-    case EPERM:
-        return CBatGenerateDlg::tr("没有写入权限");
-    case EROFS:
-        return CBatGenerateDlg::tr("只读的文件系统");
-    default:
-        return QString::fromLocal8Bit(std::strerror(error));
-    }
-}
-
 // Why the PDF at path can't be written before it is tried: an errno or NOT_A_REGULAR_FILE for a
 // folder, device or pipe of that name, which would never be replaced; else 0.
 int pdfTargetProblem(const QString& path) {
@@ -143,10 +109,6 @@ int pdfTargetProblem(const QString& path) {
 
 } // namespace
 
-QStringList levelItems() {
-    return translated(LEVEL_ITEMS);
-}
-
 QString millimetres(double mm) {
     return QString::fromStdString(PageLayout::millimetresText(mm));
 }
@@ -157,7 +119,7 @@ QString failureWords(int error, const MadeFile& file) {
         return CBatGenerateDlg::tr("内存不足");
     if (!file.error.empty())
         return QString::fromStdString(file.error); // the window's own words
-    return writeFailureText(error);
+    return writeFailureReason(error);
 }
 
 // The check of the saved symbols, for the message after 保存成功: "已检查 N 个二维码，全部可扫描", or
@@ -752,7 +714,7 @@ bool CBatGenerateDlg::OfferToRemoveOldPages(const QString& folder, std::size_t p
     for (const auto& [name, number] : old) {
         const QString path = dir.filePath(name);
         if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
-            failed.append(path + tr("：") + writeFailureText(errno));
+            failed.append(path + tr("：") + writeFailureReason(errno));
     }
     if (failed.isEmpty())
         return true;
@@ -817,7 +779,7 @@ void CBatGenerateDlg::OnBnClickedSavePdf() {
         break;
     case PdfOutcome::End::Failed: {
         const QString reason = outcome.error != 0
-                                   ? writeFailureText(outcome.error)
+                                   ? writeFailureReason(outcome.error)
                                    : tr("无法生成 PDF（%1）").arg(QString::fromStdString(outcome.message));
         dialogs().message(this, failureMessage({path + tr("：") + reason}), QString(), DialogSeam::Icon::Warning);
         break;

@@ -16,8 +16,6 @@ enum PerCodeFormat { PER_CODE_PNG = 0, PER_CODE_SVG = 1, PER_CODE_PDF = 2, PER_C
 inline constexpr int PREVIEW_SIZE = 0;
 inline constexpr int PAGE_DPIS[] = {PREVIEW_SIZE, 150, 200, 300, 600};
 
-// The items of the level list, as the window's language gives them.
-QStringList levelItems();
 // A length in millimetres as the messages write it.
 QString millimetres(double mm);
 // Why a page or a per-code file could not be made or written, in the window's words.

@@ -44,48 +44,8 @@
         <translation>PDF document (*.pdf)</translation>
     </message>
     <message>
-        <source>L(%7)</source>
-        <translation>L(7%)</translation>
-    </message>
-    <message>
-        <source>M(%15)</source>
-        <translation>M(15%)</translation>
-    </message>
-    <message>
-        <source>Q(%25)</source>
-        <translation>Q(25%)</translation>
-    </message>
-    <message>
-        <source>H(%30)</source>
-        <translation>H(30%)</translation>
-    </message>
-    <message>
         <source>预览大小</source>
         <translation>Preview</translation>
-    </message>
-    <message>
-        <source>同名的设备或管道已存在</source>
-        <translation>A device or pipe of that name exists</translation>
-    </message>
-    <message>
-        <source>同名的文件夹已存在</source>
-        <translation>A folder of that name exists</translation>
-    </message>
-    <message>
-        <source>磁盘空间不足</source>
-        <translation>The disk is full</translation>
-    </message>
-    <message>
-        <source>文件太大</source>
-        <translation>The file is too large</translation>
-    </message>
-    <message>
-        <source>没有写入权限</source>
-        <translation>No permission to write</translation>
-    </message>
-    <message>
-        <source>只读的文件系统</source>
-        <translation>Read-only file system</translation>
     </message>
     <message>
         <source>导入设置</source>
@@ -234,10 +194,6 @@ Suggestion: </translation>
     <message>
         <source>版本号</source>
         <translation>Version</translation>
-    </message>
-    <message>
-        <source>自动</source>
-        <translation>Auto</translation>
     </message>
     <message>
         <source>纠错等级</source>

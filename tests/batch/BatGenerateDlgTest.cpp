@@ -768,8 +768,9 @@ TEST_F(PrintReadyTest, AFailedPdfLeavesTheOldFileAndSaysWhy) {
     };
     const Case cases[] = {
         {"old.pdf", QStringLiteral("文件太大"), 4096}, // a full disk, as the file size limit makes it
-        {"folder.pdf", QStringLiteral("同名的文件夹已存在"), 0},
-        {"missing/labels.pdf", QString::fromLocal8Bit(std::strerror(ENOENT)), 0},
+        // Both windows word a failed write alike.
+        {"folder.pdf", QStringLiteral("已有同名的文件夹"), 0},
+        {"missing/labels.pdf", QStringLiteral("文件夹不存在"), 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
