@@ -59,8 +59,8 @@
 #include "RememberedFolder.h"
 #include "TessaraDlg.h"
 #include "VectorCheck.h"
-#include "WriteFailure.h"
 #include "WorkbookReader.h"
+#include "WriteFailure.h"
 
 using namespace ControlIds;
 

@@ -51,8 +51,7 @@ inline void storeSixteen(std::uint8_t* p, unsigned bits) {
 
 } // namespace
 
-void packColumns(const std::uint8_t (*modules)[MAX_MODULES], int n, std::uint8_t flags, bool invert,
-                 BitLine* columns) {
+void packColumns(const std::uint8_t (*modules)[MAX_MODULES], int n, std::uint8_t flags, bool invert, BitLine* columns) {
     const std::uint64_t selector = 0x0101010101010101ULL * flags;
     for (int x = 0; x < n; ++x) {
         BitLine line{};

@@ -19,8 +19,7 @@ inline void setLineBit(BitLine& line, int i) {
 
 // One flag of the n x n square of modules[x][y] as n column lines (bit y of columns[x]): set where
 // modules[x][y] & flags is non-zero, or where it is zero when `invert`. Bits past n are 0.
-void packColumns(const std::uint8_t (*modules)[MAX_MODULES], int n, std::uint8_t flags, bool invert,
-                 BitLine* columns);
+void packColumns(const std::uint8_t (*modules)[MAX_MODULES], int n, std::uint8_t flags, bool invert, BitLine* columns);
 
 // rows[y] bit x = columns[x] bit y, for x and y below n (n 1 to MAX_MODULES); bits past n are 0.
 void transposeLines(const BitLine* columns, int n, BitLine* rows);

@@ -67,8 +67,8 @@ void CQrEncoder::BuildMatrix() {
     const BitLine* mask = MaskLines.lines[maskPattern];
     for (int x = 0, c = 0; x < n; ++x) {
         for (int k = 0; k < LINE_WORDS; ++k)
-            symbol[x].w[k] = layout.functionDark[x].w[k] |
-                             ((dataColumns[x].w[k] ^ mask[c].w[k]) & layout.dataArea[x].w[k]);
+            symbol[x].w[k] =
+                layout.functionDark[x].w[k] | ((dataColumns[x].w[k] ^ mask[c].w[k]) & layout.dataArea[x].w[k]);
         if (++c == 12)
             c = 0;
     }

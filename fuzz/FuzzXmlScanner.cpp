@@ -128,7 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // events up to the last tag must agree.
         const std::size_t lastTag = events.find_last_of('\x03');
         events.resize(lastTag == std::string::npos ? 0 : lastTag + 1);
-        fuzzsupport::check(expected.starts_with(events), "the scanner reported events before declining that expat did not");
+        fuzzsupport::check(expected.starts_with(events),
+                           "the scanner reported events before declining that expat did not");
         break;
     }
     case PlainXmlScanner::Status::Going:

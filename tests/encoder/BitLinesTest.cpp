@@ -64,8 +64,10 @@ TEST(VersionLayoutTest, LinesMatchTheModuleStepsAtEveryVersion) {
                                         bitOf(layout.dataArea[x], y)};
                 for (int k = 0; k < 3; ++k)
                     if (expected[k] != actual[k] && mismatches++ == 0)
-                        first = std::string(k == 0 ? "data" : k == 1 ? "function dark" : "data area") + " at (" +
-                                std::to_string(x) + ", " + std::to_string(y) + ")";
+                        first = std::string(k == 0   ? "data"
+                                            : k == 1 ? "function dark"
+                                                     : "data area") +
+                                " at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
             }
         EXPECT_EQ(mismatches, 0) << "version " << version << ", first: " << first;
     }

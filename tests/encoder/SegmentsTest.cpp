@@ -192,7 +192,8 @@ TEST(SegmentsTest, StreamOfTheLargestSymbolAndOneByteMore) {
 // the class of the version chosen: random mixes of digits, capitals and other bytes, long enough to
 // reach every class, so that some joins differ between the classes.
 TEST(SegmentsTest, ChosenClassMatchesAFreshAnalysis) {
-    static const std::string Pools[3] = {"0123456789", "ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:", "abcdefghijklmnopqrstuvwxyz"};
+    static const std::string Pools[3] = {"0123456789",
+                                         "ABCDEFGHIJKLMNOPQRSTUVWXYZ $%*+-./:", "abcdefghijklmnopqrstuvwxyz"};
     std::mt19937 rng(5);
     auto chooser = newEncoder();
     auto fresh = newEncoder();
