@@ -25,7 +25,7 @@ namespace {
 
 // Parts are found by name without regard to case, as Office does; names are read without their
 // prefixes (transitional and strict conformance use different namespaces for the same names).
-// Nothing in a workbook nests deeply, and neither parser recurses: no bound on nesting.
+// Nesting is left unbounded: neither parser recurses, so a deep part costs no more than its bytes.
 constexpr XmlDialect XLSX_XML{.names = XmlDialect::Names::Local, .entryNamesAnyCase = true, .maxDepth = NO_DEPTH_BOUND};
 
 const char* attribute(const char** attributes, std::string_view name) {
