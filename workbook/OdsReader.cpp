@@ -5,23 +5,18 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <optional>
 #include <utility>
 
-#include <expat.h>
 #include <zip.h>
 
 #include "ColumnCollector.h"
 #include "InputFile.h"
 #include "TextCoding.h"
+#include "XmlPartReader.h"
 #include "ZipArchive.h"
 
 namespace {
-
-constexpr int PARSE_CHUNK_BYTES = 1 << 20;
-// expat joins a namespace URI and a local name with this character.
-constexpr char NS_SEPARATOR = '|';
 
 constexpr std::string_view OFFICE_NS = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
 constexpr std::string_view TABLE_NS = "urn:oasis:names:tc:opendocument:xmlns:table:1.0";
@@ -42,15 +37,19 @@ bool isSpreadsheetType(std::string_view type) {
     return type == SPREADSHEET_TYPE || type == SPREADSHEET_TEMPLATE_TYPE;
 }
 
+// OpenDocument names are told apart by their namespaces and its entries by their exact names; a
+// spreadsheet nests only a few levels deep.
+constexpr XmlDialect ODS_XML{
+    .names = XmlDialect::Names::Namespaced, .entryNamesAnyCase = false, .maxDepth = ImportLimit::MAX_XML_DEPTH};
+
 // An element or attribute name as expat gives it with namespace processing: "URI|local", or
 // "local" alone when it has no namespace.
 struct QName {
     std::string_view ns;
     std::string_view local;
 
-    explicit QName(const XML_Char* name) {
-        const std::string_view all(name);
-        const auto split = all.rfind(NS_SEPARATOR);
+    explicit QName(std::string_view all) {
+        const auto split = all.rfind(XML_NAMESPACE_SEPARATOR);
         if (split == std::string_view::npos) {
             local = all;
         } else {
@@ -61,136 +60,12 @@ struct QName {
     bool is(std::string_view space, std::string_view name) const { return ns == space && local == name; }
 };
 
-const char* attribute(const XML_Char** attributes, std::string_view ns, std::string_view name) {
-    for (const XML_Char** a = attributes; *a; a += 2) {
+const char* attribute(const char** attributes, std::string_view ns, std::string_view name) {
+    for (const char** a = attributes; *a; a += 2) {
         if (QName(a[0]).is(ns, name))
             return a[1];
     }
     return nullptr;
-}
-
-class XmlHandler {
-public:
-    virtual ~XmlHandler() = default;
-    virtual void start(const QName& name, const XML_Char** attributes) = 0;
-    virtual void end(const QName& name) = 0;
-    virtual void text(std::string_view) {}
-    // True once the handler has all it wants: the rest of the document is not read.
-    virtual bool done() const { return false; }
-};
-
-struct ParseContext {
-    XML_Parser parser = nullptr;
-    XmlHandler* handler = nullptr;
-    int depth = 0;
-    std::optional<ImportFailure> failure;
-
-    void fail(ImportFailure reason) {
-        if (!failure)
-            failure = std::move(reason);
-        XML_StopParser(parser, XML_FALSE);
-    }
-};
-
-// Exceptions must not cross expat's C frames: every callback stops the parser instead.
-template <class Action> void guarded(void* data, Action&& action) {
-    auto* context = static_cast<ParseContext*>(data);
-    if (context->failure || context->handler->done())
-        return;
-    try {
-        action(*context);
-        if (context->handler->done())
-            XML_StopParser(context->parser, XML_FALSE);
-    } catch (ImportFailure& failure) {
-        context->fail(std::move(failure));
-    } catch (const std::bad_alloc&) {
-        context->fail(ImportFailure{.reason = ImportReason::OutOfMemory});
-    }
-}
-
-void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** attributes) {
-    guarded(data, [&](ParseContext& context) {
-        if (++context.depth > ImportLimit::MAX_XML_DEPTH)
-            throw ImportFailure{.reason = ImportReason::NestedTooDeep,
-                                .row = static_cast<std::int64_t>(XML_GetCurrentLineNumber(context.parser)),
-                                .bound = static_cast<std::uint64_t>(ImportLimit::MAX_XML_DEPTH)};
-        context.handler->start(QName(name), attributes);
-    });
-}
-
-void XMLCALL onEnd(void* data, const XML_Char* name) {
-    guarded(data, [&](ParseContext& context) {
-        --context.depth;
-        context.handler->end(QName(name));
-    });
-}
-
-void XMLCALL onText(void* data, const XML_Char* text, int length) {
-    guarded(data, [&](ParseContext& context) {
-        context.handler->text(std::string_view(text, static_cast<std::size_t>(length)));
-    });
-}
-
-// Nothing that LibreOffice writes has a DOCTYPE or declares entities; both are how entity
-// expansion attacks begin.
-void XMLCALL onDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
-    static_cast<ParseContext*>(data)->fail(ImportFailure{.reason = ImportReason::Doctype});
-}
-
-void XMLCALL onEntityDeclaration(void* data, const XML_Char*, int, const XML_Char*, int, const XML_Char*,
-                                 const XML_Char*, const XML_Char*, const XML_Char*) {
-    static_cast<ParseContext*>(data)->fail(ImportFailure{.reason = ImportReason::Doctype});
-}
-
-struct ParserFree {
-    void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
-};
-
-// Streams a document through expat into handler: read(buffer, size) gives the next bytes, 0 at
-// the end. The bytes delivered are counted and stop past maxBytes. part names the document in
-// messages.
-template <typename Read>
-void parseDocument(const std::string& part, std::uint64_t maxBytes, XmlHandler& handler, Read read) {
-    std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreateNS(nullptr, NS_SEPARATOR));
-    if (!parser)
-        throw std::bad_alloc();
-    ParseContext context;
-    context.parser = parser.get();
-    context.handler = &handler;
-    XML_SetUserData(parser.get(), &context);
-    XML_SetElementHandler(parser.get(), onStart, onEnd);
-    XML_SetCharacterDataHandler(parser.get(), onText);
-    XML_SetStartDoctypeDeclHandler(parser.get(), onDoctype);
-    XML_SetEntityDeclHandler(parser.get(), onEntityDeclaration);
-    XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
-
-    std::uint64_t delivered = 0;
-    for (;;) {
-        void* buffer = XML_GetBuffer(parser.get(), PARSE_CHUNK_BYTES);
-        if (!buffer)
-            throw std::bad_alloc();
-        const std::size_t got = read(static_cast<char*>(buffer), static_cast<std::size_t>(PARSE_CHUNK_BYTES));
-        delivered += got;
-        if (delivered > maxBytes)
-            throw ImportFailure{.reason = ImportReason::PartTooLarge, .part = part, .bound = maxBytes};
-        const bool last = got == 0;
-        if (XML_ParseBuffer(parser.get(), static_cast<int>(got), last) != XML_STATUS_OK) {
-            if (context.failure) {
-                if (context.failure->part.empty())
-                    context.failure->part = part;
-                throw std::move(*context.failure);
-            }
-            if (handler.done())
-                return;
-            throw ImportFailure{.reason = ImportReason::Damaged,
-                                .damage = DamageDetail::XmlMalformed,
-                                .part = part,
-                                .row = static_cast<std::int64_t>(XML_GetCurrentLineNumber(parser.get())),
-                                .detail = XML_ErrorString(XML_GetErrorCode(parser.get()))};
-        }
-        if (last || handler.done())
-            return;
-    }
 }
 
 // ---- values -----------------------------------------------------------------------------------
@@ -348,7 +223,8 @@ public:
     const std::vector<std::string>& tableNames() const { return m_tableNames; }
     bool done() const override { return m_done; }
 
-    void start(const QName& name, const XML_Char** attributes) override {
+    void start(std::string_view qualifiedName, const char** attributes) override {
+        const QName name(qualifiedName);
         ++m_depth;
         if (!m_sawRoot) {
             m_sawRoot = true;
@@ -395,7 +271,7 @@ public:
         }
     }
 
-    void end(const QName&) override {
+    void end(std::string_view) override {
         const int depth = m_depth--;
         if (m_skipDepth) {
             if (depth == m_skipDepth)
@@ -418,16 +294,16 @@ public:
         }
     }
 
-    void text(std::string_view text) override {
-        if (!m_paragraphDepth || m_skipDepth || text.empty())
+    void text(const char* text, int length) override {
+        if (!m_paragraphDepth || m_skipDepth || length == 0)
             return;
         m_cellHasText = true;
         if (m_wanted)
-            appendText(text);
+            appendText(std::string_view(text, static_cast<std::size_t>(length)));
     }
 
 private:
-    void checkRoot(const QName& name, const XML_Char** attributes) {
+    void checkRoot(const QName& name, const char** attributes) {
         if (!m_flat) {
             if (!name.is(OFFICE_NS, "document-content"))
                 throw ImportFailure{.reason = ImportReason::NotAWorkbook};
@@ -447,7 +323,7 @@ private:
             m_nullDate = whole;
     }
 
-    void startCell(const XML_Char** attributes) {
+    void startCell(const char** attributes) {
         m_cellDepth = m_depth;
         m_columnRepeat = parseRepeat(attribute(attributes, TABLE_NS, "number-columns-repeated"), m_row);
         m_cellColumn = m_column;
@@ -462,7 +338,7 @@ private:
         m_valueText.clear();
         m_valueKind.clear();
         m_hasStringValue = m_hasFormula = m_isError = false;
-        for (const XML_Char** a = attributes; *a; a += 2) {
+        for (const char** a = attributes; *a; a += 2) {
             const QName attributeName(a[0]);
             if (attributeName.is(TABLE_NS, "formula")) {
                 m_hasFormula = true;
@@ -486,7 +362,7 @@ private:
         }
     }
 
-    void startInCell(const QName& name, const XML_Char** attributes) {
+    void startInCell(const QName& name, const char** attributes) {
         // A comment, a shape anchored to the cell, a note: their text is not the cell's.
         if (name.is(OFFICE_NS, "annotation") || name.ns == DRAW_NS || name.is(TEXT_NS, "note") ||
             name.is(TEXT_NS, "ruby-text")) {
@@ -693,7 +569,8 @@ class ManifestHandler : public XmlHandler {
 public:
     bool contentEncrypted = false;
 
-    void start(const QName& name, const XML_Char** attributes) override {
+    void start(std::string_view qualifiedName, const char** attributes) override {
+        const QName name(qualifiedName);
         if (name.is(MANIFEST_NS, "file-entry")) {
             const char* path = attribute(attributes, MANIFEST_NS, "full-path");
             m_inContent = path && std::string_view(path) == CONTENT_PART;
@@ -701,8 +578,8 @@ public:
             contentEncrypted = true;
         }
     }
-    void end(const QName& name) override {
-        if (name.is(MANIFEST_NS, "file-entry"))
+    void end(std::string_view name) override {
+        if (QName(name).is(MANIFEST_NS, "file-entry"))
             m_inContent = false;
     }
     bool done() const override { return contentEncrypted; }
@@ -711,62 +588,32 @@ private:
     bool m_inContent = false;
 };
 
-ImportFailure damagedPart(DamageDetail damage, const std::string& part, const char* detail = "") {
-    return ImportFailure{.reason = ImportReason::Damaged, .damage = damage, .part = part, .detail = detail};
-}
-
-// The entry `name` opened for reading, or null when the package has none.
-std::unique_ptr<zip_file_t, ZipFileCloser> openEntry(zip_t* zip, const char* name) {
-    const zip_int64_t index = zip_name_locate(zip, name, 0);
-    if (index < 0)
-        return nullptr;
-    std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0));
-    if (!file)
-        throw damagedPart(DamageDetail::PartCannotOpen, name, zip_strerror(zip));
-    return file;
-}
-
-void parseEntry(zip_t* zip, const char* name, std::uint64_t maxBytes, XmlHandler& handler) {
-    const auto file = openEntry(zip, name);
-    if (!file)
-        throw damagedPart(DamageDetail::PartMissing, name);
-    parseDocument(name, maxBytes, handler, [&](char* buffer, std::size_t size) {
-        const zip_int64_t got = zip_fread(file.get(), buffer, size);
-        if (got < 0)
-            throw damagedPart(DamageDetail::PartCannotRead, name, zip_file_strerror(file.get()));
-        return static_cast<std::size_t>(got);
-    });
-}
-
 // The media type the package declares in its mimetype entry, at most a line's worth of it.
-std::string packageMediaType(zip_t* zip) {
-    const auto file = openEntry(zip, MIMETYPE_PART);
-    if (!file)
-        throw damagedPart(DamageDetail::PartMissing, MIMETYPE_PART);
+std::string packageMediaType(const XmlPackage& package) {
+    ZipEntry entry = package.open(MIMETYPE_PART);
     char buffer[128];
     std::size_t have = 0;
     for (;;) {
-        const zip_int64_t got = zip_fread(file.get(), buffer + have, sizeof buffer - have);
-        if (got < 0)
-            throw damagedPart(DamageDetail::PartCannotRead, MIMETYPE_PART, zip_file_strerror(file.get()));
-        if (got == 0 || (have += static_cast<std::size_t>(got)) == sizeof buffer)
+        const std::size_t got = entry.read(buffer + have, sizeof buffer - have);
+        if (got == 0 || (have += got) == sizeof buffer)
             break;
     }
     return std::string(buffer, have);
 }
 
 void readPackage(InputFile& file, const ImportLimits& limits, ContentHandler& content) {
-    std::unique_ptr<zip_t, ZipDiscard> zip(openZip(file));
-    const std::string type = packageMediaType(zip.get());
+    const std::unique_ptr<zip_t, ZipDiscard> zip(openZip(file));
+    const XmlPackage package(zip.get(), ODS_XML);
+    const std::string type = packageMediaType(package);
     if (!isSpreadsheetType(type))
         throw ImportFailure{.reason = ImportReason::NotASpreadsheet, .value = FoundText::of(type)};
-    if (zip_name_locate(zip.get(), MANIFEST_PART, 0) >= 0) {
+    if (package.has(MANIFEST_PART)) {
         ManifestHandler manifest;
-        parseEntry(zip.get(), MANIFEST_PART, limits.maxIndexPartBytes, manifest);
+        package.parse(MANIFEST_PART, limits.maxIndexPartBytes, manifest);
         if (manifest.contentEncrypted)
             throw ImportFailure{.reason = ImportReason::EncryptedPackage};
     }
-    parseEntry(zip.get(), CONTENT_PART, limits.maxPartBytes, content);
+    package.parse(CONTENT_PART, limits.maxPartBytes, content);
 }
 
 void readFlat(InputFile& file, const ImportLimits& limits, ContentHandler& content) {
@@ -775,7 +622,7 @@ void readFlat(InputFile& file, const ImportLimits& limits, ContentHandler& conte
     const std::string& path = file.path();
     const auto slash = path.rfind('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    parseDocument(name, limits.maxPartBytes, content, [&](char* buffer, std::size_t size) {
+    parseXml(ODS_XML, name, limits.maxPartBytes, content, [&](char* buffer, std::size_t size) {
         if (!pending.empty()) {
             const std::size_t taken = std::min(size, pending.size());
             std::memcpy(buffer, pending.data(), taken);

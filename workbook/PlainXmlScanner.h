@@ -24,6 +24,8 @@ public:
     virtual void start(std::string_view name, const char** attributes) = 0;
     virtual void end(std::string_view name) = 0;
     virtual void text(const char*, int) {}
+    // True once the handler has all it wants: expat reads no further (this scanner reads on).
+    virtual bool done() const { return false; }
 };
 
 // The name without its namespace prefix.

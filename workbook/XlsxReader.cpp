@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <memory>
-#include <new>
 #include <optional>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
 #include <vector>
 
-#include <expat.h>
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -18,169 +16,24 @@
 
 #include "ColumnCollector.h"
 #include "InputFile.h"
-#include "PlainXmlScanner.h"
 #include "SharedStrings.h"
 #include "TextCoding.h"
+#include "XmlPartReader.h"
 #include "ZipArchive.h"
 
 namespace {
 
-// Bytes inflated and handed to the parser per call; large enough that the per-call cost vanishes.
-constexpr int PARSE_CHUNK_BYTES = 1 << 20;
+// Parts are found by name without regard to case, as Office does; names are read without their
+// prefixes (transitional and strict conformance use different namespaces for the same names).
+// Nesting is left unbounded: neither parser recurses, so a deep part costs no more than its bytes.
+constexpr XmlDialect XLSX_XML{.names = XmlDialect::Names::Local, .entryNamesAnyCase = true, .maxDepth = NO_DEPTH_BOUND};
 
-const char* attribute(const XML_Char** attributes, std::string_view name) {
-    for (const XML_Char** a = attributes; *a; a += 2) {
+const char* attribute(const char** attributes, std::string_view name) {
+    for (const char** a = attributes; *a; a += 2) {
         if (localName(a[0]) == name)
             return a[1];
     }
     return nullptr;
-}
-
-ImportFailure damagedPart(DamageDetail damage, const std::string& part, const char* detail = "") {
-    return ImportFailure{.reason = ImportReason::Damaged, .damage = damage, .part = part, .detail = detail};
-}
-
-struct ParseContext {
-    XML_Parser parser = nullptr;
-    XmlHandler* handler = nullptr;
-    std::optional<ImportFailure> failure;
-
-    void fail(ImportFailure reason) {
-        if (!failure)
-            failure = std::move(reason);
-        XML_StopParser(parser, XML_FALSE);
-    }
-};
-
-// Exceptions must not cross expat's C frames: every callback stops the parser instead.
-template <class Action> void guarded(void* data, Action&& action) {
-    auto* context = static_cast<ParseContext*>(data);
-    if (context->failure)
-        return;
-    try {
-        action(*context->handler);
-    } catch (ImportFailure& failure) {
-        context->fail(std::move(failure));
-    } catch (const std::bad_alloc&) {
-        context->fail(ImportFailure{.reason = ImportReason::OutOfMemory});
-    }
-}
-
-void XMLCALL onStart(void* data, const XML_Char* name, const XML_Char** attributes) {
-    guarded(data, [&](XmlHandler& handler) { handler.start(localName(name), attributes); });
-}
-
-void XMLCALL onEnd(void* data, const XML_Char* name) {
-    guarded(data, [&](XmlHandler& handler) { handler.end(localName(name)); });
-}
-
-void XMLCALL onText(void* data, const XML_Char* text, int length) {
-    guarded(data, [&](XmlHandler& handler) { handler.text(text, length); });
-}
-
-// A DOCTYPE has no place in a workbook part and is how entity expansion attacks begin.
-void XMLCALL onDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
-    static_cast<ParseContext*>(data)->fail(ImportFailure{.reason = ImportReason::Doctype});
-}
-
-struct ParserFree {
-    void operator()(XML_Parser parser) const { XML_ParserFree(parser); }
-};
-
-// The zip entry `name`, read a chunk at a time: a missing or unreadable entry is a damaged file,
-// and more than maxBytes inflated is a part too large.
-class PartReader {
-public:
-    PartReader(zip_t* zip, const std::string& name, std::uint64_t maxBytes) : m_name(name), m_maxBytes(maxBytes) {
-        const zip_int64_t index = zip_name_locate(zip, name.c_str(), ZIP_FL_NOCASE);
-        if (index < 0)
-            throw damagedPart(DamageDetail::PartMissing, name);
-        m_file.reset(zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0));
-        if (!m_file)
-            throw damagedPart(DamageDetail::PartCannotOpen, name, zip_strerror(zip));
-    }
-
-    // Fills buffer with up to PARSE_CHUNK_BYTES bytes of the part; 0 at its end.
-    std::size_t read(void* buffer) {
-        const zip_int64_t got = zip_fread(m_file.get(), buffer, PARSE_CHUNK_BYTES);
-        if (got < 0)
-            throw damagedPart(DamageDetail::PartCannotRead, m_name, zip_file_strerror(m_file.get()));
-        m_delivered += static_cast<std::uint64_t>(got);
-        if (m_delivered > m_maxBytes)
-            throw ImportFailure{.reason = ImportReason::PartTooLarge, .part = m_name, .bound = m_maxBytes};
-        return static_cast<std::size_t>(got);
-    }
-
-private:
-    const std::string& m_name;
-    const std::uint64_t m_maxBytes;
-    std::unique_ptr<zip_file_t, ZipFileCloser> m_file;
-    std::uint64_t m_delivered = 0; // bytes that inflation actually delivered
-};
-
-// Streams the zip entry `name` through expat into handler. Counts the bytes that inflation
-// actually delivers and stops past maxBytes.
-void parsePart(zip_t* zip, const std::string& name, std::uint64_t maxBytes, XmlHandler& handler) {
-    PartReader part(zip, name, maxBytes);
-
-    std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreate(nullptr));
-    if (!parser)
-        throw std::bad_alloc();
-    ParseContext context;
-    context.parser = parser.get();
-    context.handler = &handler;
-    XML_SetUserData(parser.get(), &context);
-    XML_SetElementHandler(parser.get(), onStart, onEnd);
-    XML_SetCharacterDataHandler(parser.get(), onText);
-    XML_SetStartDoctypeDeclHandler(parser.get(), onDoctype);
-    XML_SetParamEntityParsing(parser.get(), XML_PARAM_ENTITY_PARSING_NEVER);
-
-    for (;;) {
-        void* buffer = XML_GetBuffer(parser.get(), PARSE_CHUNK_BYTES);
-        if (!buffer)
-            throw std::bad_alloc();
-        const std::size_t got = part.read(buffer);
-        const bool last = got == 0;
-        if (XML_ParseBuffer(parser.get(), static_cast<int>(got), last) != XML_STATUS_OK) {
-            if (context.failure) {
-                // Found while the part was read: said of that part.
-                if (context.failure->part.empty())
-                    context.failure->part = name;
-                throw std::move(*context.failure);
-            }
-            ImportFailure malformed =
-                damagedPart(DamageDetail::XmlMalformed, name, XML_ErrorString(XML_GetErrorCode(parser.get())));
-            malformed.row = static_cast<std::int64_t>(XML_GetCurrentLineNumber(parser.get()));
-            throw malformed;
-        }
-        if (last)
-            return;
-    }
-}
-
-// The same through PlainXmlScanner, several times faster than expat. Returns false, with the
-// handler having seen the events of a well-formed beginning of the part, when the part is not
-// plain: the caller then forgets what the handler gathered and reads the part with parsePart,
-// which reaches the same events first and then its own verdict. The bound on the bytes inflated,
-// the chunks read and every failure of the handler are those of parsePart.
-bool parsePlainPart(zip_t* zip, const std::string& name, std::uint64_t maxBytes, XmlHandler& handler) {
-    PartReader part(zip, name, maxBytes);
-    PlainXmlScanner scanner(handler);
-    for (;;) {
-        const std::size_t got = part.read(scanner.buffer(PARSE_CHUNK_BYTES));
-        PlainXmlScanner::Status status;
-        try {
-            status = scanner.feed(got, got == 0);
-        } catch (ImportFailure& failure) {
-            if (failure.part.empty())
-                failure.part = name;
-            throw;
-        } catch (const std::bad_alloc&) {
-            throw ImportFailure{.reason = ImportReason::OutOfMemory, .part = name};
-        }
-        if (status != PlainXmlScanner::Status::Going)
-            return status == PlainXmlScanner::Status::Finished;
-    }
 }
 
 // ---- part names ------------------------------------------------------------------------------
@@ -240,7 +93,7 @@ class RelationshipsHandler : public XmlHandler {
 public:
     std::vector<Relationship> relationships;
 
-    void start(std::string_view name, const XML_Char** attributes) override {
+    void start(std::string_view name, const char** attributes) override {
         if (name != "Relationship")
             return;
         Relationship relationship;
@@ -273,7 +126,7 @@ public:
     bool date1904 = false;
     bool recalculateOnLoad = false; // calcPr fullCalcOnLoad: the stored formula results may be stale
 
-    void start(std::string_view name, const XML_Char** attributes) override {
+    void start(std::string_view name, const char** attributes) override {
         if (name == "sheet") {
             const char* sheetName = attribute(attributes, "name");
             const char* id = attribute(attributes, "id");
@@ -296,9 +149,10 @@ private:
     const std::string m_sheet;
 };
 
-std::vector<Relationship> readRelationships(zip_t* zip, const std::string& part, const ImportLimits& limits) {
+std::vector<Relationship> readRelationships(const XmlPackage& package, const std::string& part,
+                                            const ImportLimits& limits) {
     RelationshipsHandler handler;
-    parsePart(zip, part, limits.maxIndexPartBytes, handler);
+    package.parse(part, limits.maxIndexPartBytes, handler);
     return std::move(handler.relationships);
 }
 
@@ -308,7 +162,7 @@ class SharedStringsHandler : public XmlHandler {
 public:
     explicit SharedStringsHandler(SharedStrings& strings) : m_strings(strings) {}
 
-    void start(std::string_view name, const XML_Char**) override {
+    void start(std::string_view name, const char**) override {
         if (name == "si") {
             m_strings.checkRoomForEntry();
             m_inItem = true;
@@ -475,7 +329,7 @@ public:
     std::int64_t formulaCells = 0;
     std::int64_t firstFormulaRow = 0;
 
-    void start(std::string_view name, const XML_Char** attributes) override {
+    void start(std::string_view name, const char** attributes) override {
         if (!m_sawRoot) {
             // A relationship of the worksheet type may still point at some other part.
             m_sawRoot = true;
@@ -613,7 +467,7 @@ private:
         return row;
     }
 
-    void startRow(const XML_Char** attributes) {
+    void startRow(const char** attributes) {
         m_inRow = true;
         m_previousColumn = 0;
         if (const char* r = attribute(attributes, "r"))
@@ -622,12 +476,12 @@ private:
             m_rowNumberPending = true; // numbered by its first cell's reference, else after the last row
     }
 
-    void startCell(const XML_Char** attributes) {
+    void startCell(const char** attributes) {
         m_inCell = true;
         std::int64_t column = m_previousColumn + 1;
         std::int64_t referenceRow = 0;
         const char* type = nullptr;
-        for (const XML_Char** a = attributes; *a; a += 2) {
+        for (const char** a = attributes; *a; a += 2) {
             const std::string_view name = localName(a[0]);
             if (name == "r")
                 parseReference(a[1], column, referenceRow);
@@ -800,25 +654,28 @@ struct OpenWorkbook {
     std::string part;
     WorkbookHandler handler;
     std::vector<Relationship> relationships;
+
+    XmlPackage package() const { return XmlPackage(zip.get(), XLSX_XML); }
 };
 
 void openWorkbook(InputFile& file, const ImportLimits& limits, OpenWorkbook& workbook) {
     workbook.zip.reset(openZip(file));
     zip_t* zip = workbook.zip.get();
     refuseDuplicateNames(zip);
-    if (zip_name_locate(zip, "_rels/.rels", ZIP_FL_NOCASE) < 0)
+    const XmlPackage package = workbook.package();
+    if (!package.has("_rels/.rels"))
         throw ImportFailure{.reason = ImportReason::NotAPackage};
 
-    const auto packageRelationships = readRelationships(zip, "_rels/.rels", limits);
+    const auto packageRelationships = readRelationships(package, "_rels/.rels", limits);
     const Relationship* document = findRelationship(packageRelationships, "officeDocument");
     if (!document)
         throw ImportFailure{.reason = ImportReason::NoWorkbookPart};
     workbook.part = resolveTarget("", document->target);
-    parsePart(zip, workbook.part, limits.maxIndexPartBytes, workbook.handler);
+    package.parse(workbook.part, limits.maxIndexPartBytes, workbook.handler);
 }
 
 void readWorkbookRelationships(const ImportLimits& limits, OpenWorkbook& workbook) {
-    workbook.relationships = readRelationships(workbook.zip.get(), relsPartOf(workbook.part), limits);
+    workbook.relationships = readRelationships(workbook.package(), relsPartOf(workbook.part), limits);
 }
 
 const Relationship* relationshipOf(const OpenWorkbook& workbook, const std::string& id) {
@@ -832,48 +689,53 @@ const Relationship* relationshipOf(const OpenWorkbook& workbook, const std::stri
     return found;
 }
 
+// The shared-string table of the workbook into strings.
+void readSharedStrings(const XmlPackage& package, const std::string& part, const ImportLimits& limits,
+                       SharedStrings& strings) {
+    std::optional<SharedStringsHandler> handler(std::in_place, strings);
+    package.parsePlainFirst(part, limits.maxPartBytes, *handler, [&]() -> XmlHandler& {
+        strings.clear();
+        return handler.emplace(strings);
+    });
+#if defined(__GLIBC__)
+    // The table grew by doubling; glibc keeps the blocks it left behind in the heap. Handing them
+    // back before the texts take their room keeps the import's peak near its content.
+    malloc_trim(0);
+#endif
+}
+
 } // namespace
 
 void readXlsxColumn(InputFile& file, const ImportOptions& options, const ImportLimits& limits, ImportResult& result) {
     OpenWorkbook workbook(options.sheet.empty() ? IMPORT_SHEET_NAME : options.sheet);
     openWorkbook(file, limits, workbook);
-    zip_t* zip = workbook.zip.get();
     if (!workbook.handler.sheetFound)
         throw ImportFailure{.reason = ImportReason::NoSheet1};
     readWorkbookRelationships(limits, workbook);
 
     const Relationship* sheet = relationshipOf(workbook, workbook.handler.sheetRelationshipId);
     if (!sheet || sheet->external)
-        throw damagedPart(DamageDetail::SheetHasNoPart, relsPartOf(workbook.part));
+        throw ImportFailure{
+            .reason = ImportReason::Damaged, .damage = DamageDetail::SheetHasNoPart, .part = relsPartOf(workbook.part)};
     if (!typeIs(*sheet, "worksheet"))
         throw ImportFailure{.reason = ImportReason::SheetNotWorksheet};
 
     ColumnCollector collector(limits, options);
     SharedStrings strings(limits.maxSharedStrings, limits.maxSharedStringBytes, collector.heldBytes());
     // The two large parts go through the fast scanner; one that it declines is read again by expat.
-    if (const Relationship* shared = findRelationship(workbook.relationships, "sharedStrings")) {
-        const std::string part = resolveTarget(workbook.part, shared->target);
-        SharedStringsHandler handler(strings);
-        if (!parsePlainPart(zip, part, limits.maxPartBytes, handler)) {
-            strings.clear();
-            SharedStringsHandler again(strings);
-            parsePart(zip, part, limits.maxPartBytes, again);
-        }
-#if defined(__GLIBC__)
-        // The table grew by doubling; glibc keeps the blocks it left behind in the heap. Handing
-        // them back before the texts take their room keeps the import's peak near its content.
-        malloc_trim(0);
-#endif
-    }
+    const XmlPackage package = workbook.package();
+    if (const Relationship* shared = findRelationship(workbook.relationships, "sharedStrings"))
+        readSharedStrings(package, resolveTarget(workbook.part, shared->target), limits, strings);
 
     const std::string sheetPart = resolveTarget(workbook.part, sheet->target);
     std::optional<SheetHandler> handler;
-    handler.emplace(collector, strings, workbook.handler.date1904, limits, options.skipRows, sheetPart);
-    if (!parsePlainPart(zip, sheetPart, limits.maxPartBytes, *handler)) {
+    const auto newHandler = [&]() -> XmlHandler& {
+        return handler.emplace(collector, strings, workbook.handler.date1904, limits, options.skipRows, sheetPart);
+    };
+    package.parsePlainFirst(sheetPart, limits.maxPartBytes, newHandler(), [&]() -> XmlHandler& {
         collector.restart();
-        handler.emplace(collector, strings, workbook.handler.date1904, limits, options.skipRows, sheetPart);
-        parsePart(zip, sheetPart, limits.maxPartBytes, *handler);
-    }
+        return newHandler();
+    });
     collector.take(result);
     if (workbook.handler.recalculateOnLoad && handler->formulaCells > 0) {
         result.staleFormulaCells = handler->formulaCells;
