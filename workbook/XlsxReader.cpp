@@ -1,4 +1,5 @@
 #include "XlsxReader.h"
+#include "CivilDate.h"
 
 #include <algorithm>
 #include <charconv>
@@ -14,6 +15,7 @@
 #endif
 #include <zip.h>
 
+#include "CivilDate.h"
 #include "ColumnCollector.h"
 #include "InputFile.h"
 #include "SharedStrings.h"
@@ -208,16 +210,6 @@ private:
 };
 
 // ---- dates ------------------------------------------------------------------------------------
-
-// Days from 1970-01-01 in the proleptic Gregorian calendar.
-std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
-    y -= m <= 2;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const auto yoe = static_cast<unsigned>(y - era * 400);
-    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
-}
 
 bool isLeap(int y) {
     return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;

@@ -1,0 +1,16 @@
+// Calendar dates as day counts, for the readers that find dates written as text (ISO 8601 in .xlsx
+// and .ods cells) and give them as the serial numbers of a workbook's date system.
+#pragma once
+
+#include <cstdint>
+
+// Days from 1970-01-01 to the date y-m-d of the proleptic Gregorian calendar (negative before);
+// m is 1..12 and d 1..31, unchecked.
+constexpr std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const auto yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
