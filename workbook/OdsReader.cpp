@@ -1,5 +1,4 @@
 #include "OdsReader.h"
-#include "CivilDate.h"
 
 #include <algorithm>
 #include <charconv>

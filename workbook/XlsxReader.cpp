@@ -1,5 +1,4 @@
 #include "XlsxReader.h"
-#include "CivilDate.h"
 
 #include <algorithm>
 #include <charconv>
