@@ -581,7 +581,7 @@ private:
 
 // The media type the package declares in its mimetype entry, at most a line's worth of it.
 std::string packageMediaType(const XmlPackage& package) {
-    ZipEntry entry = package.open(MIMETYPE_PART);
+    ZipPart entry = package.open(MIMETYPE_PART);
     char buffer[128];
     std::size_t have = 0;
     for (;;) {

@@ -152,7 +152,7 @@ ImportFailure parseFailure(XML_Parser parser, ParseContext& context, const std::
 
 // ---- zip entries ------------------------------------------------------------------------------
 
-ZipEntry::ZipEntry(zip_t* zip, const std::string& name, bool anyCase) : m_name(name) {
+ZipPart::ZipPart(zip_t* zip, const std::string& name, bool anyCase) : m_name(name) {
     const zip_int64_t index = zip_name_locate(zip, name.c_str(), anyCase ? ZIP_FL_NOCASE : 0);
     if (index < 0)
         throw damagedPart(DamageDetail::PartMissing, name);
@@ -161,7 +161,7 @@ ZipEntry::ZipEntry(zip_t* zip, const std::string& name, bool anyCase) : m_name(n
         throw damagedPart(DamageDetail::PartCannotOpen, name, zip_strerror(zip));
 }
 
-std::size_t ZipEntry::read(char* buffer, std::size_t size) {
+std::size_t ZipPart::read(char* buffer, std::size_t size) {
     const zip_int64_t got = zip_fread(m_file.get(), buffer, size);
     if (got < 0)
         throw damagedPart(DamageDetail::PartCannotRead, m_name, zip_file_strerror(m_file.get()));
@@ -195,18 +195,18 @@ bool XmlPackage::has(const std::string& name) const {
     return zip_name_locate(m_zip, name.c_str(), m_dialect.entryNamesAnyCase ? ZIP_FL_NOCASE : 0) >= 0;
 }
 
-ZipEntry XmlPackage::open(const std::string& name) const {
-    return ZipEntry(m_zip, name, m_dialect.entryNamesAnyCase);
+ZipPart XmlPackage::open(const std::string& name) const {
+    return ZipPart(m_zip, name, m_dialect.entryNamesAnyCase);
 }
 
 void XmlPackage::parse(const std::string& name, std::uint64_t maxBytes, XmlHandler& handler) const {
-    ZipEntry entry = open(name);
+    ZipPart entry = open(name);
     parseXml(m_dialect, name, maxBytes, handler,
              [&entry](char* buffer, std::size_t size) { return entry.read(buffer, size); });
 }
 
 bool XmlPackage::scanPlain(const std::string& name, std::uint64_t maxBytes, XmlHandler& handler) const {
-    ZipEntry entry = open(name);
+    ZipPart entry = open(name);
     PlainXmlScanner scanner(handler);
     ByteBound bound(name, maxBytes);
     for (;;) {

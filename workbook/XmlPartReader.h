@@ -35,9 +35,9 @@ struct XmlDialect {
 
 // One entry of a zip package, read a chunk at a time. A missing or unopenable entry, or one that
 // fails to inflate, is a damaged file.
-class ZipEntry {
+class ZipPart {
 public:
-    ZipEntry(zip_t* zip, const std::string& name, bool anyCase);
+    ZipPart(zip_t* zip, const std::string& name, bool anyCase);
 
     // Fills buffer with up to size bytes of the entry; 0 at its end.
     std::size_t read(char* buffer, std::size_t size);
@@ -63,7 +63,7 @@ public:
     XmlPackage(zip_t* zip, const XmlDialect& dialect) : m_zip(zip), m_dialect(dialect) {}
 
     bool has(const std::string& name) const;
-    ZipEntry open(const std::string& name) const;
+    ZipPart open(const std::string& name) const;
 
     // The entry `name` through expat, as parseXml.
     void parse(const std::string& name, std::uint64_t maxBytes, XmlHandler& handler) const;
