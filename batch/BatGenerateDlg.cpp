@@ -36,6 +36,7 @@
 #include <sys/stat.h>
 
 #include "BatGenerateParts.h"
+#include "BatchFolder.h"
 #include "BatchWriter.h"
 #include "BmpFile.h"
 #include "CheckTexts.h"
@@ -105,6 +106,17 @@ int pdfTargetProblem(const QString& path) {
     if (::stat(QFile::encodeName(path).constData(), &existing) != 0 || S_ISREG(existing.st_mode))
         return 0;
     return S_ISDIR(existing.st_mode) ? EISDIR : NOT_A_REGULAR_FILE;
+}
+
+// Takes folder for this save (BatchFolder.h): while another batch writes there the save waits
+// silently, 取消 of its progress dialog giving up, then removes the temporary files of names that an
+// earlier save left. False when given up.
+bool takeSaveFolder(BatchFolder& taken, const std::string& folder, const BatchNames& names, PageProgress& progress) {
+    if (!taken.lock(
+            folder, [] {}, [&] { return progress.keepGoing(); }))
+        return false;
+    taken.removeTemporaries(names);
+    return true;
 }
 
 } // namespace
@@ -563,7 +575,11 @@ void CBatGenerateDlg::OnBnClickedSave() {
     PageFileSaver saver(*progress, failureWords);
     PageJob job(request, plan, saver);
     job.setTexts(texts, captions);
-    const BatchOutcome outcome = job.finish(job.writePages());
+    BatchFolder taken;
+    const BatchNames pageNames{BatchNames::Kind::Pages, request.format == PageFormat::Png ? ".png" : ".bmp"};
+    const BatchOutcome outcome = takeSaveFolder(taken, request.output, pageNames, *progress)
+                                     ? job.finish(job.writePages())
+                                     : BatchOutcome{.end = BatchOutcome::End::Cancelled};
     progress.reset();
     Repaint();
 
@@ -663,7 +679,13 @@ void CBatGenerateDlg::OnBnClickedSavePerCode() {
         // A PNG at the printed size and resolution, twice over while it is made and written.
         const auto side = static_cast<std::uint64_t>(printed.sizeMm / 25.4 * dpi) + 64;
         job.bytesPerFile = 8 * side * side;
-        outcome = writeJobFiles(job, saver);
+        BatchFolder taken;
+        if (takeSaveFolder(taken, QFile::encodeName(folder).toStdString(),
+                           {BatchNames::Kind::PerCode, PER_CODE_EXTENSIONS[static_cast<std::size_t>(format)]},
+                           progress))
+            outcome = writeJobFiles(job, saver);
+        else
+            outcome.end = BatchOutcome::End::Cancelled;
         failures = saver.failures();
     }
     Repaint();
@@ -763,7 +785,12 @@ void CBatGenerateDlg::OnBnClickedSavePdf() {
         saver.emplace(*progress, failureWords);
         job.emplace(request, plan, *saver);
         job->setTexts(texts, captions);
-        outcome = job->writePdf();
+        const FileFolder pdf = folderOfFile(request.output);
+        BatchFolder taken;
+        if (takeSaveFolder(taken, pdf.folder, pdf.names, *progress))
+            outcome = job->writePdf();
+        else
+            outcome.end = PdfOutcome::End::Cancelled;
         progress.reset();
     }
     Repaint();

@@ -1,6 +1,7 @@
 #include "BatchCommand.h"
 
 #include "BatchOptions.h"
+#include "BatchReport.h"
 #include "BatchTerminal.h"
 #include "CommandSupport.h"
 #include "ExitCodes.h"
@@ -37,6 +38,10 @@ int writePageFiles(const BatchRequest& request, const PagePlan& plan, const JobC
         printError(problem);
         return ExitCode::InputOutput;
     }
+    const InterruptGuard interrupt;
+    BatchFolder folder;
+    if (!takeBatchFolder(folder, request.output, pageNames(request), [] { return InterruptGuard::interrupted(); }))
+        return INTERRUPTED_STATUS;
     const std::size_t pages = pageCountOf(column.textCount, request.style);
     // PNG pages are compressed by an amount known only once drawn: their space is not checked ahead.
     if (request.format == PageFormat::Bmp) {
@@ -48,7 +53,6 @@ int writePageFiles(const BatchRequest& request, const PagePlan& plan, const JobC
     TerminalPages terminal(request.input, request.style.symbol.level, pages, column.imported.firstRow);
     PageJob job(request, plan, terminal);
     job.setTexts(column.imported.texts, column.imported.captions);
-    const InterruptGuard interrupt;
     if (!column.streamed)
         return terminal.finish(job.finish(job.writePages()), job.checker());
     const StreamedEnd streamed = job.writeStreamed(column.textCount, column.imported.encoding);
@@ -87,10 +91,14 @@ int runPages(BatchCommandLine& line) {
         request.captions != CaptionSource::None ? fontApplication() : nullptr;
     if (request.format != PageFormat::Pdf)
         return writePageFiles(request, line.plan, column);
+    const InterruptGuard interrupt;
+    const FileFolder pdf = folderOfFile(request.output);
+    BatchFolder folder;
+    if (!takeBatchFolder(folder, pdf.folder, pdf.names, [] { return InterruptGuard::interrupted(); }))
+        return INTERRUPTED_STATUS;
     TerminalPdf terminal(request.input, request.style.symbol.level, column.imported.firstRow);
     PageJob job(request, line.plan, terminal);
     job.setTexts(column.imported.texts, column.imported.captions);
-    const InterruptGuard interrupt;
     return terminal.finish(job.writePdf(), request.output, job.checker());
 }
 

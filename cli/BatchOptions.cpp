@@ -65,7 +65,13 @@ constexpr OptionSpec BATCH_OPTIONS[] = {
      {},
      {},
      "output",
-     {}},
+     "                         The pages and the --per-code files replace what has their names in DIR:\n"
+     "                         a symbolic link there is replaced by the new file, never written through.\n"
+     "                         A PDF FILE that is a link replaces the file it names, the link stays.\n"
+     "                         One batch at a time writes into a folder (the PDF's, for a PDF): another\n"
+     "                         waits for it, saying so; the first to come then removes the hidden\n"
+     "                         temporary files (.NAME.XXXXXX) of its kind of names that a killed batch\n"
+     "                         left there, and says how many\n"},
     {OPT_FORMAT, 'f', "format", "bmp|png|pdf", "the pages as BMP files, PNG files, or one PDF", "bmp, png or pdf",
      "pdf when -o ends in .pdf (any case), else bmp", "format",
      "                         pdf: one file, every page the paper's size with no margins, the symbols,\n"

@@ -103,6 +103,24 @@ std::string preparedFolder(const std::string& folder) {
     return {};
 }
 
+bool takeBatchFolder(BatchFolder& taken, const std::string& folder, const BatchNames& names,
+                     const std::function<bool()>& interrupted) {
+    const std::string where = "another batch writing into '" + folder + "'";
+    if (!taken.lock(
+            folder, [&] { printError("waiting for " + where); }, [&] { return !interrupted(); })) {
+        printError("interrupted while waiting for " + where + ": nothing written");
+        return false;
+    }
+    if (const std::size_t removed = taken.removeTemporaries(names); removed > 0)
+        printError("removed " + std::to_string(removed) + (removed == 1 ? " temporary file" : " temporary files") +
+                   " left by an earlier batch in '" + folder + "'");
+    return true;
+}
+
+BatchNames pageNames(const BatchRequest& request) {
+    return {BatchNames::Kind::Pages, request.format == PageFormat::Png ? ".png" : ".bmp"};
+}
+
 // Each page goes to a temporary file, renamed over the page of the same name from an earlier run,
 // whose space comes back only then.
 std::string spaceProblem(const BatchRequest& request, std::size_t pages, std::uint64_t pageBytes) {

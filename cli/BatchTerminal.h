@@ -8,9 +8,11 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "BatchFolder.h"
 #include "PageJob.h"
 
 class PageChecker;
@@ -37,6 +39,14 @@ std::unique_ptr<QGuiApplication> fontApplication();
 // The folder for the files, made with its parents when missing. Returns a message when it can't be
 // had, else an empty string.
 std::string preparedFolder(const std::string& folder);
+
+// Takes folder for this batch (BatchFolder.h): while another batch writes there, says so on standard
+// error and waits, interrupted (Ctrl+C) giving up; then removes the temporary files of names that
+// an earlier batch left and says how many. False when interrupted, having said so.
+bool takeBatchFolder(BatchFolder& taken, const std::string& folder, const BatchNames& names,
+                     const std::function<bool()>& interrupted);
+// The names of the page files of a request in its folder.
+BatchNames pageNames(const BatchRequest& request);
 
 // Whether the BMP pages of request, pageBytes each, fit in its folder's free space. Returns a
 // message when they don't, else an empty string (also when the free space can't be known).

@@ -161,7 +161,8 @@ constexpr OptionSpec ENCODE_OPTIONS[] = {
      "output file",
      "                         FILE is replaced only once the whole output has been written, and left\n"
      "                         alone on failure. bmp, png and pdf go to standard output only when it\n"
-     "                         is not a terminal (a pipe or a file): on a terminal, give -o FILE\n"},
+     "                         is not a terminal (a pipe or a file): on a terminal, give -o FILE. When\n"
+     "                         FILE is a symbolic link, the file it names is replaced and the link stays\n"},
     {OPT_CHECK,
      '\0',
      "check",

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "BatchReport.h"
+#include "BatchTerminal.h"
 #include "BatchWriter.h"
 #include "CommandSupport.h"
 #include "FileIo.h"
@@ -146,6 +147,10 @@ long long largestPerCodeSide(const PictureStyle& style) {
 }
 
 int writePerCodeFiles(const PerCodeBatch& batch, const std::function<bool()>& interrupted) {
+    BatchFolder folder;
+    if (!takeBatchFolder(folder, batch.folder, {BatchNames::Kind::PerCode, extensionOf(batch.settings.format)},
+                         interrupted))
+        return INTERRUPTED_STATUS;
     PerCodeSaver saver(batch, interrupted);
     return saver.run();
 }

@@ -3,16 +3,60 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+constexpr std::string_view NAME_LETTERS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+constexpr int CREATE_TRIES = 100;
+
+// The process's umask, read without changing it (umask(2) sets it for every thread at once, so
+// that files other threads create meanwhile would get the wrong mode). Linux tells it in
+// /proc/self/status; without /proc it is read once, by the first caller.
+mode_t currentUmask() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("Umask:"))
+            return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    }
+    static std::once_flag once;
+    static mode_t mask = 0;
+    std::call_once(once, [] {
+        mask = ::umask(0);
+        ::umask(mask);
+    });
+    return mask;
+}
+
+// Creates a new file folder/.name.XXXXXX (six letters and digits at random) for writing, with the
+// mode 0666 that the kernel reduces by the umask and the folder's default ACL, as for any new
+// file. Returns its descriptor and fills temporary, or -1 with errno set.
+int createTemporary(const std::filesystem::path& folder, const std::string& name, std::string& temporary) {
+    thread_local std::mt19937_64 random{std::random_device{}()};
+    std::uniform_int_distribution<std::size_t> letter(0, NAME_LETTERS.size() - 1);
+    for (int attempt = 0; attempt < CREATE_TRIES; ++attempt) {
+        std::string suffix(6, ' ');
+        for (char& c : suffix)
+            c = NAME_LETTERS[letter(random)];
+        temporary = (folder / ("." + name + "." + suffix)).string();
+        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1; // errno is EEXIST
+}
+
+} // namespace
 
 unsigned fileModeFor(const std::string& path) {
     struct stat existing {};
     if (::stat(path.c_str(), &existing) == 0 && S_ISREG(existing.st_mode))
         return existing.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    return 0666 & ~currentUmask();
 }
 
 int writeFully(int fd, std::string_view data) {
@@ -56,8 +100,8 @@ int AtomicFile::open(const std::string& path, LinkRule links) {
     if (folder.empty())
         folder = ".";
     // Hidden, next to the target, so that the rename stays within one file system.
-    std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    m_fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    std::string temporary;
+    m_fd = createTemporary(folder, target.filename().string(), temporary);
     if (m_fd < 0)
         return fail(errno);
     m_file = {std::move(temporary), target.string(), folder.string()};
@@ -75,7 +119,12 @@ int AtomicFile::write(std::string_view data) {
 int AtomicFile::stage(bool durable, StagedFile& staged) {
     if (m_error != 0)
         return m_error;
-    int error = ::fchmod(m_fd, static_cast<mode_t>(fileModeFor(m_file.target))) == 0 ? 0 : errno;
+    // A new file has its mode from open(); one that replaces a regular file takes that file's.
+    int error = 0;
+    struct stat existing {};
+    if (::stat(m_file.target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) &&
+        ::fchmod(m_fd, existing.st_mode & 07777) != 0)
+        error = errno;
     if (error == 0 && durable && ::fsync(m_fd) != 0)
         error = errno;
     const int closed = ::close(m_fd) == 0 ? 0 : errno;
@@ -110,9 +159,9 @@ int openAndWrite(AtomicFile& file, const std::string& path, std::string_view dat
 
 } // namespace
 
-int stageFile(const std::string& path, std::string_view data, bool durable, StagedFile& staged) {
+int stageFile(const std::string& path, std::string_view data, bool durable, StagedFile& staged, LinkRule links) {
     AtomicFile file;
-    const int error = openAndWrite(file, path, data, LinkRule::FollowLink);
+    const int error = openAndWrite(file, path, data, links);
     return error != 0 ? error : file.stage(durable, staged);
 }
 

@@ -10,7 +10,8 @@
 int writeFully(int fd, std::string_view data);
 
 // The permissions a file written at path gets: those of the regular file there (a symbolic link
-// followed), or 0666 less the umask for a new one.
+// followed), or 0666 less the umask for a new one (where the folder has a default ACL, that ACL
+// decides instead). Reads the umask without changing it: safe on any thread.
 unsigned fileModeFor(const std::string& path);
 
 // What a symbolic link at the name written becomes.
@@ -28,7 +29,8 @@ struct StagedFile {
 
 // One file on its way: open() makes the temporary file, write() appends to it (all at once, or as
 // the file is made), and commit() renames it onto the target, or stage() leaves that to the
-// caller. The file gets the permissions fileModeFor gives for its target. Every failure leaves the
+// caller. The file gets the permissions fileModeFor gives for its target: a new one is created with
+// 0666 for the kernel to apply the umask and the folder's default ACL. Every failure leaves the
 // target as it was: the temporary file is removed, as it is when the object goes uncommitted.
 class AtomicFile {
 public:
@@ -58,10 +60,11 @@ private:
 };
 
 // Writes data to a new temporary file beside path (beside the file it names, when path is a
-// symbolic link), with the permissions fileModeFor gives, and fills staged. With durable, the data
-// is flushed to the disk (fsync) before the file is closed. Returns 0, or the errno of the failure,
-// having removed the temporary file.
-int stageFile(const std::string& path, std::string_view data, bool durable, StagedFile& staged);
+// symbolic link followed), with the permissions fileModeFor gives, and fills staged. With durable,
+// the data is flushed to the disk (fsync) before the file is closed. Returns 0, or the errno of the
+// failure, having removed the temporary file.
+int stageFile(const std::string& path, std::string_view data, bool durable, StagedFile& staged,
+              LinkRule links = LinkRule::FollowLink);
 
 // Replaces the regular file path (or creates it) with a file holding data, or leaves it untouched:
 // data goes to a temporary file in the same folder, which is made durable (fsync) and renamed onto

@@ -123,12 +123,12 @@ MadeFile makeSafely(const BatchJob& job, std::size_t index) {
 }
 
 // Writes one made file under a temporary name beside path. Returns 0 or an errno (or
-// NOT_A_REGULAR_FILE).
+// NOT_A_REGULAR_FILE). A symbolic link at path is replaced whatever it names.
 int stageMadeFile(const std::string& path, const MadeFile& file, StagedFile& staged) {
     struct stat existing {};
-    if (::stat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode))
+    if (::lstat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode))
         return S_ISDIR(existing.st_mode) ? EISDIR : NOT_A_REGULAR_FILE;
-    return stageFile(path, file.bytes, false, staged);
+    return stageFile(path, file.bytes, false, staged, LinkRule::ReplaceLink);
 }
 
 // Makes file `index` and writes it under a temporary name beside its own: on a worker, so that the

@@ -1,6 +1,8 @@
-// The one writer of every file that a batch writes (pages, and later one file per code): files are
+// The one writer of every file that a batch writes (pages, and one file per code): files are
 // made on a fixed pool of worker threads, a few ahead of the one being written, and each worker
-// writes its file under a temporary name beside its target. Many files are then made durable
+// writes its file under a temporary name beside its target. The names are the batch's own, in its
+// folder: a symbolic link there is replaced by the file (LinkRule::ReplaceLink), never written
+// through. Many files are then made durable
 // together, with one flush of the file system, and renamed onto their names in order (a
 // BatchCommit). A file counts as
 // written once it stands whole under its final name; a crash leaves for each file the old one or

@@ -126,4 +126,38 @@ TEST(PageJob, AColumnWithTheCheckIsReadWholeAndChecked) {
     EXPECT_FALSE(job.checker()->anyFailed());
 }
 
+// The window's saves and the command line write pages and per-code files through the job: a
+// symbolic link at one of their names, in the folder, is replaced, and the file outside stays.
+TEST(PageJob, PagesAndFilesReplaceALinkAtTheirNames) {
+    QTemporaryDir dir;
+    QTemporaryDir outside;
+    const std::string target = outside.path().toStdString() + "/target";
+    std::ofstream(target) << "outside";
+    const BatchRequest request = smallPages(dir.path().toStdString());
+    std::filesystem::create_symlink(target, request.pageFileName(0));
+    const std::string perCode = dir.path().toStdString() + "/text.png";
+    std::filesystem::create_symlink(target, perCode);
+
+    const std::vector<std::string> texts{"one", "two"};
+    const PagePlan plan = planPages(request);
+    RecordingObserver observer;
+    PageJob job(request, plan, observer);
+    job.setTexts(texts, {});
+    EXPECT_EQ(job.finish(job.writePages()).written, 2u);
+    BatchJob files;
+    files.fileCount = 1;
+    files.fileName = [&](std::size_t) { return perCode; };
+    files.makeFile = [](std::size_t) {
+        MadeFile file;
+        file.bytes = "per code";
+        return file;
+    };
+    EXPECT_EQ(writeJobFiles(files, observer).written, 1u);
+
+    for (const std::string& name : {request.pageFileName(0), perCode})
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(name))) << name;
+    std::ifstream kept(target);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "outside");
+}
+
 } // namespace

@@ -1,12 +1,15 @@
-// The one atomic writer: what becomes of a symbolic link at the name, the permissions a file gets,
-// and a streamed file that fails or is given up midway.
+// The one atomic writer: what becomes of a symbolic link at the name, the permissions a file gets
+// (from many threads at once too), and a streamed file that fails or is given up midway.
 #include <filesystem>
 #include <set>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include "AtomicFile.h"
+#include "BatchFolder.h"
 #include "FileSizeLimit.h"
 #include "TempFolder.h"
 
@@ -68,6 +71,43 @@ TEST(AtomicFile, PermissionsOfNewAndExistingFiles) {
     EXPECT_EQ(modeOf(folder / "whole"), 0640u);
     EXPECT_EQ(modeOf(folder / "streamed"), 0640u);
     EXPECT_EQ(readFile(folder / "streamed"), "new");
+}
+
+// A batch writes its files from several threads at once: every new file gets 0666 less the umask,
+// and the umask of the process stays what it was. The files' temporary names are of the pattern
+// that a later batch removes when a killed one left them.
+TEST(AtomicFile, NewFilesFromManyThreadsAtOnceGetTheUmasksMode) {
+    TempFolder folder;
+    const mode_t saved = ::umask(022);
+    constexpr int THREADS = 8;
+    constexpr int FILES = 150;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < THREADS; ++t) {
+        threads.emplace_back([&folder, t] {
+            for (int k = 0; k < FILES; ++k) {
+                const std::string name = std::to_string(t * FILES + k + 1) + ".bmp";
+                StagedFile staged;
+                if (stageFile(folder / name, "page", false, staged) != 0)
+                    continue;
+                const bool named =
+                    isBatchTemporary({BatchNames::Kind::Pages, ".bmp"}, fs::path(staged.temporary).filename().string());
+                if (!named || fileModeFor(folder / "absent") != 0644 ||
+                    ::rename(staged.temporary.c_str(), (folder / name).c_str()) != 0)
+                    ::unlink(staged.temporary.c_str()); // the file is then missing below
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(::umask(saved), 022u);
+    std::size_t files = 0;
+    std::size_t wrongMode = 0;
+    for (const auto& entry : fs::directory_iterator(folder.path())) {
+        ++files;
+        wrongMode += modeOf(entry.path()) != 0644u ? 1 : 0;
+    }
+    EXPECT_EQ(files, std::size_t{THREADS * FILES});
+    EXPECT_EQ(wrongMode, 0u);
 }
 
 // A streamed file that fails midway (the file size limit stands in for a full disk), or that is

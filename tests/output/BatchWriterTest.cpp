@@ -75,6 +75,28 @@ TEST(BatchWriter, WritesEveryFileWholeAndInOrder) {
     EXPECT_EQ(namesIn(folder).size(), 40u); // no temporary file left beside them
 }
 
+// A batch's names are its own: a symbolic link at one, to a file, a folder or a device outside, is
+// replaced by the file, and what it named stays as it was.
+TEST(BatchWriter, ALinkAtAFilesNameIsReplacedNotWrittenThrough) {
+    TempFolder folder;
+    TempFolder outside;
+    writeFile(outside / "target", "outside");
+    fs::create_symlink(outside / "target", folder / "1.bin");
+    fs::create_symlink(outside.path(), folder / "2.bin");
+    fs::create_symlink("/dev/null", folder / "3.bin");
+    Recorder recorder;
+    const BatchOutcome outcome = writeBatch(job(folder, 3), recorder);
+    EXPECT_EQ(outcome.written, 3u);
+    EXPECT_TRUE(recorder.failures.empty());
+    for (std::size_t k = 0; k < 3; ++k) {
+        const std::string name = folder / (std::to_string(k + 1) + ".bin");
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(name))) << name;
+        EXPECT_EQ(readFile(name), content(k));
+    }
+    EXPECT_EQ(readFile(outside / "target"), "outside");
+    EXPECT_EQ(namesIn(outside), (std::vector<std::string>{"target"}));
+}
+
 // A cancel commits the files made before it.
 TEST(BatchWriter, CancelKeepsTheFilesWrittenAndNothingElse) {
     TempFolder folder;
