@@ -80,7 +80,7 @@ TEST(AtomicFile, NewFilesFromManyThreadsAtOnceGetTheUmasksMode) {
     TempFolder folder;
     const mode_t saved = ::umask(022);
     constexpr int THREADS = 8;
-    constexpr int FILES = 150;
+    constexpr int FILES = 400;
     std::vector<std::thread> threads;
     for (int t = 0; t < THREADS; ++t) {
         threads.emplace_back([&folder, t] {
