@@ -16,6 +16,8 @@ QString findingWords(CheckFinding finding) {
     switch (finding) {
     case CheckFinding::NotDecoded:
         return CheckTexts::tr("无法识别出原文");
+    case CheckFinding::CutByPaperEdge:
+        return CheckTexts::tr("二维码超出了纸张边缘：请调整打印偏移");
     case CheckFinding::Inverted:
         return CheckTexts::tr("前景比背景浅，很多扫码器不识别浅色模块");
     case CheckFinding::LowContrast:

@@ -77,5 +77,7 @@ inline constexpr int IDC_IMPORT_SHEET = 1061;
 inline constexpr int IDC_IMPORT_COLUMN = 1062;
 inline constexpr int IDC_IMPORT_SKIP = 1063;
 inline constexpr int IDC_IMPORT_NUMBERS = 1064;
+// Label sheets: the warning beside the printer offset of labels it moves off the paper.
+inline constexpr int IDC_OFFSET_WARNING = 1065;
 
 } // namespace ControlIds

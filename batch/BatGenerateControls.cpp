@@ -157,6 +157,10 @@ void CBatGenerateDlg::CreateSideControls(DialogBuilder& builder) {
         offset->setDecimals(2);
         offset->setSingleStep(0.1);
     }
+    m_labelOffsetWarning = new QLabel(this);
+    m_labelOffsetWarning->setWordWrap(true);
+    m_labelOffsetWarning->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    builder.place(m_labelOffsetWarning, IDC_OFFSET_WARNING, 530, 144, 97, 38);
     m_checkGridLines = new QCheckBox(tr("网格线"), this);
     builder.place(m_checkGridLines, IDC_GRID_LINES, 466, 146, 60, 10);
     m_buttonPrintTestPage = builder.button(IDC_PRINT_TEST_PAGE, tr("打印测试页"), 466, 164, 60, 14);

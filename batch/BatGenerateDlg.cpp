@@ -341,6 +341,7 @@ void CBatGenerateDlg::Repaint() {
         sheetOnly->setEnabled(sheet);
     m_labelSheetInfo->setText(sheet ? QString::fromStdString(PageLayout::describeLabelSheet(*style.sheet))
                                     : tr("按行数、列数和纸张尺寸排列"));
+    ShowOffsetWarning();
     m_checkGridLines->setChecked(sheet ? m_labelOutlines : m_gridLines);
     const std::size_t places =
         sheet ? style.sheet->labelCount()
@@ -427,6 +428,15 @@ void CBatGenerateDlg::OnChangeOffset() {
                               PageLayout::millimetresText(m_spinOffsetX->value()));
     WritePrivateProfileString(SettingsKeys::Tessara, SettingsKeys::OffsetY,
                               PageLayout::millimetresText(m_spinOffsetY->value()));
+    ShowOffsetWarning();
+}
+
+void CBatGenerateDlg::ShowOffsetWarning() {
+    const PageLayout::LabelSheet* sheet = CurrentSheet();
+    const std::size_t off =
+        sheet ? PageLayout::labelsOffPaper(*sheet, m_spinOffsetX->value(), m_spinOffsetY->value()) : 0;
+    m_labelOffsetWarning->setText(
+        off == 0 ? QString() : tr("按此偏移打印时，%1 个标签中有 %2 个部分超出纸张").arg(sheet->labelCount()).arg(off));
 }
 
 void CBatGenerateDlg::OnBnClickedGridLines() {

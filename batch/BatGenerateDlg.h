@@ -166,6 +166,9 @@ private:
     // Repaints, after the page index is kept within the pages and the summary, the page number and
     // the controls that depend on the sheet follow the choices.
     void Repaint();
+    // Says beside the printer offset how many labels of the sheet it moves partly off the paper, where
+    // what is printed on them is cut; empty when none is, or without a sheet.
+    void ShowOffsetWarning();
     void ShowForeColor();
 
     CTessaraDlg& m_mainDlg;
@@ -197,6 +200,7 @@ private:
     QSpinBox* m_spinStartAt = nullptr;
     QDoubleSpinBox* m_spinOffsetX = nullptr;
     QDoubleSpinBox* m_spinOffsetY = nullptr;
+    QLabel* m_labelOffsetWarning = nullptr; // how many labels the offset moves partly off the paper
     QCheckBox* m_checkGridLines = nullptr;
     QPushButton* m_buttonPrintTestPage = nullptr;
     QComboBox* m_comboCaption = nullptr;

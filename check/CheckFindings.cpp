@@ -1,13 +1,15 @@
 #include "CheckFindings.h"
 
 bool isFailure(CheckFinding finding) {
-    return finding == CheckFinding::NotDecoded;
+    return finding == CheckFinding::NotDecoded || finding == CheckFinding::CutByPaperEdge;
 }
 
 const char* findingName(CheckFinding finding) {
     switch (finding) {
     case CheckFinding::NotDecoded:
         return "not-decoded";
+    case CheckFinding::CutByPaperEdge:
+        return "cut-by-paper-edge";
     case CheckFinding::Inverted:
         return "inverted";
     case CheckFinding::LowContrast:
@@ -60,6 +62,8 @@ std::string findingText(CheckFinding finding) {
     switch (finding) {
     case CheckFinding::NotDecoded:
         return "the symbol does not decode to its text";
+    case CheckFinding::CutByPaperEdge:
+        return "the symbol is cut by the paper's edge: move it with --offset";
     case CheckFinding::Inverted:
         return "the dark modules are lighter than the light ones: many readers do not read light on dark";
     case CheckFinding::LowContrast:

@@ -8,6 +8,8 @@
 // warnings.
 enum class CheckFinding {
     NotDecoded,           // failure: the decoder does not read the text back
+    CutByPaperEdge,       // failure: modules lie past the paper's edge, where nothing is printed (a printer
+                          // offset on a label sheet)
     Inverted,             // the dark modules are lighter than the light ones: many readers refuse light on dark
     LowContrast,          // symbol contrast below 40 %: grade D or F
     LowRedContrast,       // the foreground is light under red light (red, orange, yellow modules): red-light

@@ -748,6 +748,14 @@ void makeRequest(const Choices& choices, BatchCommandLine& line) {
 std::optional<int> checkPages(const Choices& choices, const BatchCommandLine& line) {
     const PagePlan& plan = line.plan;
     const BatchRequest& request = line.request;
+    if (plan.problem == PagePlanProblem::StartPastPage) {
+        const std::string places = request.style.sheet ? "label" : "cell";
+        return usageError("batch",
+                          "--start-at " + std::to_string(request.style.fill.startAt) + " is past the " +
+                              (plan.places == 1 ? "only " + places
+                                                : "last of the " + std::to_string(plan.places) + " " + places + "s") +
+                              " of a page");
+    }
     if (plan.problem == PagePlanProblem::SheetNeedsTrueSize)
         return usageError("batch", "label sheets need pages at their true size: -f pdf, or --dpi D for bmp and png");
     if (plan.problem == PagePlanProblem::PaperNotWhole)
@@ -839,5 +847,12 @@ std::optional<int> parseBatchCommand(std::span<const char* const> args, BatchCom
         return status;
     if (choices.has(OPT_CAPTION) && choices.captionColumn)
         return usageError("batch", "give either --caption or --caption-column, not both");
+    if (const std::size_t off = line.plan.labelsOffPaper; off > 0) {
+        const PageLayout::SheetFill& fill = line.request.style.fill;
+        printError("warning: with --offset " + PageLayout::millimetresText(fill.offsetX) + "x" +
+                   PageLayout::millimetresText(fill.offsetY) + ", " + std::to_string(off) + " of the " +
+                   std::to_string(line.request.style.sheet->labelCount()) + " labels " + (off == 1 ? "lies" : "lie") +
+                   " partly outside the paper");
+    }
     return std::nullopt;
 }

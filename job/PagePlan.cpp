@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "BmpFile.h"
+#include "LabelSheet.h"
 
 namespace {
 
@@ -24,6 +25,17 @@ void countBytes(PagePlan& plan, const BatchRequest& request) {
 
 PagePlan planPages(const BatchRequest& request) {
     PagePlan plan;
+    const PageStyle& style = request.style;
+    const PageLayout::SheetFill& fill = style.fill;
+    plan.places = style.sheet ? style.sheet->labelCount()
+                              : static_cast<std::size_t>(std::max(1, style.rows)) *
+                                    static_cast<std::size_t>(std::max(1, style.cols));
+    if (style.sheet)
+        plan.labelsOffPaper = PageLayout::labelsOffPaper(*style.sheet, fill.offsetX, fill.offsetY);
+    if (fill.startAt > 0 && static_cast<std::size_t>(fill.startAt) > plan.places) {
+        plan.problem = PagePlanProblem::StartPastPage;
+        return plan;
+    }
     if (request.format == PageFormat::Pdf)
         return plan;
     if (request.previewSize()) {

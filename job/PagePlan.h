@@ -3,6 +3,7 @@
 // which each face words in its own language.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "BatchRequest.h"
@@ -14,6 +15,7 @@ enum class PagePlanProblem {
     PaperNotWhole,      // pages of the preview's size take whole millimetres, 100 to 499 each
     TooLarge,           // the paper at dpi passes PageLayout::MAX_PAGE_SIDE pixels (width, height say how many)
     EmptyPage,          // the frame is too small for a page
+    StartPastPage,      // the first place (style.fill.startAt) lies past the last of a page (places says how many)
 };
 
 struct PagePlan {
@@ -33,9 +35,14 @@ struct PagePlan {
     // With TooLarge: the paper's pixels at dpi.
     long long width = 0;
     long long height = 0;
+    // The places of a page: the cells of the grid, or the labels of the sheet.
+    std::size_t places = 0;
+    // A label sheet: how many of its labels the printer offset moves partly off the paper, where what
+    // they hold is cut. Not a problem: each face warns of it before the pages are written.
+    std::size_t labelsOffPaper = 0;
 
     bool ok() const { return problem == PagePlanProblem::None; }
 };
 
-// The pages of request: its format, paper, dpi or frame, sheet and depth.
+// The pages of request: its format, paper, dpi or frame, sheet, first place, offset and depth.
 PagePlan planPages(const BatchRequest& request);

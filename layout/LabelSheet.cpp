@@ -113,6 +113,27 @@ std::string sheetProblem(const LabelSheet& sheet) {
     return {};
 }
 
+std::size_t labelsOffPaper(const LabelSheet& sheet, double offsetX, double offsetY) {
+    // Off the paper across: the columns reaching past the left or right edge; down: the rows.
+    const auto count = [](int lines, double origin, double pitch, double size, double offset, double paper) {
+        std::size_t off = 0;
+        for (int i = 0; i < lines; ++i) {
+            const double start = origin + i * pitch + offset;
+            if (start < -TOLERANCE_MM || start + size > paper + TOLERANCE_MM)
+                ++off;
+        }
+        return off;
+    };
+    const std::size_t columnsOff =
+        count(sheet.cols, sheet.originX, sheet.pitchX, sheet.width, offsetX, sheet.paperWidth);
+    const std::size_t rowsOff =
+        count(sheet.rows, sheet.originY, sheet.pitchY, sheet.height, offsetY, sheet.paperHeight);
+    // Every label of those columns and rows, a label in both counted once.
+    const auto columns = static_cast<std::size_t>(std::max(sheet.cols, 0));
+    const auto rows = static_cast<std::size_t>(std::max(sheet.rows, 0));
+    return columnsOff * rows + rowsOff * columns - columnsOff * rowsOff;
+}
+
 std::span<const LabelSheet> labelSheetPresets() {
     return presets();
 }

@@ -49,6 +49,11 @@ struct LabelSheet {
 // paper, no two labels overlapping, and room for a symbol inside the safety inset.
 std::string sheetProblem(const LabelSheet& sheet);
 
+// How many labels of sheet reach past an edge of its paper, by any amount, once everything is moved
+// offsetX millimetres right and offsetY down (a printer offset): what is printed on them is cut by
+// the paper's edge. A label that meets an edge exactly is on the paper.
+std::size_t labelsOffPaper(const LabelSheet& sheet, double offsetX, double offsetY);
+
 // The label sheets known by name: the common A4 and US Letter sheets, each checked by
 // sheetProblem. Names are the geometry: paper, columns x rows, label width x height.
 std::span<const LabelSheet> labelSheetPresets();

@@ -8,6 +8,31 @@
 #include "QrEncoder.h"
 #include "VectorCheck.h"
 
+namespace {
+
+// Whether the modules of a symbol stretched onto cell (side modules across, its light margin of margin
+// modules included) reach past the page: nothing is printed beyond the paper's edge, whatever the
+// symbol's own drawing or pixels show of it.
+bool cutByPage(const PageLayout::PixelRect& page, const PageLayout::PixelRect& cell, double side, int margin) {
+    constexpr double TOLERANCE = 1e-6; // units of the page: an edge that meets the page's is on it
+    const double marginX = margin * (cell.width() / side);
+    const double marginY = margin * (cell.height() / side);
+    return cell.left + marginX < page.left - TOLERANCE || cell.top + marginY < page.top - TOLERANCE ||
+           cell.right - marginX > page.right + TOLERANCE || cell.bottom - marginY > page.bottom + TOLERANCE;
+}
+
+// The check of a symbol that the paper's edge cuts: it fails, for that reason alone, unread.
+SymbolCheck cutSymbolCheck(const CQrEncoder& encoder, int margin) {
+    SymbolCheck check;
+    check.findings = {CheckFinding::CutByPaperEdge};
+    check.quietZone = margin;
+    check.version = encoder.version;
+    check.level = encoder.level;
+    return check;
+}
+
+} // namespace
+
 QImage PageChecker::renderCheckedPage(int width, int height, std::size_t pageIndex, double mmPerPixel,
                                       std::vector<std::size_t>* failedTexts) {
     QImage page;
@@ -25,6 +50,10 @@ bool PageChecker::renderCheckedPageInto(QImage& page, int width, int height, std
         if (placement.rect.width() <= 0)
             return;
         const double side = PageLayout::symbolBitmapSide(encoder.moduleCount, margin);
+        if (cutByPage({0, 0, page.width(), page.height()}, placement.rect, side, margin)) {
+            count(placement.textIndex, cutSymbolCheck(encoder, margin), tally);
+            return;
+        }
         SymbolGeometry geometry;
         geometry.modulePixels = placement.rect.width() / side;
         geometry.originX = placement.rect.left + margin * geometry.modulePixels;
@@ -52,6 +81,10 @@ void PageChecker::checkVectorPage(std::size_t pageIndex, double paperWidthMm, do
             continue;
         const PageLayout::PixelRect& cell = placement.rect;
         const double side = PageLayout::symbolBitmapSide(encoder->moduleCount, margin);
+        if (cutByPage(page, cell, side, margin)) {
+            count(placement.textIndex, cutSymbolCheck(*encoder, margin), tally);
+            continue;
+        }
         VectorSymbol drawing;
         drawing.paint = [&](QPainter& painter) { fillVectorSymbol(painter, text, cell, m_style.symbol); };
         drawing.area = QRectF(cell.left, cell.top, cell.width(), cell.height());

@@ -1,8 +1,10 @@
 // The symbol check of the batch pages, for the batch window and `tessara batch --check`: every
 // symbol is checked at its output size, on the pixels of its cell as soon as it is drawn (BMP and PNG
 // pages) or rendered from the vector page's drawing at a resolution (PDF), with the geometry that
-// PageLayout gives it. Pages are checked on the threads that make them; the results are gathered
-// here, and each face says them in its own words.
+// PageLayout gives it. A symbol whose modules reach past the page (a printer offset on a label sheet)
+// is not read: it fails as cut by the paper's edge, on pixel and vector pages alike. Pages are
+// checked on the threads that make them; the results are gathered here, and each face says them in
+// its own words.
 #pragma once
 
 #include <QImage>

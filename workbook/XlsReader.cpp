@@ -392,6 +392,8 @@ private:
                                 .bound = file.size()};
         if (static_cast<std::uint64_t>(size) > limits.maxXlsStreamBytes)
             throw ImportFailure{.reason = ImportReason::StreamTooLarge, .bound = limits.maxXlsStreamBytes};
+        if (size == 0)
+            throw damaged(DamageDetail::WorkbookStreamEmpty);
 
         m_size = static_cast<std::uint64_t>(size);
     }

@@ -447,6 +447,10 @@ Print anyway?</translation>
         <source>%1 列</source>
         <translation>column %1</translation>
     </message>
+    <message>
+        <source>按此偏移打印时，%1 个标签中有 %2 个部分超出纸张</source>
+        <translation>With this offset, %2 of the %1 labels lie partly off the paper</translation>
+    </message>
 </context>
 <context>
     <name>CTessaraDlg</name>
@@ -708,6 +712,10 @@ Print anyway?</translation>
     <message>
         <source>可扫描，等级 %1（%2）</source>
         <translation>Scans, grade %1 (%2)</translation>
+    </message>
+    <message>
+        <source>二维码超出了纸张边缘：请调整打印偏移</source>
+        <translation>the symbol is cut by the paper's edge: adjust the printer offset</translation>
     </message>
 </context>
 <context>

@@ -33,6 +33,7 @@
 #include <optional>
 
 #include "BatGenerateDlg.h"
+#include "BatGenerateParts.h"
 #include "BatchTestSupport.h"
 #include "BmpFile.h"
 #include "CheckTexts.h"
@@ -42,6 +43,7 @@
 #include "DisplayDepth.h"
 #include "FileSizeLimit.h"
 #include "LabelSheet.h"
+#include "PageCheck.h"
 #include "PageLayout.h"
 #include "PagePdf.h"
 #include "PageRenderer.h"
@@ -313,6 +315,7 @@ TEST_F(BatchWindowTest, LayoutTextsAndLists) {
         {LaidOut::Kind::Label, 0, "打印偏移 X/Y (mm):", {466, 128, 72, 8}},
         {LaidOut::Kind::Control, IDC_OFFSET_X, {}, {540, 126, 42, 12}},
         {LaidOut::Kind::Control, IDC_OFFSET_Y, {}, {585, 126, 42, 12}},
+        {LaidOut::Kind::Control, IDC_OFFSET_WARNING, {}, {530, 144, 97, 38}},
         {LaidOut::Kind::Control, IDC_GRID_LINES, "网格线", {466, 146, 60, 10}},
         {LaidOut::Kind::Control, IDC_PRINT_TEST_PAGE, "打印测试页", {466, 164, 60, 14}},
         {LaidOut::Kind::Control, IDC_IMPORT_SUMMARY, {}, {460, 194, 173, 34}},
@@ -1389,6 +1392,55 @@ TEST_F(PrintReadyTest, ALabelSheetInTheSavedPdfAndItsSettings) {
     };
     EXPECT_TRUE(blueAt(sheet.originX - 1.25));
     EXPECT_FALSE(blueAt(sheet.originX));
+}
+
+// The printer offset that moves labels off the paper is told beside it, and the first label keeps to
+// the places of a page, of a sheet or of the grid.
+TEST_F(BatchWindowTest, TheOffsetWarnsOfLabelsOffThePaperAndTheFirstLabelKeepsToAPage) {
+    const auto dialog = open();
+    QComboBox* sheets = combo(*dialog, IDC_LABEL_SHEET);
+    auto* warning = dialog->findChild<QLabel*>(QString::number(IDC_OFFSET_WARNING));
+    auto* startAt = dialog->findChild<QSpinBox*>(QString::number(IDC_START_AT));
+    ASSERT_NE(warning, nullptr);
+    sheets->setCurrentIndex(sheets->findText(QStringLiteral("a4-3x7-63.5x38.1")));
+    EXPECT_EQ(warning->text(), QString());
+    dialog->findChild<QDoubleSpinBox*>(QString::number(IDC_OFFSET_X))->setValue(50);
+    dialog->findChild<QDoubleSpinBox*>(QString::number(IDC_OFFSET_Y))->setValue(50);
+    EXPECT_EQ(warning->text(), QStringLiteral("按此偏移打印时，21 个标签中有 9 个部分超出纸张"));
+    EXPECT_EQ(startAt->maximum(), 21);
+    startAt->setValue(22);
+    EXPECT_EQ(startAt->value(), 21);
+
+    sheets->setCurrentIndex(0); // the grid: the offset is not used
+    EXPECT_EQ(warning->text(), QString());
+    combo(*dialog, IDC_ROWS)->setCurrentIndex(0);
+    combo(*dialog, IDC_COLS)->setCurrentIndex(0);
+    EXPECT_EQ(startAt->maximum(), 1);
+    EXPECT_EQ(startAt->value(), 1);
+    combo(*dialog, IDC_ROWS)->setCurrentIndex(1);
+    combo(*dialog, IDC_COLS)->setCurrentIndex(2);
+    EXPECT_EQ(startAt->maximum(), 6);
+}
+
+// A symbol that the paper's edge cuts fails the check, in the window's words, whatever its pixels or
+// its vectors show of it.
+TEST(BatchCheckSummary, SymbolsCutByThePapersEdgeFailForThatReason) {
+    const std::vector<std::string> texts = numberedTexts(21);
+    PageStyle style;
+    style.sheet = *PageLayout::findLabelSheet("a4-3x7-63.5x38.1");
+    style.fill.offsetX = 50;
+    style.fill.offsetY = 50;
+    const QString expected =
+        QStringLiteral("已检查 21 个二维码，其中 9 个可能无法扫描：第 7、14、15、16、17、18、19、20、21 "
+                       "行（第 7 行：二维码超出了纸张边缘：请调整打印偏移）");
+    {
+        PageChecker pixels(texts, style);
+        ASSERT_FALSE(pixels.renderCheckedPage(1240, 1754, 0, 25.4 / 150).isNull());
+        EXPECT_EQ(checkSummary(pixels), expected);
+    }
+    PageChecker vectors(texts, style);
+    vectors.checkVectorPage(0, 210, 297, 150);
+    EXPECT_EQ(checkSummary(vectors), expected);
 }
 
 // Without a touch of the new controls the files are those of the page renderer and the PDF writer

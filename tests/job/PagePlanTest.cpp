@@ -70,4 +70,57 @@ TEST(PagePlan, TooLargeTellsThePixels) {
     EXPECT_EQ(plan.height, 3937);
 }
 
+// A first place past the last of a page would leave the first page blank, and a million of them
+// would write a million pages: refused for every format, with the places of a page.
+TEST(PagePlan, RefusesAFirstPlacePastThePage) {
+    const PageLayout::LabelSheet& sheet = *PageLayout::findLabelSheet("a4-3x7-63.5x38.1");
+    const struct {
+        const char* name;
+        bool sheet;
+        int rows, cols, startAt;
+        PageFormat format;
+        bool refused;
+        std::size_t places;
+    } cases[] = {
+        {"the last label", true, 1, 1, 21, PageFormat::Pdf, false, 21},
+        {"past the labels", true, 1, 1, 22, PageFormat::Pdf, true, 21},
+        {"far past the labels", true, 1, 1, 1000000, PageFormat::Png, true, 21},
+        {"the last cell", false, 3, 4, 12, PageFormat::Bmp, false, 12},
+        {"past the only cell", false, 1, 1, 2, PageFormat::Bmp, true, 1},
+        {"past the only cell of a pdf", false, 1, 1, 2, PageFormat::Pdf, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BatchRequest request;
+        request.format = c.format;
+        request.dpi = c.format == PageFormat::Pdf ? 0 : 150;
+        request.paperWidthMm = 210;
+        request.paperHeightMm = 297;
+        request.style.rows = c.rows;
+        request.style.cols = c.cols;
+        if (c.sheet)
+            request.style.sheet = sheet;
+        request.style.fill.startAt = c.startAt;
+        const PagePlan plan = planPages(request);
+        EXPECT_EQ(plan.problem, c.refused ? PagePlanProblem::StartPastPage : PagePlanProblem::None);
+        EXPECT_EQ(plan.places, c.places);
+    }
+}
+
+// The labels a printer offset moves off the paper, for a warning before the pages are written.
+TEST(PagePlan, CountsTheLabelsOffThePaper) {
+    BatchRequest request;
+    request.format = PageFormat::Pdf;
+    request.style.sheet = *PageLayout::findLabelSheet("a4-3x7-63.5x38.1");
+    EXPECT_EQ(planPages(request).labelsOffPaper, 0u);
+    request.style.fill.offsetX = 50;
+    request.style.fill.offsetY = 50;
+    EXPECT_EQ(planPages(request).labelsOffPaper, 9u);
+    request.format = PageFormat::Bmp;
+    request.dpi = 300;
+    EXPECT_EQ(planPages(request).labelsOffPaper, 9u);
+    request.style.sheet.reset(); // the grid ignores the offset
+    EXPECT_EQ(planPages(request).labelsOffPaper, 0u);
+}
+
 } // namespace

@@ -146,5 +146,31 @@ TEST(LabelSheetTest, SymbolsAreCentredOnTheirLabelsAtAnyScale) {
     }
 }
 
+// A printer offset moves every label by as much: those that then reach past an edge of the paper,
+// by any amount, are counted; one that meets an edge exactly is still on the paper.
+TEST(LabelSheetTest, CountsTheLabelsThatAnOffsetMovesOffThePaper) {
+    const struct {
+        const char* sheet;
+        double offsetX, offsetY;
+        std::size_t off;
+    } cases[] = {
+        {"a4-3x7-63.5x38.1", 0, 0, 0},
+        {"a4-3x7-63.5x38.1", 50, 50, 9}, // the right column and the bottom row, one label in both
+        {"a4-3x7-63.5x38.1", -7.21, -15.15, 0},
+        {"a4-3x7-63.5x38.1", -7.22, 0, 7},
+        {"a4-3x7-63.5x38.1", 0, -15.16, 3},
+        {"a4-3x7-63.5x38.1", -50, -50, 7 + 3 - 1},
+        {"a4-3x8-70x37", 0.1, 0, 8}, // edge to edge: any offset moves a column or a row off
+        {"a4-3x8-70x37", -0.1, -0.1, 8 + 3 - 1},
+        {"a4-4x6-40-round", 0, 60, 4 * 2}, // the two bottom rows
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.sheet) + " by " + std::to_string(c.offsetX) + " x " + std::to_string(c.offsetY));
+        const LabelSheet* sheet = findLabelSheet(c.sheet);
+        ASSERT_NE(sheet, nullptr);
+        EXPECT_EQ(labelsOffPaper(*sheet, c.offsetX, c.offsetY), c.off);
+    }
+}
+
 } // namespace
 } // namespace PageLayout

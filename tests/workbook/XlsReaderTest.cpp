@@ -152,6 +152,7 @@ TEST(XlsReader, RefusesDamagedForeignAndUnsupportedFiles) {
         {"noeof", noEof, "the sheet has no EOF record"},
         {"cut", good.substr(0, good.size() - 7), "damaged or truncated"},
         {"faroffset", farSheet, "offset lies past the end"},
+        {"empty", "", "its Workbook stream is empty"},
         {"badindex",
          biffWorkbookStream({{u"Sheet1", labelSst(0, 0, 5)}}, biffRecord(SST, le32(1) + le32(1) + biffString8(u"x"))),
          "refers to shared string 5, but the table has 1 entries"},
