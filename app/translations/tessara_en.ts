@@ -447,6 +447,20 @@ Print anyway?</translation>
         <source>%1 列</source>
         <translation>column %1</translation>
     </message>
+    <message>
+        <source>文件夹中已有 %1 个与本次保存同名的文件（本次共 %2 个）。
+替换这些文件，还是跳过它们、保留原文件？</source>
+        <translation>The folder already has %1 files of the names this save writes (%2 in all).
+Replace those files, or skip them and keep the files as they are?</translation>
+    </message>
+    <message>
+        <source>替换</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>跳过</source>
+        <translation>Skip</translation>
+    </message>
 </context>
 <context>
     <name>CTessaraDlg</name>
