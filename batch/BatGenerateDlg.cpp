@@ -10,7 +10,9 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -30,6 +32,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <map>
 
@@ -117,6 +120,41 @@ bool takeSaveFolder(BatchFolder& taken, const std::string& folder, const BatchNa
         return false;
     taken.removeTemporaries(names);
     return true;
+}
+
+// Asks what becomes of the files of the names a per-code save would write (each
+// folderPrefix + names[item]) that are there already: false when cancelled, else items without
+// them when they are to be skipped (left as they are), or as it was when they are to be replaced.
+bool settleExistingFiles(QWidget* parent, const std::string& folderPrefix, const std::vector<std::string>& names,
+                         std::vector<std::size_t>& items) {
+    std::vector<std::size_t> absent;
+    for (const std::size_t item : items) {
+        std::error_code ec;
+        if (std::filesystem::symlink_status(folderPrefix + names[item], ec).type() ==
+            std::filesystem::file_type::not_found)
+            absent.push_back(item);
+    }
+    if (absent.size() == items.size())
+        return true;
+    QMessageBox box(QMessageBox::Question, QGuiApplication::applicationDisplayName(),
+                    CBatGenerateDlg::tr("文件夹中已有 %1 个与本次保存同名的文件（本次共 %2 个）。\n"
+                                        "替换这些文件，还是跳过它们、保留原文件？")
+                        .arg(items.size() - absent.size())
+                        .arg(items.size()),
+                    QMessageBox::NoButton, parent);
+    box.setObjectName(QStringLiteral("ExistingFiles"));
+    QPushButton* replace = box.addButton(CBatGenerateDlg::tr("替换"), QMessageBox::AcceptRole);
+    QPushButton* skip = box.addButton(CBatGenerateDlg::tr("跳过"), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(CBatGenerateDlg::tr("取消"), QMessageBox::RejectRole);
+    replace->setObjectName(QStringLiteral("replace"));
+    skip->setObjectName(QStringLiteral("skip"));
+    cancel->setObjectName(QStringLiteral("cancel"));
+    box.setDefaultButton(skip);
+    box.setEscapeButton(cancel);
+    dialogs().runDialog(box);
+    if (box.clickedButton() == skip)
+        items = std::move(absent);
+    return box.clickedButton() == replace || box.clickedButton() == skip;
 }
 
 } // namespace
@@ -623,6 +661,9 @@ void CBatGenerateDlg::OnBnClickedSavePerCode() {
         dialogs().message(this, QStringLiteral("unKnown"), QString(), DialogSeam::Icon::Warning);
         return;
     }
+    const std::string folderPrefix = QFile::encodeName(folder + QStringLiteral("/")).toStdString();
+    if (!settleExistingFiles(this, folderPrefix, names, items))
+        return;
     const SymbolStyle style = CurrentStyle().symbol;
     // The printed symbol as the main window's Save writes it: its size and resolution, this
     // window's colour, and the logo at the main window's share of each symbol.
@@ -642,9 +683,7 @@ void CBatGenerateDlg::OnBnClickedSavePerCode() {
         PageFileSaver saver(progress, failureWords);
         BatchJob job;
         job.fileCount = items.size();
-        job.fileName = [&](std::size_t index) {
-            return QFile::encodeName(folder + QStringLiteral("/")).toStdString() + names[items[index]];
-        };
+        job.fileName = [&](std::size_t index) { return folderPrefix + names[items[index]]; };
         job.makeFile = [&](std::size_t index) {
             MadeFile file;
             const std::unique_ptr<CQrEncoder> encoder = encodePageSymbol(texts[items[index]], plain);

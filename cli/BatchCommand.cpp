@@ -1,5 +1,8 @@
 #include "BatchCommand.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "BatchOptions.h"
 #include "BatchReport.h"
 #include "BatchTerminal.h"
@@ -14,6 +17,11 @@ namespace {
 
 // `tessara batch --per-code`: the texts of the file, one file each.
 int runPerCode(PerCodeBatch& batch, const ImportOptions& options) {
+    // The pictures once for every file, refused before anything is read or made.
+    if (const std::string error = readStylePictures(batch.settings.style, batch.settings.format); !error.empty()) {
+        printError(error);
+        return ExitCode::InputOutput;
+    }
     ImportResult imported = importWorkbook(batch.input, options);
     if (!imported.ok()) {
         printError(imported.error);
@@ -66,12 +74,24 @@ int writePageFiles(const BatchRequest& request, const PagePlan& plan, const JobC
     return ExitCode::InputOutput;
 }
 
+// Twice the largest side in pixels that the logo is drawn at on the pages: logoPercent of the page's
+// smaller side, which no symbol passes; a PDF page's pixels at its check's resolution, 300 dpi at
+// least.
+int pageLogoSide(const BatchRequest& request, const PagePlan& plan, int logoPercent) {
+    constexpr int LEAST_PDF_DPI = 300;
+    const double pageSide = request.format == PageFormat::Pdf ? std::min(request.paperWidthMm, request.paperHeightMm) /
+                                                                    25.4 * std::max(LEAST_PDF_DPI, request.checkDpi)
+                                                              : std::min(plan.page.width(), plan.page.height());
+    return std::max(1, static_cast<int>(std::ceil(2 * pageSide * logoPercent / 100)));
+}
+
 // The pages of a request: its logo, its column, then the pages or their PDF.
 int runPages(BatchCommandLine& line) {
     BatchRequest& request = line.request;
     if (!line.logoFile.empty()) {
         std::string error;
-        request.style.symbol.logo = readSymbolPicture(line.logoFile, "logo", error);
+        request.style.symbol.logo =
+            readSymbolPicture(line.logoFile, "logo", error, pageLogoSide(request, line.plan, line.logoPercent));
         if (request.style.symbol.logo.isNull()) {
             printError(error);
             return ExitCode::InputOutput;

@@ -45,6 +45,7 @@ enum BatchOptionId {
     OPT_PER_CODE,
     OPT_NAME,
     OPT_SIZE,
+    OPT_OVERWRITE,
 };
 
 // The ranges below are those of PageLayout and of the pictures.
@@ -257,6 +258,16 @@ constexpr OptionSpec BATCH_OPTIONS[] = {
     {OPT_SIZE, '\0', "size", "MM", "with --per-code: printed side of each symbol with its quiet zone",
      "5 to 1000 millimetres, decimals allowed", "30 for pdf; bmp, png and svg 8 pixels or units per module", "size",
      "                         bmp and png at --dpi (300) with the resolution recorded, svg in millimetres\n"},
+    {OPT_OVERWRITE,
+     '\0',
+     "overwrite",
+     {},
+     "with --per-code: replace files of the names it writes",
+     {},
+     {},
+     {},
+     "                         Without it, a file (or link) of a name the batch would write is left as it\n"
+     "                         is: the others are written, the ones left named, and the exit status is 3\n"},
     SHEET_OPTION,
     COLUMN_OPTION,
     SKIP_OPTION,
@@ -614,6 +625,12 @@ std::optional<int> readPerCode(const Choices& choices, PerCodeBatch& batch) {
         if (choices.has(id))
             return usageError("batch", std::string(name) + " concerns pages: it does not go with --per-code");
     }
+    for (const auto& [id, name] :
+         {std::pair{OPT_CAPTION, "--caption"}, std::pair{OPT_CAPTION_COLUMN, "--caption-column"}}) {
+        if (choices.has(id))
+            return usageError("batch", std::string(name) + " applies to pages: per-code files have no captions yet");
+    }
+    batch.overwrite = choices.has(OPT_OVERWRITE);
     EncodeSettings& settings = batch.settings;
     settings.format = SymbolFormat::Png;
     for (const ParsedOption& option : choices.parsed.options) {
@@ -832,7 +849,8 @@ std::optional<int> parseBatchCommand(std::span<const char* const> args, BatchCom
         line.perCode = true;
         return readPerCode(choices, line.perCodeBatch);
     }
-    for (const auto& [id, name] : {std::pair{OPT_NAME, "--name"}, std::pair{OPT_SIZE, "--size"}}) {
+    for (const auto& [id, name] :
+         {std::pair{OPT_NAME, "--name"}, std::pair{OPT_SIZE, "--size"}, std::pair{OPT_OVERWRITE, "--overwrite"}}) {
         if (choices.has(id))
             return usageError("batch", std::string(name) + " applies to the files of --per-code");
     }

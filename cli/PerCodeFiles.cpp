@@ -1,12 +1,15 @@
 #include "PerCodeFiles.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include "BatchReport.h"
 #include "BatchTerminal.h"
 #include "BatchWriter.h"
 #include "CommandSupport.h"
+#include "ExitCodes.h"
 #include "FileIo.h"
 #include "PageCheck.h"
 #include "SymbolPicture.h"
@@ -34,6 +37,25 @@ std::string extensionOf(SymbolFormat format) {
     return {};
 }
 
+// Anything of that name: a file, a folder, a link (even one to nothing).
+bool nameExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
+}
+
+// "left 2 files that exist: 'D/a.png', 'D/b.png' (give --overwrite to replace them)", the first ten
+// named.
+std::string leftMessage(const std::vector<std::string>& left) {
+    constexpr std::size_t NAMED = 10;
+    const bool one = left.size() == 1;
+    std::string message = "left " + std::to_string(left.size()) + (one ? " file that exists: " : " files that exist: ");
+    for (std::size_t k = 0; k < left.size() && k < NAMED; ++k)
+        message += (k > 0 ? ", '" : "'") + left[k] + "'";
+    if (left.size() > NAMED)
+        message += " and " + std::to_string(left.size() - NAMED) + " more";
+    return message + (one ? " (give --overwrite to replace it)" : " (give --overwrite to replace them)");
+}
+
 // Makes the files on the writer's workers and tells on the terminal what happens.
 class PerCodeSaver : public BatchObserver {
 public:
@@ -42,7 +64,11 @@ public:
           m_names(perCodeFileNames(batch.texts, batch.firstRow, batch.naming, extensionOf(batch.settings.format))) {
         m_prefix = batch.folder.ends_with('/') ? batch.folder : batch.folder + "/";
         for (std::size_t k = 0; k < batch.texts.size(); ++k) {
-            if (!batch.texts[k].empty())
+            if (batch.texts[k].empty())
+                continue;
+            if (!batch.overwrite && nameExists(m_prefix + m_names[k]))
+                m_left.push_back(m_prefix + m_names[k]);
+            else
                 m_textOfFile.push_back(k);
         }
         if (batch.settings.check)
@@ -58,16 +84,20 @@ public:
         const auto side = static_cast<std::uint64_t>(largestPerCodeSide(m_batch.settings.style));
         job.bytesPerFile = 8 * side * side;
         const BatchOutcome outcome = writeBatch(job, *this);
-        return reportBatchEnd({.end = outcome.end,
-                               .written = outcome.written,
-                               .total = m_textOfFile.size(),
-                               .unit = "file",
-                               .stopMessage = m_stopMessage,
-                               .outputError = m_outputError,
-                               .checker = m_checker ? &*m_checker : nullptr,
-                               .firstRow = m_batch.firstRow,
-                               .writeFailed = m_writeFailed,
-                               .textsFailed = m_textsFailed});
+        const int status = reportBatchEnd({.end = outcome.end,
+                                           .written = outcome.written,
+                                           .total = m_textOfFile.size(),
+                                           .unit = "file",
+                                           .stopMessage = m_stopMessage,
+                                           .outputError = m_outputError,
+                                           .checker = m_checker ? &*m_checker : nullptr,
+                                           .firstRow = m_batch.firstRow,
+                                           .writeFailed = m_writeFailed,
+                                           .textsFailed = m_textsFailed});
+        if (m_left.empty() || status == INTERRUPTED_STATUS)
+            return status;
+        printError(leftMessage(m_left));
+        return ExitCode::InputOutput;
     }
 
     bool keepGoing() override { return !m_interrupted() && m_outputError.empty(); }
@@ -127,6 +157,7 @@ private:
     const std::vector<std::string> m_names;
     std::string m_prefix;
     std::vector<std::size_t> m_textOfFile; // the text of each file: the texts that are not empty
+    std::vector<std::string> m_left;       // the names that exist, left as they are
     const PageStyle m_pageStyle;           // the checker's; no page is drawn
     std::optional<PageChecker> m_checker;
     bool m_textsFailed = false;

@@ -17,6 +17,8 @@ struct PerCodeBatch {
     std::int64_t firstRow = 1;
     std::string folder; // exists; names are printed as folder + "/" + name
     PerCodeNaming naming = PerCodeNaming::Row;
+    // A file (or link) of a name the batch writes is replaced; without it, left as it is.
+    bool overwrite = false;
     // The symbols as `tessara encode` makes them: format (bmp, png, svg or pdf), style, version,
     // level, eci (UTF-8), bit depth of bmp; with check, every file is checked as `tessara encode
     // --check` checks it.
@@ -28,7 +30,9 @@ struct PerCodeBatch {
 long long largestPerCodeSide(const PictureStyle& style);
 
 // Writes the files in row order and prints the name of each one written. A text that cannot be
-// encoded gets no file and is reported as "row N of 'FILE': why; no file written". interrupted is
+// encoded gets no file and is reported as "row N of 'FILE': why; no file written". Without
+// batch.overwrite, the names that exist before the batch starts are left as they are and told at the
+// end with their count (the first ten named), which makes the exit status 3. interrupted is
 // asked while the batch runs (Ctrl+C): true stops it after the file being written, leaving only whole
 // files. With settings.check, a summary as the page batch gives it goes to standard error at the end.
 // Returns the exit status of `tessara batch`: 3 when a file could not be written, else 1 when a text

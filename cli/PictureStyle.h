@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,8 @@ struct Rgb {
     bool operator==(const Rgb&) const = default;
 };
 
+struct StylePictures; // SymbolPicture.h
+
 struct PictureStyle {
     int modulePixels = DEFAULT_MODULE_PIXELS; // 1 .. MAX_MODULE_PIXELS; BMP and PNG only
     int border = DEFAULT_BORDER;              // 0 .. MAX_BORDER modules
@@ -40,6 +43,9 @@ struct PictureStyle {
     std::string logoFile;                     // a picture over the symbol's centre; empty: none
     int logoPercent = DEFAULT_LOGO_PERCENT;   // 0 .. MAX_LOGO_PERCENT
     std::string backgroundFile;               // a picture under symbol and border; empty: none
+    // logoFile and backgroundFile as read once for many symbols (readStylePictures); null: each
+    // picture made reads them.
+    std::shared_ptr<const StylePictures> pictures;
 
     // The symbol is sized in millimetres (--size or --dpi), rather than in pixels per module.
     bool printSized() const { return sizeMm > 0 || dpi > 0; }

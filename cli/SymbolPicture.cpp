@@ -2,9 +2,14 @@
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "BmpFile.h"
@@ -102,25 +107,143 @@ PictureFile encodeBmp(const QImage& picture, int bitsPerPixel, int pixelsPerMetr
     return file;
 }
 
-QImage readSymbolPicture(const std::string& path, const char* role, std::string& error) {
-    QImageReader reader(QString::fromStdString(path));
+namespace {
+
+// Bytes of Qt's image allocation limit; 0: none.
+qint64 allocationBytes() {
+    return static_cast<qint64>(QImageReader::allocationLimit()) * 1024 * 1024;
+}
+
+// A picture of this size takes more memory than Qt lets a picture have.
+bool overAllocationLimit(QSize size, QImage::Format format) {
+    const int bits = format == QImage::Format_Invalid ? 32 : QImage::toPixelFormat(format).bitsPerPixel();
+    const qint64 bytes = static_cast<qint64>(size.width()) * size.height() * std::max(bits, 8) / 8;
+    return allocationBytes() > 0 && bytes > allocationBytes();
+}
+
+// The whole stream of file, up to Qt's allocation limit; an error when it can't be read or is longer.
+std::string readStream(QFile& file, QByteArray& bytes) {
+    if (!file.open(QIODevice::ReadOnly))
+        return toStd(file.errorString());
+    constexpr qint64 CHUNK = 64 * 1024;
+    while (allocationBytes() == 0 || bytes.size() <= allocationBytes()) {
+        const QByteArray chunk = file.read(CHUNK);
+        if (chunk.isEmpty())
+            return file.error() == QFileDevice::NoError ? std::string() : toStd(file.errorString());
+        bytes += chunk;
+    }
+    return "it is larger than Tessara reads";
+}
+
+} // namespace
+
+QImage readSymbolPicture(const std::string& path, const char* role, std::string& error, int largestSide) {
+    const std::string failure = "cannot read the " + std::string(role) + " picture '" + path + "': ";
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (std::filesystem::is_directory(status)) {
+        error = failure + "it is a folder";
+        return {};
+    }
+    QImageReader reader;
+    QFile file(QString::fromStdString(path));
+    QByteArray bytes;
+    QBuffer stream(&bytes);
+    // A stream can't be read a second time: the format is told from its bytes in memory.
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+        if (const std::string problem = readStream(file, bytes); !problem.empty()) {
+            error = failure + problem;
+            return {};
+        }
+        stream.open(QIODevice::ReadOnly);
+        reader.setDevice(&stream);
+    } else {
+        reader.setFileName(file.fileName());
+    }
     reader.setAutoTransform(true);
+    const QSize declared = reader.size();
+    if (declared.isValid() && overAllocationLimit(declared, reader.imageFormat())) {
+        error = failure + "the picture is " + std::to_string(declared.width()) + " x " +
+                std::to_string(declared.height()) + " pixels, larger than Tessara reads";
+        return {};
+    }
+    if (largestSide > 0 && declared.isValid() && (declared.width() > largestSide || declared.height() > largestSide))
+        reader.setScaledSize(QSize(std::min(declared.width(), largestSide), std::min(declared.height(), largestSide)));
     QImage picture = reader.read();
     if (picture.isNull())
-        error = "cannot read the " + std::string(role) + " picture '" + path + "': " + toStd(reader.errorString());
+        error = failure + toStd(reader.errorString());
     return picture;
 }
 
 namespace {
 
-// Reads a picture file for the symbol; on failure sets file's error, naming the file.
-bool readPicture(const std::string& path, const char* role, QImage& picture, PictureFile& file) {
-    if (path.empty())
-        return true;
-    picture = readSymbolPicture(path, role, file.error);
-    file.badInput = picture.isNull();
-    return !picture.isNull();
+// Pictures are read at no more than this many times the side they are drawn at, so that smooth
+// scaling to the drawn side still averages every pixel.
+constexpr int OVERSAMPLING = 2;
+// Vector outputs have no pixels: their pictures are counted at the check's resolution, at least this.
+constexpr int LEAST_VECTOR_DPI = 300;
+// A symbol's side grows from 21 modules (version 1) by 4 a version to 177 (ISO/IEC 18004, 5.3.1).
+constexpr int FIRST_SYMBOL_MODULES = 21;
+constexpr int LAST_SYMBOL_MODULES = 177;
+
+// The resolution of a raster at a printed size, or 0 for one drawn at --module pixels.
+int rasterDpi(const PictureStyle& style) {
+    return style.printSized() ? (style.dpi > 0 ? style.dpi : DEFAULT_PRINT_DPI) : 0;
 }
+
+struct DrawnSides {
+    double logo = 0;  // the logo's square
+    double whole = 0; // the symbol with its quiet zone, which the background covers
+};
+
+// The sides in pixels that the pictures of a symbol of `modules` modules a side are drawn at in
+// format; its pixels per module at a printed size as printedModulePixels has them.
+DrawnSides drawnSides(const PictureStyle& style, SymbolFormat format, int modules) {
+    const int sideModules = modules + 2 * style.border;
+    const double sizeMm = style.sizeMm > 0 ? style.sizeMm : DEFAULT_PRINT_SIZE_MM;
+    double whole = 0;
+    if (format == SymbolFormat::Pdf || format == SymbolFormat::Svg) {
+        whole = sizeMm / 25.4 * std::max(LEAST_VECTOR_DPI, style.dpi);
+    } else if (const int dpi = rasterDpi(style); dpi > 0) {
+        whole = sideModules * std::max(1.0, std::round(sizeMm / sideModules * dpi / 25.4));
+    } else {
+        whole = static_cast<double>(sideModules) * style.modulePixels;
+    }
+    return {whole * modules * style.logoPercent / 100.0 / sideModules, whole};
+}
+
+// The pictures of style for symbols of moduleCount modules (0: of every version) in format.
+std::string readPictures(const PictureStyle& style, SymbolFormat format, int moduleCount, StylePictures& pictures) {
+    DrawnSides largest;
+    const int first = moduleCount > 0 ? moduleCount : FIRST_SYMBOL_MODULES;
+    const int last = moduleCount > 0 ? moduleCount : LAST_SYMBOL_MODULES;
+    for (int modules = first; modules <= last; modules += 4) {
+        const DrawnSides sides = drawnSides(style, format, modules);
+        largest = {std::max(largest.logo, sides.logo), std::max(largest.whole, sides.whole)};
+    }
+    const auto bound = [](double side) { return std::max(1, static_cast<int>(std::ceil(OVERSAMPLING * side))); };
+    std::string error;
+    if (!style.logoFile.empty() &&
+        (pictures.logo = readSymbolPicture(style.logoFile, "logo", error, bound(largest.logo))).isNull())
+        return error;
+    if (!style.backgroundFile.empty() &&
+        (pictures.background = readSymbolPicture(style.backgroundFile, "background", error, bound(largest.whole)))
+            .isNull())
+        return error;
+    return {};
+}
+
+} // namespace
+
+std::string readStylePictures(PictureStyle& style, SymbolFormat format, int moduleCount) {
+    auto pictures = std::make_shared<StylePictures>();
+    if (std::string error = readPictures(style, format, moduleCount, *pictures); !error.empty())
+        return error;
+    style.pictures = std::move(pictures);
+    return {};
+}
+
+namespace {
 
 PictureFile fromBytes(const QByteArray& bytes, const char* what) {
     PictureFile file;
@@ -131,24 +254,26 @@ PictureFile fromBytes(const QByteArray& bytes, const char* what) {
     return file;
 }
 
-} // namespace
-
-namespace {
-
-// The printed symbol of style, its pictures read; false with file's error when one can't be read.
-bool printedSymbolOf(const PictureStyle& style, PrintedSymbol& symbol, PictureFile& file) {
+// The printed symbol of style for encoder's symbol in format, its pictures those read for the batch
+// or read now; false with file's error (naming the picture) when one can't be read.
+bool printedSymbolOf(const CQrEncoder& encoder, SymbolFormat format, const PictureStyle& style, PrintedSymbol& symbol,
+                     PictureFile& file) {
     symbol.foreground = QColor(toQRgb(style.foreground));
     symbol.background = QColor(toQRgb(style.background));
     symbol.quietZone = style.border;
     symbol.sizeMm = style.sizeMm > 0 ? style.sizeMm : DEFAULT_PRINT_SIZE_MM;
     symbol.logoPercent = style.logoPercent;
-    return readPicture(style.logoFile, "logo", symbol.logo, file) &&
-           readPicture(style.backgroundFile, "background", symbol.backgroundPicture, file);
-}
-
-// The resolution of a raster at a printed size, or 0 for one drawn at --module pixels.
-int rasterDpi(const PictureStyle& style) {
-    return style.printSized() ? (style.dpi > 0 ? style.dpi : DEFAULT_PRINT_DPI) : 0;
+    StylePictures pictures;
+    if (style.pictures) {
+        pictures = *style.pictures;
+    } else if (std::string error = readPictures(style, format, encoder.moduleCount, pictures); !error.empty()) {
+        file.error = std::move(error);
+        file.badInput = true;
+        return false;
+    }
+    symbol.logo = std::move(pictures.logo);
+    symbol.backgroundPicture = std::move(pictures.background);
+    return true;
 }
 
 } // namespace
@@ -170,7 +295,7 @@ PictureFile makeSymbolPicture(const CQrEncoder& encoder, SymbolFormat format, co
 
     PictureFile file;
     PrintedSymbol symbol;
-    if (!printedSymbolOf(style, symbol, file))
+    if (!printedSymbolOf(encoder, format, style, symbol, file))
         return file;
 
     switch (format) {
@@ -214,7 +339,7 @@ SymbolCheck checkWrittenSymbol(const CQrEncoder& encoder, std::string_view text,
     const PictureStyle& style = settings.style;
     PictureFile file;
     PrintedSymbol symbol;
-    if (!printedSymbolOf(style, symbol, file)) {
+    if (!printedSymbolOf(encoder, settings.format, style, symbol, file)) {
         error = file.error;
         return {};
     }

@@ -16,9 +16,25 @@
 QImage renderSymbol(const CQrEncoder& encoder, const PictureStyle& style);
 
 // The picture file at path (PNG, JPEG, BMP ..., turned upright as its EXIF says) for the symbol's
-// role ("logo", "background"). A null picture when it can't be read, error then saying so and why:
-// "cannot read the logo picture 'PATH': REASON".
-QImage readSymbolPicture(const std::string& path, const char* role, std::string& error);
+// role ("logo", "background"), read once: a FIFO or another stream is read whole first. With
+// largestSide > 0, a side over largestSide pixels is scaled down to it (smoothly, while decoding
+// where the format can). A null picture when it can't be read, error then saying so and why:
+// "cannot read the logo picture 'PATH': REASON", among them a folder and a picture whose pixels
+// would take more than Qt's image allocation limit (QImageReader::allocationLimit).
+QImage readSymbolPicture(const std::string& path, const char* role, std::string& error, int largestSide = 0);
+
+// The pictures of a PictureStyle, read once for many symbols.
+struct StylePictures {
+    QImage logo;       // null: none
+    QImage background; // null: none
+};
+
+// Reads style.logoFile and style.backgroundFile into style.pictures, once for every symbol of format
+// that the style draws: for symbols of moduleCount modules a side, or of any version with 0. Each
+// is read at no more than twice the side it is drawn at: in pixels for bmp and png (and txt and
+// json, which are checked as png), at the check's resolution (300 dpi at least) for pdf and svg.
+// Returns the error of the picture that can't be read (readSymbolPicture), else empty.
+std::string readStylePictures(PictureStyle& style, SymbolFormat format, int moduleCount = 0);
 
 // The picture as a PNG file.
 PictureFile encodePng(const QImage& picture);

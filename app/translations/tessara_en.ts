@@ -451,6 +451,20 @@ Print anyway?</translation>
         <source>按此偏移打印时，%1 个标签中有 %2 个部分超出纸张</source>
         <translation>With this offset, %2 of the %1 labels lie partly off the paper</translation>
     </message>
+    <message>
+        <source>文件夹中已有 %1 个与本次保存同名的文件（本次共 %2 个）。
+替换这些文件，还是跳过它们、保留原文件？</source>
+        <translation>The folder already has %1 files of the names this save writes (%2 in all).
+Replace those files, or skip them and keep the files as they are?</translation>
+    </message>
+    <message>
+        <source>替换</source>
+        <translation>Replace</translation>
+    </message>
+    <message>
+        <source>跳过</source>
+        <translation>Skip</translation>
+    </message>
 </context>
 <context>
     <name>CTessaraDlg</name>

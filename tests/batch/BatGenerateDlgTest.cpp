@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMarginsF>
+#include <QMessageBox>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPlainTextEdit>
@@ -1764,6 +1765,54 @@ TEST_F(BatchWindowTest, OneFilePerCode) {
     ASSERT_EQ(m_seam.messages.size(), 1u);
     EXPECT_EQ(m_seam.messages.front().icon, DialogSeam::Icon::Warning);
     EXPECT_EQ(combo(*empty, IDC_PER_CODE_FORMAT)->currentIndex(), 3);
+}
+
+TEST_F(BatchWindowTest, PerCodeFilesThatExistAreReplacedOrSkippedAsAsked) {
+    const auto dialog = open();
+    import(*dialog, csv({"one", "two", "three"}));
+    const QString folder = QString::fromStdString(path("codes"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto contents = [&](const QString& name) {
+        QFile file(folder + QStringLiteral("/") + name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    for (const QString name : {"0001.png", "0003.png"}) {
+        QFile file(folder + QStringLiteral("/") + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("the user's own " + name.toUtf8());
+    }
+    // Each save answered by the button of that name: cancel writes nothing, skip leaves the two
+    // files and writes the third, replace replaces them.
+    for (const QString answer : {"cancel", "skip", "replace"}) {
+        SCOPED_TRACE(answer.toStdString());
+        QString asked;
+        m_seam.folders.push_back(folder);
+        m_seam.dialogAnswers.push_back([&](QDialog& box) {
+            asked = static_cast<QMessageBox&>(box).text();
+            box.findChild<QPushButton*>(answer)->click();
+            return answer != "cancel";
+        });
+        button(*dialog, IDC_SAVE_PER_CODE)->click();
+        EXPECT_EQ(m_seam.dialogNames.last(), QStringLiteral("ExistingFiles"));
+        // By the last save, the skip has written the third.
+        EXPECT_EQ(asked, QStringLiteral("文件夹中已有 %1 个与本次保存同名的文件（本次共 3 个）。\n"
+                                        "替换这些文件，还是跳过它们、保留原文件？")
+                             .arg(answer == "replace" ? 3 : 2));
+        const bool replaced = answer == "replace";
+        EXPECT_EQ(contents("0001.png") == "the user's own 0001.png", !replaced);
+        EXPECT_EQ(contents("0003.png") == "the user's own 0003.png", !replaced);
+        EXPECT_EQ(QFile::exists(folder + "/0002.png"), answer != "cancel");
+    }
+    for (const auto& [name, text] : {std::pair{"0001.png", "one"}, std::pair{"0003.png", "three"}})
+        EXPECT_EQ(testkit::readSymbol(QImage(folder + QStringLiteral("/") + name)).text, text);
+    // No file of those names: nothing asked.
+    const QString fresh = QString::fromStdString(path("fresh"));
+    ASSERT_TRUE(QDir().mkpath(fresh));
+    m_seam.folders.push_back(fresh);
+    const qsizetype asked = m_seam.dialogNames.size();
+    button(*dialog, IDC_SAVE_PER_CODE)->click();
+    EXPECT_EQ(m_seam.dialogNames.size(), asked);
+    EXPECT_EQ(QDir(fresh).entryList(QDir::Files).size(), 3);
 }
 
 TEST_F(BatchWindowTest, OpensModallyFromTheMainWindowsButton) {

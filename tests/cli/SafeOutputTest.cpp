@@ -96,7 +96,11 @@ TEST(SafeOutput, ABatchReplacesLinksAtItsNamesAndAGivenNameFollowsOne) {
     writeCsv(folder / "l.csv", {"link"});
 
     ASSERT_EQ(batch({folder / "l.csv", "-o", folder / "D", "--dpi", "10"}).exitCode, 0);
-    ASSERT_EQ(batch({folder / "l.csv", "-o", folder / "D", "--per-code", "--name", "text"}).exitCode, 0);
+    // A per-code file over a name that exists needs --overwrite (without it, the link is left as it is).
+    ASSERT_EQ(batch({folder / "l.csv", "-o", folder / "D", "--per-code", "--name", "text"}).exitCode, 3);
+    EXPECT_TRUE(isLink(folder / "D/link.png"));
+    ASSERT_EQ(batch({folder / "l.csv", "-o", folder / "D", "--per-code", "--name", "text", "--overwrite"}).exitCode,
+              0);
     EXPECT_FALSE(isLink(folder / "D/1.bmp"));
     EXPECT_FALSE(isLink(folder / "D/link.png"));
     EXPECT_FALSE(readPicture(folder / "D/1.bmp").isNull());
