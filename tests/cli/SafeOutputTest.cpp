@@ -99,8 +99,7 @@ TEST(SafeOutput, ABatchReplacesLinksAtItsNamesAndAGivenNameFollowsOne) {
     // A per-code file over a name that exists needs --overwrite (without it, the link is left as it is).
     ASSERT_EQ(batch({folder / "l.csv", "-o", folder / "D", "--per-code", "--name", "text"}).exitCode, 3);
     EXPECT_TRUE(isLink(folder / "D/link.png"));
-    ASSERT_EQ(batch({folder / "l.csv", "-o", folder / "D", "--per-code", "--name", "text", "--overwrite"}).exitCode,
-              0);
+    ASSERT_EQ(batch({folder / "l.csv", "-o", folder / "D", "--per-code", "--name", "text", "--overwrite"}).exitCode, 0);
     EXPECT_FALSE(isLink(folder / "D/1.bmp"));
     EXPECT_FALSE(isLink(folder / "D/link.png"));
     EXPECT_FALSE(readPicture(folder / "D/1.bmp").isNull());
