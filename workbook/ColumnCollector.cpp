@@ -35,10 +35,27 @@ void ColumnCollector::reserveRows(std::int64_t rows) {
         m_captions.reserve(static_cast<std::size_t>(kept));
 }
 
-void ColumnCollector::setValue(std::int64_t row, std::int64_t column, const CellValue& value) {
+void ColumnCollector::setValue(std::int64_t row, std::int64_t column, const CellValue& value,
+                               std::string_view formatCode) {
     noteRow(row);
-    if (wants(column) && row > m_options.skipRows)
-        setText(row, column, VariantToString(value, m_options.numbers));
+    if (!wants(column) || row <= m_options.skipRows)
+        return;
+    if (std::holds_alternative<CellError>(value)) {
+        ++m_errorCells;
+        if (m_firstErrorRows.size() < FIRST_ERROR_ROWS)
+            m_firstErrorRows.push_back(row);
+    }
+    const ShownContext context{.locale = m_options.locale, .dates = m_dates};
+    if (m_options.numbers == NumberStyle::Shown)
+        return setText(row, column, shownText(value, formatCode, context));
+    std::string text = VariantToString(value, m_options.numbers);
+    if (m_shownDifference.row == 0 && column == textColumn() && std::holds_alternative<double>(value) &&
+        !formatCode.empty()) {
+        if (const ShownKind kind = shownKind(formatCode); kind != ShownKind::Plain)
+            m_shownDifference = {
+                .row = row, .kind = kind, .imported = text, .shown = shownText(value, formatCode, context)};
+    }
+    setText(row, column, std::move(text));
 }
 
 void ColumnCollector::setText(std::int64_t row, std::int64_t column, std::string text) {
@@ -115,9 +132,15 @@ void ColumnCollector::restart() {
     m_slotBytes = 0;
     m_delivered = std::max(m_delivered, m_handedOver);
     m_handedOver = 0;
+    m_errorCells = 0;
+    m_firstErrorRows.clear();
+    m_shownDifference = {};
 }
 
 void ColumnCollector::take(ImportResult& result) {
+    result.errorCells = m_errorCells;
+    result.firstErrorRows = m_firstErrorRows;
+    result.shownDifference = m_shownDifference;
     const std::int64_t rows = m_lastRow - std::min(m_lastRow, m_options.skipRows) - m_handedOver;
     if (m_options.sink != nullptr) {
         if (rows > 0)

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <new>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "ImportOptions.h"
 #include "ImportResult.h"
 #include "InputFile.h"
+#include "NumberFormat.h"
 
 // The bytes that one import holds, against ImportLimits::maxHeldBytes.
 class HeldBytes {
@@ -56,7 +58,11 @@ public:
     // The cell at row, column (both 1-based) holds value; kept when the column is wanted and the
     // row is not left out. A later value for the same cell replaces the earlier one.
     // Throws ImportFailure when the texts together would exceed the bound.
-    void setValue(std::int64_t row, std::int64_t column, const CellValue& value);
+    // formatCode is the cell's number format (NumberFormat.h; empty: General), which the Shown style
+    // writes the value through and the other styles compare against (ImportResult::shownDifference).
+    void setValue(std::int64_t row, std::int64_t column, const CellValue& value, std::string_view formatCode = {});
+    // How the workbook counts dates, for the Shown style; the 1900 system of .xlsx until set.
+    void setDateSystem(const DateSystem& dates) { m_dates = dates; }
     void setText(std::int64_t row, std::int64_t column, std::string text);
 
     // Room for `rows` texts, as a hint; nothing else changes.
@@ -72,6 +78,8 @@ public:
 
     // With a sink: rows are handed over a chunk at a time, once twice as many are held.
     static constexpr std::size_t SINK_CHUNK_ROWS = 4096;
+    // Error cells whose rows ImportResult::firstErrorRows lists.
+    static constexpr std::size_t FIRST_ERROR_ROWS = 5;
 
 private:
     void store(std::vector<std::string>& column, std::int64_t row, std::string text);
@@ -89,6 +97,10 @@ private:
     std::int64_t m_handedOver = 0; // rows already given to the sink: m_texts[0] is the next
     std::int64_t m_delivered = 0;  // rows given to the sink before a restart
     std::uint64_t m_slotBytes = 0; // what the held rows cost in m_held beyond their text
+    DateSystem m_dates{.nullDate = -25569, .has1900LeapDay = true};
+    std::int64_t m_errorCells = 0;
+    std::vector<std::int64_t> m_firstErrorRows;
+    ImportResult::ShownDifference m_shownDifference;
 };
 
 // Opens path once and runs read(file, options, limits, result), which fills in result and throws

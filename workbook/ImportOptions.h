@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "NumberFormat.h"
 #include "VariantToString.h"
 
 // Takes the texts of an import while the file is read, so that a column of any length is used
@@ -31,6 +32,9 @@ struct ImportOptions {
     // past the last used row it gives no texts.
     std::int64_t skipRows = 0;
     NumberStyle numbers = NumberStyle::Fixed;
+    // With NumberStyle::Shown: the conventions of locale-dependent formats (localeFromEnvironment()
+    // unless the user chose one).
+    ShownLocale locale = ShownLocale::EnUs;
     // When set, the texts (and captions) go to the sink as they are read, ImportResult::texts and
     // captions stay empty, and the import holds a few thousand rows at most. Rows must then come
     // in order: a cell of a row already handed over ends the import (RowOutOfOrder). Not for .xls

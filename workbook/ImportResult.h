@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ImportFailure.h"
+#include "NumberFormat.h"
 
 // The sheet that is imported unless another is named, found by its name in the workbook's own
 // sheet list.
@@ -43,6 +44,21 @@ struct ImportResult {
     // calculate stores 0 or nothing), and the texts hold those stored results. 0 when none.
     std::int64_t staleFormulaCells = 0;
     std::int64_t firstStaleFormulaRow = 0; // the sheet row of the first of them
+
+    // Error values (#N/A, #DIV/0! ...) in the texts' and the caption column, in every number style:
+    // how many, and the sheet rows of the first five.
+    std::int64_t errorCells = 0;
+    std::vector<std::int64_t> firstErrorRows;
+    // With NumberStyle::Fixed or Plain: the first number of the texts' column whose format shows it
+    // otherwise (kind not ShownKind::Plain): its row, what the import made of it and what the sheet
+    // shows. row 0 when there is none.
+    struct ShownDifference {
+        std::int64_t row = 0;
+        ShownKind kind = ShownKind::Plain;
+        std::string imported;
+        std::string shown;
+    };
+    ShownDifference shownDifference;
 
     bool ok() const { return !failure; }
 };

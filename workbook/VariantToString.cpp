@@ -27,7 +27,7 @@ std::string VariantToString(const CellValue& value, NumberStyle numbers) {
         NumberStyle numbers;
         std::string operator()(std::monostate) const { return {}; }
         std::string operator()(double number) const {
-            return numbers == NumberStyle::Plain ? formatPlain(number) : formatFixed2(number);
+            return numbers == NumberStyle::Fixed ? formatFixed2(number) : formatPlain(number);
         }
         std::string operator()(const std::string& text) const { return text; }
         std::string operator()(bool boolean) const { return boolean ? "-1" : "0"; }

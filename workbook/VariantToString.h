@@ -9,6 +9,8 @@
 enum class NumberStyle {
     Fixed, // "%.2f": 1002 -> "1002.00", 3.5 -> "3.50"
     Plain, // as the number is: 1002 -> "1002", 3.5 -> "3.5", 0.1 -> "0.1", 1e16 -> "10000000000000000"
+    Shown, // as the spreadsheet shows the cell, through its number format (NumberFormat.h); every
+           // cell, not only numbers: TRUE, #N/A ... VariantToString treats it as Plain.
 };
 
 // empty           -> ""
