@@ -331,7 +331,7 @@ EncodeOutcome formatSymbol(const CQrEncoder& encoder, const EncodeSettings& sett
 } // namespace
 
 EncodeOutcome encodeText(std::string_view input, const EncodeSettings& settings, PictureFileMaker makePicture,
-                         SymbolChecker checkSymbol, const std::string& outputName) {
+                         SymbolChecker checkSymbol, const std::string& outputName, PictureReader readPictures) {
     EncodeOutcome outcome;
     if (const std::size_t zero = input.find('\0'); zero != std::string_view::npos) {
         outcome.error = "the text contains a zero byte at byte offset " + std::to_string(zero) +
@@ -360,6 +360,20 @@ EncodeOutcome encodeText(std::string_view input, const EncodeSettings& settings,
     const auto encoder = std::make_unique_for_overwrite<CQrEncoder>();
     if (!encoder->EncodeText(text.c_str(), settings.requestedVersion, settings.level, kanji, eci)) {
         outcome.error = tooLongMessage(encoder.get(), text.size(), settings.level, kanji);
+        return outcome;
+    }
+    if (readPictures != nullptr && (!settings.style.logoFile.empty() || !settings.style.backgroundFile.empty()) &&
+        !settings.style.pictures) {
+        EncodeSettings withPictures = settings;
+        if (std::string error = readPictures(withPictures.style, settings.format, encoder->moduleCount);
+            !error.empty()) {
+            outcome.error = std::move(error);
+            outcome.exitCode = ExitCode::InputOutput;
+            outcome.namesItsFile = true;
+            return outcome;
+        }
+        outcome = formatSymbol(*encoder, withPictures, makePicture);
+        addCheck(outcome, *encoder, text, withPictures, checkSymbol, outputName);
         return outcome;
     }
     outcome = formatSymbol(*encoder, settings, makePicture);
@@ -636,7 +650,8 @@ int writeOutcome(const EncodeOutcome& outcome, const std::string& outputPath) {
 
 } // namespace
 
-int runEncodeCommand(std::span<const char* const> args, PictureFileMaker makePicture, SymbolChecker checkSymbol) {
+int runEncodeCommand(std::span<const char* const> args, PictureFileMaker makePicture, SymbolChecker checkSymbol,
+                     PictureReader readPictures) {
     const ParsedArguments parsed = parseArguments(args, ENCODE_OPTIONS);
     if (!parsed.error.empty())
         return usageError("encode", parsed.error);
@@ -658,7 +673,8 @@ int runEncodeCommand(std::span<const char* const> args, PictureFileMaker makePic
     if (const int read = readText(request, text); read != ExitCode::Done)
         return read;
     const std::string outputName = request.outputPath == "-" ? "the symbol" : "'" + request.outputPath + "'";
-    const EncodeOutcome outcome = encodeText(text, request.settings, makePicture, checkSymbol, outputName);
+    const EncodeOutcome outcome =
+        encodeText(text, request.settings, makePicture, checkSymbol, outputName, readPictures);
     if (!outcome.error.empty())
         return reportFailure(outcome, request.outputPath);
     return writeOutcome(outcome, request.outputPath);

@@ -70,8 +70,17 @@ using SymbolChecker =
 // With settings.check, checkSymbol checks the output (an error of the check is an error of the
 // outcome, InputOutput or namesItsFile) and a json output gets the check as its "check" member.
 // outputName names the output in the check's report.
+// Reads the pictures of style (--logo, --background) into it once for a symbol of moduleCount
+// modules in format, so that making and checking the symbol read each file once (a pipe can be read
+// only once); returns the error of a picture that can't be read, else empty. The part of the
+// program that links the picture library provides it.
+using PictureReader = std::string (*)(PictureStyle& style, SymbolFormat format, int moduleCount);
+
+// With readPictures, the pictures of settings.style that it has not read yet are read once after
+// the text is encoded (an error of theirs is the outcome's, namesItsFile).
 EncodeOutcome encodeText(std::string_view input, const EncodeSettings& settings, PictureFileMaker makePicture,
-                         SymbolChecker checkSymbol = nullptr, const std::string& outputName = "the symbol");
+                         SymbolChecker checkSymbol = nullptr, const std::string& outputName = "the symbol",
+                         PictureReader readPictures = nullptr);
 
 // Runs the command with the arguments after "encode"; returns the exit code (ExitCode). Without
 // makePicture, a bmp, png or pdf output, and an svg at a --size or with pictures, returns
@@ -79,7 +88,7 @@ EncodeOutcome encodeText(std::string_view input, const EncodeSettings& settings,
 // --check the report goes to standard error after the output is written, and a symbol that does
 // not decode gives ExitCode::CheckFailed.
 int runEncodeCommand(std::span<const char* const> args, PictureFileMaker makePicture,
-                     SymbolChecker checkSymbol = nullptr);
+                     SymbolChecker checkSymbol = nullptr, PictureReader readPictures = nullptr);
 
 // The help of the encode command.
 std::string encodeHelp();

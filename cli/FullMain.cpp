@@ -17,7 +17,7 @@
 namespace {
 
 int runEncode(std::span<const char* const> args) {
-    return runEncodeCommand(args, makeSymbolPicture, checkSymbolOutput);
+    return runEncodeCommand(args, makeSymbolPicture, checkSymbolOutput, readStylePictures);
 }
 
 constexpr Command COMMANDS[] = {

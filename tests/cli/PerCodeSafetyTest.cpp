@@ -177,33 +177,61 @@ TEST_F(PerCodeSafetyTest, APictureThatCannotBeReadIsRefusedOnceBeforeAnythingIsM
               "tessara: cannot read the background picture '" + path("a folder") + "': it is a folder\n");
 }
 
-TEST_F(PerCodeSafetyTest, ALogoFromAStreamReachesEveryCode) {
-    QImage logo(8, 8, QImage::Format_RGB32);
-    logo.fill(Qt::red);
-    ASSERT_TRUE(logo.save(QString::fromStdString(path("logo.png"))));
-    const std::string picture = contents(path("logo.png"));
-    const std::string fifo = path("logo-fifo.png");
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    // The picture to the first reader, then end of file to any other, until the batch is done.
-    std::atomic<bool> done = false;
-    std::thread writer([&] {
-        const int out = ::open(fifo.c_str(), O_WRONLY);
+// Serves picture through a FIFO at fifo while it lives: the picture to the first reader, then end
+// of file to any other.
+class FifoPicture {
+public:
+    FifoPicture(const std::string& fifo, std::string picture) : m_fifo(fifo), m_picture(std::move(picture)) {
+        EXPECT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+        m_writer = std::thread([this] { serve(); });
+    }
+    ~FifoPicture() {
+        m_done = true;
+        // A writer still waiting for its first reader is let go by one.
+        if (const int unblock = ::open(m_fifo.c_str(), O_RDONLY | O_NONBLOCK); unblock >= 0) {
+            m_writer.join();
+            ::close(unblock);
+        } else {
+            m_writer.join();
+        }
+    }
+
+private:
+    void serve() {
+        const int out = ::open(m_fifo.c_str(), O_WRONLY);
         if (out >= 0) {
-            EXPECT_EQ(::write(out, picture.data(), picture.size()), static_cast<ssize_t>(picture.size()));
+            EXPECT_EQ(::write(out, m_picture.data(), m_picture.size()), static_cast<ssize_t>(m_picture.size()));
             ::close(out);
         }
-        while (!done) {
-            if (const int again = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK); again >= 0)
+        while (!m_done) {
+            if (const int again = ::open(m_fifo.c_str(), O_WRONLY | O_NONBLOCK); again >= 0)
                 ::close(again);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-    });
+    }
+
+    const std::string m_fifo;
+    const std::string m_picture;
+    std::atomic<bool> m_done = false;
+    std::thread m_writer;
+};
+
+std::string redLogo(const std::string& path) {
+    QImage logo(8, 8, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    EXPECT_TRUE(logo.save(QString::fromStdString(path)));
+    return contents(path);
+}
+
+TEST_F(PerCodeSafetyTest, ALogoFromAStreamReachesEveryCode) {
     const std::vector<std::string> texts{"one", "two", "three", "four", "five", "six", "seven", "eight"};
     const std::string folder = path("codes");
-    const ProcessResult run =
-        batch({csv(texts), "-o", folder, "--per-code", "--logo", fifo, "--logo-size", "20", "-l", "H"});
-    done = true;
-    writer.join();
+    ProcessResult run;
+    {
+        const FifoPicture fifo(path("logo-fifo.png"), redLogo(path("logo.png")));
+        run = batch(
+            {csv(texts), "-o", folder, "--per-code", "--logo", path("logo-fifo.png"), "--logo-size", "20", "-l", "H"});
+    }
     EXPECT_EQ(run.exitCode, 0) << run.err;
     for (std::size_t k = 0; k < texts.size(); ++k) {
         SCOPED_TRACE(texts[k]);
@@ -212,6 +240,20 @@ TEST_F(PerCodeSafetyTest, ALogoFromAStreamReachesEveryCode) {
         EXPECT_EQ(code.pixel(code.width() / 2, code.height() / 2), qRgb(255, 0, 0));
         EXPECT_EQ(testkit::readSymbol(code).text, texts[k]);
     }
+}
+
+// encode --check makes the symbol and checks it: the logo is read once for both, so a stream works.
+TEST_F(PerCodeSafetyTest, EncodeWithTheCheckReadsALogoStreamOnce) {
+    ProcessResult run;
+    {
+        const FifoPicture fifo(path("logo-fifo.png"), redLogo(path("logo.png")));
+        run = runTessara({"encode", "--logo", path("logo-fifo.png"), "--logo-size", "20", "-l", "H", "--check", "-o",
+                          path("one.png"), "one"});
+    }
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const QImage code(QString::fromStdString(path("one.png")));
+    ASSERT_FALSE(code.isNull());
+    EXPECT_EQ(code.pixel(code.width() / 2, code.height() / 2), qRgb(255, 0, 0));
 }
 
 } // namespace
