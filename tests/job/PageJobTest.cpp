@@ -1,5 +1,6 @@
 // The page job run without a window or a terminal: an observer that records what it is told.
 #include <QTemporaryDir>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -124,6 +125,46 @@ TEST(PageJob, AColumnWithTheCheckIsReadWholeAndChecked) {
     ASSERT_NE(job.checker(), nullptr);
     EXPECT_EQ(job.checker()->checked(), 2u);
     EXPECT_FALSE(job.checker()->anyFailed());
+}
+
+// This process's resident kilobytes: its peak since the last reset ("VmHWM:"), or now ("VmRSS:").
+long residentKb(const char* key) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(key, 0) == 0)
+            return std::stol(line.substr(std::strlen(key)));
+    }
+    return -1;
+}
+
+// A large PNG page holds the picture it is drawn into, its colours as an 8-bit picture and its
+// file: no 32-bit copy of the page on the way, with or without a logo.
+TEST(PageJob, ALargePngPageHoldsNoCopyOfItsPicture) {
+    for (const bool logo : {false, true}) {
+        SCOPED_TRACE(logo ? "logo" : "no logo");
+        QTemporaryDir dir;
+        BatchRequest request = smallPages(dir.path().toStdString());
+        request.format = PageFormat::Png;
+        request.dpi = 1524; // 6000 x 6000 pixels: 144 MB at 4 bytes a pixel
+        if (logo) {
+            request.style.symbol.logo = QImage(64, 64, QImage::Format_RGB32);
+            request.style.symbol.logo.fill(Qt::red);
+            request.style.symbol.logoPercent = 20;
+        }
+        const PagePlan plan = planPages(request);
+        ASSERT_TRUE(plan.ok());
+        const std::vector<std::string> texts{"one", "two"};
+        RecordingObserver observer;
+        PageJob job(request, plan, observer);
+        job.setTexts(texts, {});
+        const long before = residentKb("VmRSS:");
+        if (!(std::ofstream("/proc/self/clear_refs") << "5")) // the peak from here on
+            GTEST_SKIP() << "no reset of the resident peak here";
+        const BatchOutcome total = job.finish(job.writePages());
+        const long pixelsKb = 6000L * 6000 / 1024;
+        EXPECT_EQ(total.written, 2u);
+        EXPECT_LT(residentKb("VmHWM:") - before, 7 * pixelsKb);
+    }
 }
 
 } // namespace
