@@ -196,14 +196,18 @@ private:
 
 // Pieces of a page's contents go to the compressor once they pass this many bytes.
 constexpr std::size_t CONTENT_PIECE = 64 << 10;
-// A page whose compressed contents pass this many bytes is not held: it is only measured while it
-// is made, and made again as it is written, straight into the file.
-constexpr std::uint64_t HELD_PAGE_BYTES = 16 << 20;
+// Compressed bytes of the pages of a round: the workers take no further page once the round holds
+// ROUND_BYTES, and a page that would take it past ROUND_MOST_BYTES is not held: it is only
+// measured while it is made, and made again as it is written, straight into the file.
+constexpr std::uint64_t ROUND_BYTES = 64 << 20;
+constexpr std::uint64_t ROUND_MOST_BYTES = 256 << 20;
 
-// Where the compressed contents of a page go: into stream while they stay within HELD_PAGE_BYTES
-// (past that they are only counted, held turning false), or straight into file.
+// Where the compressed contents of a page go: into stream while the round's pages (roundHeld, the
+// bytes reserved for them) stay within ROUND_MOST_BYTES, past that only counted (held turning
+// false); or straight into file.
 struct ContentSink {
-    std::string* stream = nullptr;
+    std::vector<char>* stream = nullptr;
+    std::atomic<std::uint64_t>* roundHeld = nullptr;
     PdfFile* file = nullptr;
     std::uint64_t length = 0;
     bool held = true;
@@ -212,12 +216,27 @@ struct ContentSink {
         length += bytes.size();
         if (file != nullptr) {
             *file << bytes;
-        } else if (held && stream->size() + bytes.size() > HELD_PAGE_BYTES) {
-            held = false;
-            std::string().swap(*stream);
+        } else if (held && (stream->size() + bytes.size() <= stream->capacity() || grow(bytes.size()))) {
+            stream->insert(stream->end(), bytes.begin(), bytes.end());
         } else if (held) {
-            stream->append(bytes);
+            held = false;
+            *roundHeld -= stream->capacity();
+            std::vector<char>().swap(*stream);
         }
+    }
+
+private:
+    // Room in stream for `more` bytes, by half again as many as it has; false past ROUND_MOST_BYTES.
+    bool grow(std::size_t more) {
+        const std::size_t capacity = stream->capacity();
+        const std::size_t wanted = std::max(stream->size() + more, capacity + capacity / 2);
+        const std::uint64_t added = wanted - capacity;
+        if (roundHeld->fetch_add(added) + added > ROUND_MOST_BYTES) {
+            *roundHeld -= added;
+            return false;
+        }
+        stream->reserve(wanted);
+        return true;
     }
 };
 
@@ -268,7 +287,7 @@ private:
 
 // What one page of the PDF needs, made on a worker thread.
 struct PageContent {
-    std::string stream;       // the compressed content stream, when held
+    std::vector<char> stream; // the compressed content stream, when held
     std::uint64_t length = 0; // its length in bytes
     bool held = true;         // false: too large to hold, made again as it is written
     std::vector<std::size_t> failedTexts;
@@ -453,9 +472,6 @@ bool writeLogo(PdfFile& file, const QImage& picture, std::size_t image, std::str
     return true;
 }
 
-// Compressed bytes of the pages held by a round: past them the workers take no further page.
-constexpr std::uint64_t ROUND_BYTES = 64 << 20;
-
 // Makes the pages from first on into contents, up to contents.size() of them, the workers of the
 // pool taking the next page in turn while the round holds less than ROUND_BYTES. Returns how many
 // pages it made, 1 or more.
@@ -463,7 +479,7 @@ std::size_t makeRound(WorkerPool& pool, const PdfPages& pages, std::size_t first
                       std::vector<PageScratch>& scratch, PdfPageObserver& observer) {
     const std::size_t count = contents.size();
     std::atomic<std::size_t> next{0};
-    std::atomic<std::uint64_t> held{0};
+    std::atomic<std::uint64_t> held{0}; // bytes reserved for the streams of the round
     const auto work = [&](std::size_t worker) {
         while (held.load() < ROUND_BYTES) {
             const std::size_t i = next.fetch_add(1);
@@ -473,12 +489,11 @@ std::size_t makeRound(WorkerPool& pool, const PdfPages& pages, std::size_t first
             content.failedTexts.clear();
             content.madeIt = false;
             try {
-                ContentSink sink{.stream = &content.stream};
+                ContentSink sink{.stream = &content.stream, .roundHeld = &held};
                 content.madeIt = makePageContent(first + i, pages.texts, pages.style, pages.page, pages.lines,
                                                  pages.heightPoints, scratch[worker], sink, content.failedTexts);
                 content.length = sink.length;
                 content.held = sink.held;
-                held += content.stream.capacity();
                 if (content.madeIt)
                     observer.pageMade(first + i);
             } catch (const std::bad_alloc&) {
@@ -503,7 +518,7 @@ bool writePage(PdfFile& file, const PdfPages& pages, const std::string& resource
     file.beginObject(pageObject(index) + 1);
     file << "<< /Length " << content.length << " /Filter /FlateDecode >>\nstream\n";
     if (content.held) {
-        file << content.stream;
+        file << std::string_view(content.stream.data(), content.stream.size());
     } else {
         ContentSink sink{.file = &file};
         std::vector<std::size_t> failedTexts;
@@ -536,7 +551,7 @@ std::optional<PdfOutcome> writePages(PdfFile& file, const PdfPages& pages, const
                 return failure(drawn, ENOMEM);
             if (!writePage(file, pages, resources, first + i, contents[i], scratch[0]))
                 return failure(drawn, ENOMEM);
-            std::string().swap(contents[i].stream); // a later round holds its own
+            std::vector<char>().swap(contents[i].stream); // a later round holds its own
             if (file.error() != 0)
                 return failure(drawn, file.error());
             ++drawn;
