@@ -14,6 +14,9 @@
 
 namespace {
 
+// What the symbol check holds for a pixel of a page's symbols while it reads them.
+constexpr std::uint64_t CHECK_BYTES_PER_PIXEL = 3;
+
 // Counts the texts of a column without keeping them.
 class CountingSink : public ImportSink {
 public:
@@ -154,6 +157,9 @@ BatchOutcome::End PageJob::writeRound(std::size_t firstPage, std::size_t count, 
     job.fileName = [&](std::size_t index) { return m_request.pageFileName(firstPage + index); };
     job.makeFile = [&](std::size_t index) { return makePage(round, index); };
     job.bytesPerFile = m_plan.bytesPerFile;
+    if (m_checker) // the check reads each symbol's pixels again: their grey and red, and the reader's copy
+        job.bytesPerFile += CHECK_BYTES_PER_PIXEL * static_cast<std::uint64_t>(m_plan.page.width()) *
+                            static_cast<std::uint64_t>(m_plan.page.height());
     // The pages of every round go to their names together, with one flush of the disk.
     const BatchOutcome outcome = writeBatch(job, *m_rounds.back(), m_commit);
     m_rounds.back()->texts = nullptr;
