@@ -167,4 +167,36 @@ TEST(PageJob, ALargePngPageHoldsNoCopyOfItsPicture) {
     }
 }
 
+// The threads of this process.
+std::size_t threadsNow() {
+    const std::filesystem::directory_iterator tasks("/proc/self/task");
+    return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
+}
+
+// The check reads each symbol's pixels again: pages that two workers could hold at once without
+// it take one worker with it.
+TEST(PageJob, TheCheckCountsInWhatALargePageHolds) {
+    QTemporaryDir dir;
+    BatchRequest request = smallPages(dir.path().toStdString());
+    request.dpi = 1391; // 5476 x 5476 pixels: 210 MB with the file, 300 MB with the check
+    request.check = true;
+    const PagePlan plan = planPages(request);
+    ASSERT_TRUE(plan.ok());
+    const std::vector<std::string> texts{"one", "two", "three"};
+    class ThreadCounter : public RecordingObserver {
+    public:
+        std::size_t before = threadsNow();
+        std::size_t most = 0;
+        void pageMade(std::size_t page, const std::vector<JobText>& texts) override {
+            most = std::max(most, threadsNow() - before);
+            RecordingObserver::pageMade(page, texts);
+        }
+    } observer;
+    PageJob job(request, plan, observer);
+    job.setTexts(texts, {});
+    EXPECT_EQ(job.finish(job.writePages()).written, 3u);
+    EXPECT_EQ(job.checker()->checked(), 3u);
+    EXPECT_EQ(observer.most, 1u);
+}
+
 } // namespace
