@@ -1,7 +1,11 @@
 #include "PageJob.h"
 
-#include <QBuffer>
+#include <QIODevice>
 #include <QImage>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
 
 #include <sys/stat.h>
 
@@ -9,6 +13,9 @@
 #include "StreamedPages.h"
 
 namespace {
+
+// What the symbol check holds for a pixel of a page's symbols while it reads them.
+constexpr std::uint64_t CHECK_BYTES_PER_PIXEL = 3;
 
 // Counts the texts of a column without keeping them.
 class CountingSink : public ImportSink {
@@ -150,6 +157,9 @@ BatchOutcome::End PageJob::writeRound(std::size_t firstPage, std::size_t count, 
     job.fileName = [&](std::size_t index) { return m_request.pageFileName(firstPage + index); };
     job.makeFile = [&](std::size_t index) { return makePage(round, index); };
     job.bytesPerFile = m_plan.bytesPerFile;
+    if (m_checker) // the check reads each symbol's pixels again: their grey and red, and the reader's copy
+        job.bytesPerFile += CHECK_BYTES_PER_PIXEL * static_cast<std::uint64_t>(m_plan.page.width()) *
+                            static_cast<std::uint64_t>(m_plan.page.height());
     // The pages of every round go to their names together, with one flush of the disk.
     const BatchOutcome outcome = writeBatch(job, *m_rounds.back(), m_commit);
     m_rounds.back()->texts = nullptr;
@@ -184,29 +194,96 @@ MadeFile PageJob::makePage(const RoundObserver& round, std::size_t index) {
     return file;
 }
 
+namespace {
+
+// The colours of a page picture (32-bit RGB) as indexes into palette, each pixel the nearest
+// colour (the least sum of differences of red, green and blue; the first of equals), as Qt maps
+// a picture onto a colour table, but without a 32-bit copy of the page on the way.
+QImage indexedPage(const QImage& page, const QList<QRgb>& palette) {
+    QImage indexed(page.size(), QImage::Format_Indexed8);
+    if (indexed.isNull())
+        return indexed;
+    indexed.setColorTable(palette);
+    const auto nearest = [&](QRgb pixel) {
+        int best = 0;
+        int bestDistance = INT_MAX;
+        for (int i = 0; i < palette.size(); ++i) {
+            const QRgb colour = palette[i];
+            const int distance = std::abs(qRed(pixel) - qRed(colour)) + std::abs(qGreen(pixel) - qGreen(colour)) +
+                                 std::abs(qBlue(pixel) - qBlue(colour));
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = i;
+            }
+        }
+        return static_cast<uchar>(best);
+    };
+    std::vector<std::pair<QRgb, uchar>> seen; // a page has few colours
+    QRgb last = page.width() > 0 ? ~page.pixel(0, 0) : 0;
+    uchar lastIndex = 0;
+    for (int y = 0; y < page.height(); ++y) {
+        const QRgb* from = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+        uchar* to = indexed.scanLine(y);
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb pixel = from[x] | 0xff000000u;
+            if (pixel != last) {
+                const auto known =
+                    std::find_if(seen.begin(), seen.end(), [&](const auto& s) { return s.first == pixel; });
+                lastIndex = known != seen.end() ? known->second : seen.emplace_back(pixel, nearest(pixel)).second;
+                last = pixel;
+            }
+            to[x] = lastIndex;
+        }
+    }
+    return indexed;
+}
+
+// A device that appends what is written to a string: the PNG file straight into the page's bytes.
+class StringDevice : public QIODevice {
+public:
+    explicit StringDevice(std::string& bytes) : m_bytes(bytes) {}
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        m_bytes.append(data, static_cast<std::size_t>(size));
+        return size;
+    }
+
+private:
+    std::string& m_bytes;
+};
+
+} // namespace
+
 // A PNG file of page into bytes, with the plan's resolution (0: none recorded) in its pHYs chunk. A
 // page holds three colours (the page, its lines, the symbols): as an 8-bit palette picture, the
 // same pixels take a quarter of the bytes to compress.
-bool PageJob::pngFileBytes(const QImage& page, std::string& bytes) const {
+bool PageJob::pngFileBytes(QImage& page, std::string& bytes) const {
     QList<QRgb> colours{qRgb(255, 255, 255), PAGE_LINE_COLOR.rgb(), m_style.symbol.foreColor.rgb()};
     // Captions add black and the greys of their smoothed edges; a logo has colours of its own.
     if (m_request.captions != CaptionSource::None)
         colours << qRgb(0, 0, 0) << qRgb(64, 64, 64) << qRgb(128, 128, 128) << qRgb(192, 192, 192);
-    QImage image = m_style.symbol.drawsLogo()
-                       ? page.copy()
-                       : page.convertToFormat(QImage::Format_Indexed8, colours, Qt::ThresholdDither | Qt::AvoidDither);
-    if (image.isNull())
-        return false;
+    QImage indexed;
+    if (!m_style.symbol.drawsLogo()) {
+        indexed = indexedPage(page, colours);
+        if (indexed.isNull())
+            return false;
+    }
+    // With a logo the worker's own picture is written as it is, its resolution as it was after.
+    QImage& image = m_style.symbol.drawsLogo() ? page : indexed;
+    const int keptX = image.dotsPerMeterX();
+    const int keptY = image.dotsPerMeterY();
     if (m_plan.pixelsPerMetre > 0) {
         image.setDotsPerMeterX(m_plan.pixelsPerMetre);
         image.setDotsPerMeterY(m_plan.pixelsPerMetre);
     }
-    QByteArray png;
-    QBuffer buffer(&png);
-    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
-        return false;
-    bytes.assign(png.constData(), static_cast<std::size_t>(png.size()));
-    return true;
+    bytes.clear();
+    StringDevice device(bytes);
+    const bool saved = device.open(QIODevice::WriteOnly) && image.save(&device, "PNG");
+    image.setDotsPerMeterX(keptX);
+    image.setDotsPerMeterY(keptY);
+    return saved;
 }
 
 BatchOutcome writeJobFiles(const BatchJob& job, JobObserver& observer) {

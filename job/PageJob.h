@@ -103,7 +103,7 @@ private:
     BatchOutcome::End writeRound(std::size_t firstPage, std::size_t count, std::size_t firstText,
                                  const std::vector<std::string>& texts, const PageStyle& style);
     MadeFile makePage(const RoundObserver& round, std::size_t index); // on the workers
-    bool pngFileBytes(const QImage& page, std::string& bytes) const;
+    bool pngFileBytes(QImage& page, std::string& bytes) const;
 
     const BatchRequest& m_request;
     const PagePlan& m_plan;

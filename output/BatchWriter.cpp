@@ -23,8 +23,8 @@ namespace {
 constexpr std::uint64_t HELD_BYTES = 512ull << 20;
 constexpr auto POLL_INTERVAL = std::chrono::milliseconds(20);
 
-// Workers: one per core, at most four; files held at once: a few more than the workers, fewer
-// when the files are large.
+// Workers: one per core, at most four, and no more than the files held at once; files held at
+// once: a few more than the workers, fewer when the files are large.
 std::size_t workerCount() {
     return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 4);
 }
@@ -259,8 +259,12 @@ BatchOutcome writeBatch(const BatchJob& job, BatchObserver& observer) {
 
 BatchOutcome writeBatch(const BatchJob& job, BatchObserver& observer, BatchCommit& commit) {
     BatchOutcome outcome;
-    const std::size_t workers = std::min(workerCount(), std::max<std::size_t>(job.fileCount, 1));
-    MadeFiles made(job, filesAhead(workers, job.bytesPerFile));
+    const std::size_t cores = std::min(workerCount(), std::max<std::size_t>(job.fileCount, 1));
+    const std::size_t ahead = filesAhead(cores, job.bytesPerFile);
+    // A worker may keep what it made its last file with (a page's picture): no more workers than
+    // files that may be held at once.
+    const std::size_t workers = std::min(cores, ahead);
+    MadeFiles made(job, ahead);
 
     WorkerPool pool(workers);
     if (pool.threads() > 0) {

@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QTransform>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -146,121 +147,6 @@ bool deflated(const std::string& data, std::string& out) {
     return true;
 }
 
-// What one page of the PDF needs, made on a worker thread.
-struct PageContent {
-    std::string stream; // the compressed content stream
-    std::vector<std::size_t> failedTexts;
-    bool madeIt = false; // false: no memory for it
-};
-
-// Memory a worker keeps from page to page.
-struct PageScratch {
-    ModuleOutline outline;
-    std::string text;
-    std::unique_ptr<CQrEncoder> encoder; // every symbol of the worker's pages, one after the other
-};
-
-// The content stream of page pageIndex, drawing what drawVectorPage draws: units of 1/100 mm, y
-// down from the page's top-left corner (pageHeightPoints, as the MediaBox states it), every
-// symbol one filled outline under its own transform from module units.
-void makePageContent(std::size_t pageIndex, const std::vector<std::string>& texts, const PageStyle& style,
-                     const PixelRect& page, const std::vector<QRect>& lines, double pageHeightPoints,
-                     PageScratch& scratch, PageContent& content) {
-    std::string& text = scratch.text;
-    text.clear();
-    ContentText out(text);
-    out << POINTS_PER_UNIT << 0 << 0 << -POINTS_PER_UNIT << 0 << pageHeightPoints << "cm";
-    out.colour(Qt::white) << page.left << page.top << page.width() << page.height() << "re\nf";
-    if (!lines.empty()) {
-        out.colour(PAGE_LINE_COLOR);
-        for (const QRect& line : lines)
-            out << line.x() << line.y() << line.width() << line.height() << "re";
-        out << "f";
-    }
-    const int margin = std::max(0, style.symbol.margin);
-    bool colourSet = false;
-    const std::vector<PageLayout::SymbolPlacement> symbols = pageSymbols(page, pageIndex, texts.size(), style);
-    std::vector<const PageLayout::SymbolPlacement*> captioned; // drawn after the symbols, in black
-    if (!scratch.encoder && !symbols.empty())
-        scratch.encoder = std::make_unique<CQrEncoder>(); // about 75 KB: on the heap
-    for (const PageLayout::SymbolPlacement& symbol : symbols) {
-        CQrEncoder* const encoder = scratch.encoder.get();
-        if (!encodePageSymbol(*encoder, texts[symbol.textIndex], style.symbol)) {
-            content.failedTexts.push_back(symbol.textIndex);
-            continue;
-        }
-        if (style.captions != nullptr && symbol.textIndex < style.captions->size())
-            captioned.push_back(&symbol);
-        if (symbol.rect.width() <= 0 || symbol.rect.height() <= 0)
-            continue;
-        traceDarkModules(*encoder, scratch.outline);
-        if (scratch.outline.loopEnds.empty())
-            continue;
-        if (!colourSet) {
-            out.colour(style.symbol.foreColor);
-            colourSet = true;
-        }
-        const QTransform toCell = symbolToCell(*encoder, symbol.rect, margin);
-        out << "q" << toCell.m11() << 0 << 0 << toCell.m22() << toCell.dx() << toCell.dy() << "cm";
-        const std::vector<std::int16_t>& xy = scratch.outline.coordinates;
-        std::size_t point = 0;
-        for (const std::uint32_t end : scratch.outline.loopEnds) {
-            out << xy[2 * point] << xy[2 * point + 1] << "m";
-            for (++point; point < end; ++point)
-                out << xy[2 * point] << xy[2 * point + 1] << "l";
-            text += "h\n";
-        }
-        text += "f\nQ\n";
-        if (style.symbol.drawsLogo()) {
-            // An image fills the unit square with its first row at the top: flipped into the y-down page.
-            const QRectF logo = symbolLogoRect(*encoder, symbol.rect, style.symbol);
-            out << "q" << logo.width() << 0 << 0 << -logo.height() << logo.left() << logo.bottom() << "cm";
-            text += LOGO_NAME;
-            text += " Do\nQ\n";
-        }
-    }
-    if (!captioned.empty()) {
-        const QFont font = captionFont(page, style);
-        out.colour(Qt::black);
-        for (const PageLayout::SymbolPlacement* symbol : captioned)
-            appendPath(out, text, captionPath((*style.captions)[symbol->textIndex], symbol->caption, font));
-    }
-
-    content.madeIt = deflated(text, content.stream);
-}
-
-// The logo of the pages as an image XObject, written once and drawn by every symbol: its colours
-// (8-bit RGB) and, for a picture with transparency, its alpha as a soft mask (ISO 32000-1, 11.6.5.3).
-struct LogoImage {
-    int width = 0;
-    int height = 0;
-    std::string colours; // compressed
-    std::string alpha;   // compressed; empty: opaque
-};
-
-bool logoImageOf(const QImage& logo, LogoImage& image) {
-    const QImage rgb = logo.convertToFormat(QImage::Format_RGB888);
-    if (rgb.isNull())
-        return false;
-    image.width = rgb.width();
-    image.height = rgb.height();
-    std::string rows;
-    rows.reserve(static_cast<std::size_t>(image.width) * image.height * 3);
-    for (int y = 0; y < rgb.height(); ++y)
-        rows.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), static_cast<std::size_t>(image.width) * 3);
-    if (!deflated(rows, image.colours))
-        return false;
-    if (!logo.hasAlphaChannel())
-        return true;
-    const QImage alpha = logo.convertToFormat(QImage::Format_Alpha8);
-    if (alpha.isNull())
-        return false;
-    rows.clear();
-    for (int y = 0; y < alpha.height(); ++y)
-        rows.append(reinterpret_cast<const char*>(alpha.constScanLine(y)), static_cast<std::size_t>(image.width));
-    return deflated(rows, image.alpha);
-}
-
 // The bytes of the file go through a buffer to the temporary file; the first failing write is kept
 // with its errno and every later write is dropped.
 class PdfFile {
@@ -307,6 +193,226 @@ private:
     std::vector<std::uint64_t> m_offsets{0};
     int m_error = 0;
 };
+
+// Pieces of a page's contents go to the compressor once they pass this many bytes.
+constexpr std::size_t CONTENT_PIECE = 64 << 10;
+// Compressed bytes of the pages of a round: the workers take no further page once the round holds
+// ROUND_BYTES, and a page that would take it past ROUND_MOST_BYTES is not held: it is only
+// measured while it is made, and made again as it is written, straight into the file.
+constexpr std::uint64_t ROUND_BYTES = 64 << 20;
+constexpr std::uint64_t ROUND_MOST_BYTES = 256 << 20;
+
+// Where the compressed contents of a page go: into stream while the round's pages (roundHeld, the
+// bytes reserved for them) stay within ROUND_MOST_BYTES, past that only counted (held turning
+// false); or straight into file.
+struct ContentSink {
+    std::vector<char>* stream = nullptr;
+    std::atomic<std::uint64_t>* roundHeld = nullptr;
+    PdfFile* file = nullptr;
+    std::uint64_t length = 0;
+    bool held = true;
+
+    void put(std::string_view bytes) {
+        length += bytes.size();
+        if (file != nullptr) {
+            *file << bytes;
+        } else if (held && (stream->size() + bytes.size() <= stream->capacity() || grow(bytes.size()))) {
+            stream->insert(stream->end(), bytes.begin(), bytes.end());
+        } else if (held) {
+            held = false;
+            *roundHeld -= stream->capacity();
+            std::vector<char>().swap(*stream);
+        }
+    }
+
+private:
+    // Room in stream for `more` bytes, by half again as many as it has; false past ROUND_MOST_BYTES.
+    bool grow(std::size_t more) {
+        const std::size_t capacity = stream->capacity();
+        const std::size_t wanted = std::max(stream->size() + more, capacity + capacity / 2);
+        const std::uint64_t added = wanted - capacity;
+        if (roundHeld->fetch_add(added) + added > ROUND_MOST_BYTES) {
+            *roundHeld -= added;
+            return false;
+        }
+        stream->reserve(wanted);
+        return true;
+    }
+};
+
+// Compresses the contents of a page a piece at a time (zlib, CONTENT_COMPRESSION): the same bytes
+// as compressing them whole, as the input's pieces only feed the compressor's window.
+class ContentDeflater {
+public:
+    ContentDeflater() = default;
+    ~ContentDeflater() {
+        if (m_ready)
+            deflateEnd(&m_stream);
+    }
+    ContentDeflater(const ContentDeflater&) = delete;
+    ContentDeflater& operator=(const ContentDeflater&) = delete;
+
+    // Starts a page whose compressed bytes go to sink; false when the memory can't be had.
+    bool begin(ContentSink& sink) {
+        m_sink = &sink;
+        if (m_ready)
+            return deflateReset(&m_stream) == Z_OK;
+        m_stream = {};
+        m_ready = deflateInit(&m_stream, CONTENT_COMPRESSION) == Z_OK;
+        return m_ready;
+    }
+    // Compresses text and empties it; with finish, ends the page. False when zlib fails.
+    bool add(std::string& text, bool finish) {
+        m_stream.next_in = reinterpret_cast<Bytef*>(text.data());
+        m_stream.avail_in = static_cast<uInt>(text.size());
+        int result = Z_OK;
+        do {
+            m_stream.next_out = reinterpret_cast<Bytef*>(m_out);
+            m_stream.avail_out = sizeof m_out;
+            result = deflate(&m_stream, finish ? Z_FINISH : Z_NO_FLUSH);
+            if (result == Z_STREAM_ERROR)
+                return false;
+            m_sink->put(std::string_view(m_out, sizeof m_out - m_stream.avail_out));
+        } while (m_stream.avail_out == 0 || (finish && result != Z_STREAM_END));
+        text.clear();
+        return true;
+    }
+
+private:
+    z_stream m_stream{};
+    bool m_ready = false;
+    ContentSink* m_sink = nullptr;
+    char m_out[CONTENT_PIECE];
+};
+
+// What one page of the PDF needs, made on a worker thread.
+struct PageContent {
+    std::vector<char> stream; // the compressed content stream, when held
+    std::uint64_t length = 0; // its length in bytes
+    bool held = true;         // false: too large to hold, made again as it is written
+    std::vector<std::size_t> failedTexts;
+    bool madeIt = false; // false: no memory for it
+};
+
+// Memory a worker keeps from page to page.
+struct PageScratch {
+    ModuleOutline outline;
+    std::string text;
+    std::unique_ptr<CQrEncoder> encoder; // every symbol of the worker's pages, one after the other
+    std::unique_ptr<ContentDeflater> deflater;
+};
+
+// The content stream of page pageIndex, drawing what drawVectorPage draws: units of 1/100 mm, y
+// down from the page's top-left corner (pageHeightPoints, as the MediaBox states it), every
+// symbol one filled outline under its own transform from module units. Compressed into sink a
+// piece at a time; false when the memory can't be had.
+bool makePageContent(std::size_t pageIndex, const std::vector<std::string>& texts, const PageStyle& style,
+                     const PixelRect& page, const std::vector<QRect>& lines, double pageHeightPoints,
+                     PageScratch& scratch, ContentSink& sink, std::vector<std::size_t>& failedTexts) {
+    if (!scratch.deflater)
+        scratch.deflater = std::make_unique<ContentDeflater>();
+    ContentDeflater& deflater = *scratch.deflater;
+    if (!deflater.begin(sink))
+        return false;
+    std::string& text = scratch.text;
+    text.clear();
+    const auto piece = [&] { return text.size() < CONTENT_PIECE || deflater.add(text, false); };
+    ContentText out(text);
+    out << POINTS_PER_UNIT << 0 << 0 << -POINTS_PER_UNIT << 0 << pageHeightPoints << "cm";
+    out.colour(Qt::white) << page.left << page.top << page.width() << page.height() << "re\nf";
+    if (!lines.empty()) {
+        out.colour(PAGE_LINE_COLOR);
+        for (const QRect& line : lines)
+            out << line.x() << line.y() << line.width() << line.height() << "re";
+        out << "f";
+    }
+    const int margin = std::max(0, style.symbol.margin);
+    bool colourSet = false;
+    const std::vector<PageLayout::SymbolPlacement> symbols = pageSymbols(page, pageIndex, texts.size(), style);
+    std::vector<const PageLayout::SymbolPlacement*> captioned; // drawn after the symbols, in black
+    if (!scratch.encoder && !symbols.empty())
+        scratch.encoder = std::make_unique<CQrEncoder>(); // about 75 KB: on the heap
+    for (const PageLayout::SymbolPlacement& symbol : symbols) {
+        CQrEncoder* const encoder = scratch.encoder.get();
+        if (!encodePageSymbol(*encoder, texts[symbol.textIndex], style.symbol)) {
+            failedTexts.push_back(symbol.textIndex);
+            continue;
+        }
+        if (style.captions != nullptr && symbol.textIndex < style.captions->size())
+            captioned.push_back(&symbol);
+        if (symbol.rect.width() <= 0 || symbol.rect.height() <= 0)
+            continue;
+        traceDarkModules(*encoder, scratch.outline);
+        if (scratch.outline.loopEnds.empty())
+            continue;
+        if (!colourSet) {
+            out.colour(style.symbol.foreColor);
+            colourSet = true;
+        }
+        const QTransform toCell = symbolToCell(*encoder, symbol.rect, margin);
+        out << "q" << toCell.m11() << 0 << 0 << toCell.m22() << toCell.dx() << toCell.dy() << "cm";
+        const std::vector<std::int16_t>& xy = scratch.outline.coordinates;
+        std::size_t point = 0;
+        for (const std::uint32_t end : scratch.outline.loopEnds) {
+            out << xy[2 * point] << xy[2 * point + 1] << "m";
+            for (++point; point < end; ++point)
+                out << xy[2 * point] << xy[2 * point + 1] << "l";
+            text += "h\n";
+        }
+        text += "f\nQ\n";
+        if (style.symbol.drawsLogo()) {
+            // An image fills the unit square with its first row at the top: flipped into the y-down page.
+            const QRectF logo = symbolLogoRect(*encoder, symbol.rect, style.symbol);
+            out << "q" << logo.width() << 0 << 0 << -logo.height() << logo.left() << logo.bottom() << "cm";
+            text += LOGO_NAME;
+            text += " Do\nQ\n";
+        }
+        if (!piece())
+            return false;
+    }
+    if (!captioned.empty()) {
+        const QFont font = captionFont(page, style);
+        out.colour(Qt::black);
+        for (const PageLayout::SymbolPlacement* symbol : captioned) {
+            appendPath(out, text, captionPath((*style.captions)[symbol->textIndex], symbol->caption, font));
+            if (!piece())
+                return false;
+        }
+    }
+    return deflater.add(text, true);
+}
+
+// The logo of the pages as an image XObject, written once and drawn by every symbol: its colours
+// (8-bit RGB) and, for a picture with transparency, its alpha as a soft mask (ISO 32000-1, 11.6.5.3).
+struct LogoImage {
+    int width = 0;
+    int height = 0;
+    std::string colours; // compressed
+    std::string alpha;   // compressed; empty: opaque
+};
+
+bool logoImageOf(const QImage& logo, LogoImage& image) {
+    const QImage rgb = logo.convertToFormat(QImage::Format_RGB888);
+    if (rgb.isNull())
+        return false;
+    image.width = rgb.width();
+    image.height = rgb.height();
+    std::string rows;
+    rows.reserve(static_cast<std::size_t>(image.width) * image.height * 3);
+    for (int y = 0; y < rgb.height(); ++y)
+        rows.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), static_cast<std::size_t>(image.width) * 3);
+    if (!deflated(rows, image.colours))
+        return false;
+    if (!logo.hasAlphaChannel())
+        return true;
+    const QImage alpha = logo.convertToFormat(QImage::Format_Alpha8);
+    if (alpha.isNull())
+        return false;
+    rows.clear();
+    for (int y = 0; y < alpha.height(); ++y)
+        rows.append(reinterpret_cast<const char*>(alpha.constScanLine(y)), static_cast<std::size_t>(image.width));
+    return deflated(rows, image.alpha);
+}
 
 // Objects: 1 the catalog, 2 the page tree, 3 the document information, then for page i the page
 // 4 + 2i and its contents 5 + 2i; after the pages the logo's image and its soft mask.
@@ -366,20 +472,28 @@ bool writeLogo(PdfFile& file, const QImage& picture, std::size_t image, std::str
     return true;
 }
 
-// Makes pages first .. first + contents.size() - 1 into contents, each worker of the pool taking
-// every workers-th page.
-void makeRound(WorkerPool& pool, const PdfPages& pages, std::size_t first, std::vector<PageContent>& contents,
-               std::vector<PageScratch>& scratch, PdfPageObserver& observer) {
-    const std::size_t workers = pool.threads() + 1;
+// Makes the pages from first on into contents, up to contents.size() of them, the workers of the
+// pool taking the next page in turn while the round holds less than ROUND_BYTES. Returns how many
+// pages it made, 1 or more.
+std::size_t makeRound(WorkerPool& pool, const PdfPages& pages, std::size_t first, std::vector<PageContent>& contents,
+                      std::vector<PageScratch>& scratch, PdfPageObserver& observer) {
     const std::size_t count = contents.size();
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::uint64_t> held{0}; // bytes reserved for the streams of the round
     const auto work = [&](std::size_t worker) {
-        for (std::size_t i = worker; i < count; i += workers) {
+        while (held.load() < ROUND_BYTES) {
+            const std::size_t i = next.fetch_add(1);
+            if (i >= count)
+                return;
             PageContent& content = contents[i];
             content.failedTexts.clear();
             content.madeIt = false;
             try {
-                makePageContent(first + i, pages.texts, pages.style, pages.page, pages.lines, pages.heightPoints,
-                                scratch[worker], content);
+                ContentSink sink{.stream = &content.stream, .roundHeld = &held};
+                content.madeIt = makePageContent(first + i, pages.texts, pages.style, pages.page, pages.lines,
+                                                 pages.heightPoints, scratch[worker], sink, content.failedTexts);
+                content.length = sink.length;
+                content.held = sink.held;
                 if (content.madeIt)
                     observer.pageMade(first + i);
             } catch (const std::bad_alloc&) {
@@ -387,21 +501,34 @@ void makeRound(WorkerPool& pool, const PdfPages& pages, std::size_t first, std::
             }
         }
     };
-    if (workers == 1 || count == 1)
+    if (pool.threads() == 0 || count == 1)
         work(0);
     else
         pool.run(work);
+    return std::min(next.load(), count);
 }
 
-// Page `index` and its contents.
-void writePage(PdfFile& file, const PdfPages& pages, const std::string& resources, std::size_t index,
-               const PageContent& content) {
+// Page `index` and its contents: those held, or else made again straight into the file with
+// scratch. False when they can't be made again as they were.
+bool writePage(PdfFile& file, const PdfPages& pages, const std::string& resources, std::size_t index,
+               const PageContent& content, PageScratch& scratch) {
     file.beginObject(pageObject(index));
     file << "<< /Type /Page /Parent 2 0 R " << pages.mediaBox << " /Resources " << resources << " /Contents "
          << static_cast<std::uint64_t>(pageObject(index) + 1) << " 0 R >>\nendobj\n";
     file.beginObject(pageObject(index) + 1);
-    file << "<< /Length " << static_cast<std::uint64_t>(content.stream.size()) << " /Filter /FlateDecode >>\nstream\n"
-         << content.stream << "\nendstream\nendobj\n";
+    file << "<< /Length " << content.length << " /Filter /FlateDecode >>\nstream\n";
+    if (content.held) {
+        file << std::string_view(content.stream.data(), content.stream.size());
+    } else {
+        ContentSink sink{.file = &file};
+        std::vector<std::size_t> failedTexts;
+        if (!makePageContent(index, pages.texts, pages.style, pages.page, pages.lines, pages.heightPoints, scratch,
+                             sink, failedTexts) ||
+            sink.length != content.length)
+            return false;
+    }
+    file << "\nendstream\nendobj\n";
+    return true;
 }
 
 // Makes and writes every page, counting them in drawn. Pages are made in rounds on the pool and
@@ -414,20 +541,23 @@ std::optional<PdfOutcome> writePages(PdfFile& file, const PdfPages& pages, const
     WorkerPool pool(pages.count > 1 ? workers - 1 : 0);
     std::vector<PageContent> contents;
     std::vector<PageScratch> scratch(pool.threads() + 1);
-    for (std::size_t first = 0; first < pages.count; first += round) {
+    for (std::size_t first = 0; first < pages.count;) {
         contents.resize(std::min(round, pages.count - first));
-        makeRound(pool, pages, first, contents, scratch, observer);
-        for (std::size_t i = 0; i < contents.size(); ++i) {
+        const std::size_t made = makeRound(pool, pages, first, contents, scratch, observer);
+        for (std::size_t i = 0; i < made; ++i) {
             if (!observer.keepGoing())
                 return PdfOutcome{PdfOutcome::End::Cancelled, drawn, 0, {}};
             if (!contents[i].madeIt)
                 return failure(drawn, ENOMEM);
-            writePage(file, pages, resources, first + i, contents[i]);
+            if (!writePage(file, pages, resources, first + i, contents[i], scratch[0]))
+                return failure(drawn, ENOMEM);
+            std::vector<char>().swap(contents[i].stream); // a later round holds its own
             if (file.error() != 0)
                 return failure(drawn, file.error());
             ++drawn;
             observer.pageDrawn(first + i, contents[i].failedTexts);
         }
+        first += made;
     }
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 // The page job run without a window or a terminal: an observer that records what it is told.
 #include <QTemporaryDir>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -158,6 +159,78 @@ TEST(PageJob, PagesAndFilesReplaceALinkAtTheirNames) {
         EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(name))) << name;
     std::ifstream kept(target);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "outside");
+}
+
+// This process's resident kilobytes: its peak since the last reset ("VmHWM:"), or now ("VmRSS:").
+long residentKb(const char* key) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind(key, 0) == 0)
+            return std::stol(line.substr(std::strlen(key)));
+    }
+    return -1;
+}
+
+// A large PNG page holds the picture it is drawn into, its colours as an 8-bit picture and its
+// file: no 32-bit copy of the page on the way, with or without a logo.
+TEST(PageJob, ALargePngPageHoldsNoCopyOfItsPicture) {
+    for (const bool logo : {false, true}) {
+        SCOPED_TRACE(logo ? "logo" : "no logo");
+        QTemporaryDir dir;
+        BatchRequest request = smallPages(dir.path().toStdString());
+        request.format = PageFormat::Png;
+        request.dpi = 1524; // 6000 x 6000 pixels: 144 MB at 4 bytes a pixel
+        if (logo) {
+            request.style.symbol.logo = QImage(64, 64, QImage::Format_RGB32);
+            request.style.symbol.logo.fill(Qt::red);
+            request.style.symbol.logoPercent = 20;
+        }
+        const PagePlan plan = planPages(request);
+        ASSERT_TRUE(plan.ok());
+        const std::vector<std::string> texts{"one", "two"};
+        RecordingObserver observer;
+        PageJob job(request, plan, observer);
+        job.setTexts(texts, {});
+        const long before = residentKb("VmRSS:");
+        if (!(std::ofstream("/proc/self/clear_refs") << "5")) // the peak from here on
+            GTEST_SKIP() << "no reset of the resident peak here";
+        const BatchOutcome total = job.finish(job.writePages());
+        const long pixelsKb = 6000L * 6000 / 1024;
+        EXPECT_EQ(total.written, 2u);
+        EXPECT_LT(residentKb("VmHWM:") - before, 7 * pixelsKb);
+    }
+}
+
+// The threads of this process.
+std::size_t threadsNow() {
+    const std::filesystem::directory_iterator tasks("/proc/self/task");
+    return static_cast<std::size_t>(std::distance(begin(tasks), end(tasks)));
+}
+
+// The check reads each symbol's pixels again: pages that two workers could hold at once without
+// it take one worker with it.
+TEST(PageJob, TheCheckCountsInWhatALargePageHolds) {
+    QTemporaryDir dir;
+    BatchRequest request = smallPages(dir.path().toStdString());
+    request.dpi = 1391; // 5476 x 5476 pixels: 210 MB with the file, 300 MB with the check
+    request.check = true;
+    const PagePlan plan = planPages(request);
+    ASSERT_TRUE(plan.ok());
+    const std::vector<std::string> texts{"one", "two", "three"};
+    class ThreadCounter : public RecordingObserver {
+    public:
+        std::size_t before = threadsNow();
+        std::size_t most = 0;
+        void pageMade(std::size_t page, const std::vector<JobText>& texts) override {
+            most = std::max(most, threadsNow() - before);
+            RecordingObserver::pageMade(page, texts);
+        }
+    } observer;
+    PageJob job(request, plan, observer);
+    job.setTexts(texts, {});
+    EXPECT_EQ(job.finish(job.writePages()).written, 3u);
+    EXPECT_EQ(job.checker()->checked(), 3u);
+    EXPECT_EQ(observer.most, 1u);
 }
 
 } // namespace

@@ -1,9 +1,11 @@
 // The batch PDF apart from the command line: the viewer preference added with every byte offset
-// still right, and a cancelled PDF leaving nothing behind.
+// still right, a cancelled PDF leaving nothing behind, and the memory held while pages are made.
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <malloc.h>
+#include <mutex>
 #include <optional>
 #include <regex>
 #include <string>
@@ -164,6 +166,54 @@ TEST(PagePdfTest, PagesKeepTheirOrder) {
         ASSERT_TRUE(in && magic == "P5" && maxValue == 255) << name;
         EXPECT_EQ(testkit::readSymbol(pixels.data(), width, height).text, texts[i]) << name;
     }
+}
+
+// Bytes of the heap in use, over every arena; 0 where the allocator is not glibc's own (a sanitizer's).
+std::uint64_t heapInUse() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// Samples the heap while the pages are made and written.
+class HeapObserver : public PdfPageObserver {
+public:
+    explicit HeapObserver(std::uint64_t base) : m_base(base) {}
+    void pageMade(std::size_t) override { sample(); }
+    void pageDrawn(std::size_t, const std::vector<std::size_t>&) override { sample(); }
+    std::uint64_t peakGrowth() {
+        const std::lock_guard lock(m_mutex);
+        return m_peak > m_base ? m_peak - m_base : 0;
+    }
+
+private:
+    void sample() {
+        const std::uint64_t now = heapInUse();
+        const std::lock_guard lock(m_mutex);
+        m_peak = std::max(m_peak, now);
+    }
+    std::mutex m_mutex;
+    const std::uint64_t m_base;
+    std::uint64_t m_peak = 0;
+};
+
+// Pages full of symbols (99 x 99 to an A4 page, a page's contents about 20 MB before they are
+// compressed): what the writer holds at once stays far below what the pages add up to.
+TEST(PagePdfTest, MemoryStaysFlatWithManySymbolsAPage) {
+    if (heapInUse() == 0)
+        GTEST_SKIP() << "no count of the heap under this allocator";
+    const TempFolder folder;
+    PageStyle style;
+    style.rows = 99;
+    style.cols = 99;
+    constexpr std::size_t PAGES = 12;
+    std::vector<std::string> texts;
+    for (std::size_t i = 1; i <= PAGES * 99 * 99; ++i)
+        texts.push_back(std::to_string(i));
+    HeapObserver observer(heapInUse());
+    const PdfOutcome outcome = writePagesPdf(folder / "p.pdf", texts, style, 210, 297, observer);
+    ASSERT_EQ(outcome.end, PdfOutcome::End::Done) << outcome.message << outcome.error;
+    EXPECT_EQ(outcome.pagesDrawn, PAGES);
+    EXPECT_LT(observer.peakGrowth(), std::uint64_t{64} << 20);
 }
 
 } // namespace
