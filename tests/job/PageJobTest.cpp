@@ -174,6 +174,9 @@ long residentKb(const char* key) {
 // A large PNG page holds the picture it is drawn into, its colours as an 8-bit picture and its
 // file: no 32-bit copy of the page on the way, with or without a logo.
 TEST(PageJob, ALargePngPageHoldsNoCopyOfItsPicture) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory and quarantine are resident too";
+#endif
     for (const bool logo : {false, true}) {
         SCOPED_TRACE(logo ? "logo" : "no logo");
         QTemporaryDir dir;
