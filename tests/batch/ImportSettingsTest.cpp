@@ -39,13 +39,9 @@ std::string writeStock(const std::string& file) {
         R"(<row r="5"><c t="inlineStr"><is><t>s-4</t></is></c><c><v>3.5</v></c></row>)"
         R"(<row r="6"><c t="inlineStr"><is><t>s-5</t></is></c><c t="e"><v>#DIV/0!</v></c></row>)"
         R"(<row r="7"><c t="inlineStr"><is><t>s-6</t></is></c></row>)");
-    parts[2].content.insert(parts[2].content.find("</sheets>"), R"(<sheet name="Data" sheetId="2" r:id="rId9"/>)");
-    parts[3].content.insert(
-        parts[3].content.rfind("</Relationships>"),
-        R"(<Relationship Id="rId9" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet2.xml"/>)");
-    parts.push_back(
-        {"xl/worksheets/sheet2.xml", worksheetXml(R"(<row r="1"><c t="inlineStr"><is><t>名称</t></is></c></row>)"
-                                                  R"(<row r="2"><c t="inlineStr"><is><t>d-a</t></is></c></row>)")});
+    addSecondWorksheet(parts, "Data",
+                       R"(<row r="1"><c t="inlineStr"><is><t>名称</t></is></c></row>)"
+                       R"(<row r="2"><c t="inlineStr"><is><t>d-a</t></is></c></row>)");
     writeZip(file, parts);
     return file;
 }

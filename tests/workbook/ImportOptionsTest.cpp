@@ -196,6 +196,16 @@ ImportOptions codes(int column = 0) {
     return ImportOptions{.column = column, .numbers = NumberStyle::Plain};
 }
 
+// The sheet "Codes" (a .csv file has none) from row skip + 1, with a caption column or -1.
+ImportOptions codesIn(Format format, int column, int captionColumn, std::int64_t skip) {
+    ImportOptions options = codes(column);
+    options.captionColumn = captionColumn;
+    options.skipRows = skip;
+    if (format != Format::Csv)
+        options.sheet = "Codes";
+    return options;
+}
+
 // Any column of the chosen sheet, from row 1 to the last used row of the whole sheet.
 TEST(ImportOptions, ReadsTheChosenColumnOfTheChosenSheet) {
     TempFolder dir;
@@ -247,12 +257,7 @@ TEST(ImportOptions, LeavesOutHeaderRowsAndGathersCaptions) {
         const std::string path = writeGrid(dir, format, CODES, "grid");
         for (const Case& c : cases) {
             SCOPED_TRACE(path + " skip " + std::to_string(c.skip) + " column " + std::to_string(c.column));
-            ImportOptions options = codes(c.column);
-            options.captionColumn = c.captionColumn;
-            options.skipRows = c.skip;
-            if (format != Format::Csv)
-                options.sheet = "Codes";
-            const ImportResult result = importWorkbook(path, options);
+            const ImportResult result = importWorkbook(path, codesIn(format, c.column, c.captionColumn, c.skip));
             EXPECT_EQ(result.error, "");
             EXPECT_THAT(result.texts, ElementsAreArray(c.texts));
             EXPECT_THAT(result.captions, ElementsAreArray(c.captions));
@@ -291,12 +296,8 @@ TEST(ImportOptions, MaxRowsGivesTheFirstRowsOnly) {
         const std::string path = writeGrid(dir, format, CODES, "grid");
         for (const Case& c : cases) {
             SCOPED_TRACE(path + " skip " + std::to_string(c.skip) + " max " + std::to_string(c.maxRows));
-            ImportOptions options = codes(0);
-            options.captionColumn = c.captionColumn;
-            options.skipRows = c.skip;
+            ImportOptions options = codesIn(format, 0, c.captionColumn, c.skip);
             options.maxRows = c.maxRows;
-            if (format != Format::Csv)
-                options.sheet = "Codes";
             const ImportResult result = importWorkbook(path, options);
             EXPECT_EQ(result.error, "");
             EXPECT_THAT(result.texts, ElementsAreArray(c.texts));
