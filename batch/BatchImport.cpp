@@ -1,6 +1,7 @@
 // The batch window's 导入: the file, its import settings, and the texts read from it.
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 #include <QTextDocument>
 
 #include "BatGenerateDlg.h"
@@ -48,6 +49,36 @@ void tellImportFailure(QWidget* window, const ImportFailure& failure) {
     dialogs().message(window, message, QString(), DialogSeam::Icon::Warning);
 }
 
+// What the user should know of a successful import before its texts are used: formula results that
+// may be out of date, error cells and numbers that the sheet shows otherwise in one message, or the
+// encoding a text file was read in.
+void tellImportNotes(QWidget* window, const QString& path, const ImportResult& result) {
+    QStringList warnings;
+    if (result.staleFormulaCells > 0) {
+        const QString column = QString::fromStdString(columnLetters(result.column + 1));
+        warnings.append(
+            CBatGenerateDlg::tr("%1 列有 %2 个单元格含有公式（第一个是 %3），而此工作簿要求在打开时重新计算公式。"
+                                "Tessara 不计算公式，导入的是文件中保存的结果，它们可能已经过时。\n"
+                                "请先用电子表格程序打开并保存该文件，再重新导入。")
+                .arg(column)
+                .arg(result.staleFormulaCells)
+                .arg(column + QString::number(result.firstStaleFormulaRow)));
+    }
+    if (const QString errors = importErrorCellsWarning(result); !errors.isEmpty())
+        warnings.append(errors);
+    QStringList said = warnings;
+    if (const QString note = shownDifferenceNote(result); !note.isEmpty())
+        said.append(note);
+    if (!said.isEmpty()) {
+        dialogs().message(window, said.join(QStringLiteral("\n\n")), QString(),
+                          warnings.isEmpty() ? DialogSeam::Icon::Information : DialogSeam::Icon::Warning);
+    } else if (result.encoding == TextEncoding::Gb18030) {
+        dialogs().message(window,
+                          CBatGenerateDlg::tr("此 CSV 文件不是 UTF-8 编码，已按 GB 18030（GBK）编码读取：\n") + path,
+                          QString(), DialogSeam::Icon::Information);
+    }
+}
+
 } // namespace
 
 bool CBatGenerateDlg::AskImportOptions(const QString& path, ImportOptions& options) {
@@ -64,7 +95,7 @@ bool CBatGenerateDlg::AskImportOptions(const QString& path, ImportOptions& optio
         if (sheets.names.empty())
             return true;
     }
-    ImportSettingsDlg settings(this, QFileInfo(path).fileName(), sheets.names, textFile);
+    ImportSettingsDlg settings(this, path, sheets.names, textFile);
     if (!dialogs().runDialog(settings))
         return false;
     settings.remember();
@@ -78,21 +109,8 @@ bool CBatGenerateDlg::ImportFile(const QString& path, const ImportOptions& optio
         tellImportFailure(this, *result.failure);
         return false;
     }
-    // What the user should know before the texts are used.
-    const QString column = QString::fromStdString(columnLetters(options.column + 1));
-    if (tellNotes && result.staleFormulaCells > 0) {
-        dialogs().message(this,
-                          tr("%1 列有 %2 个单元格含有公式（第一个是 %3），而此工作簿要求在打开时重新计算公式。"
-                             "Tessara 不计算公式，导入的是文件中保存的结果，它们可能已经过时。\n"
-                             "请先用电子表格程序打开并保存该文件，再重新导入。")
-                              .arg(column)
-                              .arg(result.staleFormulaCells)
-                              .arg(column + QString::number(result.firstStaleFormulaRow)),
-                          QString(), DialogSeam::Icon::Warning);
-    } else if (tellNotes && result.encoding == TextEncoding::Gb18030) {
-        dialogs().message(this, tr("此 CSV 文件不是 UTF-8 编码，已按 GB 18030（GBK）编码读取：\n") + path, QString(),
-                          DialogSeam::Icon::Information);
-    }
+    if (tellNotes)
+        tellImportNotes(this, path, result);
     m_itemTexts = std::move(result.texts);
     m_captions = std::move(result.captions);
     m_firstRow = result.firstRow;

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <cerrno>
 #include <cstring>
 
@@ -256,4 +257,65 @@ QString importFailureMessage(const ImportFailure& failure) {
     return ImportMessages::tr("导入失败：%1：%2。未导入任何内容。")
         .arg(QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(failure.path))),
              importFailureReason(failure));
+}
+
+namespace {
+
+// "B 列", or "B 列和 D 列" with a caption column of its own.
+QString columnsOf(const ImportResult& result) {
+    const auto letters = [](int column) { return QString::fromStdString(columnLetters(column + 1)); };
+    if (result.captionColumn >= 0 && result.captionColumn != result.column)
+        return ImportMessages::tr("%1 列和 %2 列").arg(letters(result.column), letters(result.captionColumn));
+    return ImportMessages::tr("%1 列").arg(letters(result.column));
+}
+
+QString shownKindWords(ShownKind kind) {
+    switch (kind) {
+    case ShownKind::LeadingZeros:
+        return ImportMessages::tr("带前导零显示");
+    case ShownKind::Date:
+        return ImportMessages::tr("显示为日期");
+    case ShownKind::Time:
+        return ImportMessages::tr("显示为时间");
+    case ShownKind::Percent:
+        return ImportMessages::tr("显示为百分比");
+    case ShownKind::Currency:
+        return ImportMessages::tr("显示为货币");
+    case ShownKind::Plain:
+    case ShownKind::Other:
+        break;
+    }
+    return ImportMessages::tr("以其他格式显示");
+}
+
+} // namespace
+
+QString importErrorCellsWarning(const ImportResult& result) {
+    if (result.errorCells <= 0)
+        return {};
+    QStringList rows;
+    for (const std::int64_t row : result.firstErrorRows) {
+        if (rows.isEmpty() || rows.back() != number(row))
+            rows.append(number(row));
+    }
+    QString listed = rows.size() == 1
+                         ? ImportMessages::tr("第 %1 行", "one row").arg(rows.front())
+                         : ImportMessages::tr("第 %1 行", "several rows").arg(rows.join(ImportMessages::tr("、")));
+    if (static_cast<std::int64_t>(result.firstErrorRows.size()) < result.errorCells)
+        listed = ImportMessages::tr("%1等").arg(listed);
+    return (result.numbers == NumberStyle::Shown
+                ? ImportMessages::tr("%1有 %2 个单元格是错误值（%3）：它们的标签显示错误值本身（如 #N/A）。")
+                : ImportMessages::tr("%1有 %2 个单元格是错误值（%3）：它们的标签为空。"))
+        .arg(columnsOf(result), number(result.errorCells), listed);
+}
+
+QString shownDifferenceNote(const ImportResult& result) {
+    const ImportResult::ShownDifference& difference = result.shownDifference;
+    if (result.numbers == NumberStyle::Shown || difference.row == 0)
+        return {};
+    return ImportMessages::tr("%1的数字在表格中%2（第 %3 行：表格中显示为 %4，导入为 %5）。若要按表格中的样子导入，"
+                              "请在导入设置的“数字格式”中选择“如表格中显示”。")
+        .arg(ImportMessages::tr("%1 列").arg(QString::fromStdString(columnLetters(result.column + 1))),
+             shownKindWords(difference.kind), number(difference.row), QString::fromStdString(difference.shown),
+             QString::fromStdString(difference.imported));
 }

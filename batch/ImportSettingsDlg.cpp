@@ -2,16 +2,21 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <algorithm>
+#include <optional>
 
 #include "BatGenerateDlg.h"
 #include "ChoiceList.h"
 #include "ControlIds.h"
 #include "DialogUnits.h"
+#include "ImportMessages.h"
 #include "ProfileFile.h"
 #include "WorkbookReader.h"
 
@@ -27,9 +32,71 @@ int storedIndex(const char* key, int count, int fallback) {
     return value >= 0 && value < count ? value : fallback;
 }
 
-ImportSettingsDlg::ImportSettingsDlg(QWidget* parent, const QString& fileName, const std::vector<std::string>& sheets,
+namespace {
+
+// The number styles of the list, in its order: the index is kept in [Tessara].
+constexpr NumberStyle NUMBER_STYLES[] = {NumberStyle::Fixed, NumberStyle::Plain, NumberStyle::Shown};
+constexpr int NUMBER_ITEMS = static_cast<int>(std::size(NUMBER_STYLES));
+
+// The first rows of an import, taken from its sink: once they are in, the sink ends the import, so
+// that a look at a long sheet reads little more than a chunk of its rows.
+class FirstRows : public ImportSink {
+public:
+    explicit FirstRows(std::size_t wanted) : m_wanted(wanted) {}
+    void take(std::vector<std::string>& texts, std::vector<std::string>& captions) override {
+        for (std::size_t k = 0; k < texts.size() && this->texts.size() < m_wanted; ++k) {
+            this->texts.push_back(std::move(texts[k]));
+            if (k < captions.size())
+                this->captions.push_back(std::move(captions[k]));
+        }
+        if (full())
+            throw ImportFailure{.reason = ImportReason::MemoryBudget}; // any reason: full() tells it apart
+    }
+    bool full() const { return texts.size() >= m_wanted; }
+
+    std::vector<std::string> texts;
+    std::vector<std::string> captions;
+
+private:
+    std::size_t m_wanted;
+};
+
+struct Look {
+    std::vector<std::string> texts;
+    std::vector<std::string> captions;
+    std::optional<ImportFailure> failure;
+};
+
+// The first `rows` texts (and captions) of the import of file that options choose. An .xls
+// workbook is read whole (its cells may come out of order, so not to a sink); any other file no
+// further than its first few thousand rows.
+Look firstRows(const std::string& file, ImportOptions options, std::size_t rows, bool readWhole) {
+    Look look;
+    if (readWhole) {
+        options.maxRows = static_cast<std::int64_t>(rows);
+        ImportResult result = importWorkbook(file, options);
+        look.texts = std::move(result.texts);
+        look.captions = std::move(result.captions);
+        look.failure = std::move(result.failure);
+        return look;
+    }
+    FirstRows sink(rows);
+    options.sink = &sink;
+    ImportResult result = importWorkbook(file, options);
+    if (!sink.full())
+        look.failure = std::move(result.failure);
+    look.texts = std::move(sink.texts);
+    look.captions = std::move(sink.captions);
+    return look;
+}
+
+} // namespace
+
+ImportSettingsDlg::ImportSettingsDlg(QWidget* parent, const QString& path, const std::vector<std::string>& sheets,
                                      bool textFile)
-    : QDialog(parent), m_textFile(textFile), m_sheetNames(sheets) {
+    : QDialog(parent), m_file(QFile::encodeName(path).toStdString()), m_textFile(textFile),
+      m_readWhole(detectWorkbookFormat(m_file) == WorkbookFormat::Xls), m_sheetNames(sheets) {
+    const QString fileName = QFileInfo(path).fileName();
     setObjectName(QStringLiteral("ImportSettings"));
     setWindowTitle(CBatGenerateDlg::tr("导入设置"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -65,9 +132,22 @@ ImportSettingsDlg::ImportSettingsDlg(QWidget* parent, const QString& fileName, c
     form->addRow(CBatGenerateDlg::tr("跳过表头行数:"), m_skip);
     m_numbers = new QComboBox(this);
     m_numbers->setObjectName(QString::number(ControlIds::IDC_IMPORT_NUMBERS));
-    m_numbers->addItems({CBatGenerateDlg::tr("两位小数 (12.00)"), CBatGenerateDlg::tr("按表格显示 (12)")});
-    m_numbers->setCurrentIndex(GetPrivateProfileInt(Tessara, ImportNumbers, 0) == 1 ? 1 : 0);
+    m_numbers->addItems({CBatGenerateDlg::tr("两位小数 (12.00)"), CBatGenerateDlg::tr("原数值 (12)"),
+                         CBatGenerateDlg::tr("如表格中显示")});
+    m_numbers->setCurrentIndex(storedIndex(ImportNumbers, NUMBER_ITEMS, 0));
     form->addRow(CBatGenerateDlg::tr("数字格式:"), m_numbers);
+    m_previewTitle = new QLabel(this);
+    m_previewTitle->setObjectName(QStringLiteral("ImportPreviewTitle"));
+    form->addRow(m_previewTitle);
+    m_preview = new QListWidget(this);
+    m_preview->setObjectName(QStringLiteral("ImportPreview"));
+    m_preview->setSelectionMode(QAbstractItemView::NoSelection);
+    m_preview->setFocusPolicy(Qt::NoFocus);
+    m_preview->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_preview->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_preview->setTextElideMode(Qt::ElideRight);
+    m_preview->setFixedHeight(m_preview->fontMetrics().height() * (PREVIEW_ROWS + 1) + 2 * m_preview->frameWidth());
+    form->addRow(m_preview);
     auto* buttons = new QDialogButtonBox(this);
     buttons->addButton(CBatGenerateDlg::tr("确定"), QDialogButtonBox::AcceptRole)->setDefault(true);
     buttons->addButton(CBatGenerateDlg::tr("取消"), QDialogButtonBox::RejectRole);
@@ -75,6 +155,62 @@ ImportSettingsDlg::ImportSettingsDlg(QWidget* parent, const QString& fileName, c
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     form->addRow(buttons);
     form->setSizeConstraint(QLayout::SetFixedSize);
+    showHeaderNames();
+    showPreview();
+    const auto changed = [this] {
+        showHeaderNames();
+        showPreview();
+    };
+    connect(m_sheet, &QComboBox::currentIndexChanged, this, changed);
+    connect(m_column, &QComboBox::currentIndexChanged, this, &ImportSettingsDlg::showPreview);
+    connect(m_skip, &QSpinBox::valueChanged, this, changed);
+    connect(m_numbers, &QComboBox::currentIndexChanged, this, &ImportSettingsDlg::showPreview);
+}
+
+void ImportSettingsDlg::showHeaderNames() {
+    const int sheet = m_sheet->currentIndex();
+    if (m_skip->value() > 0 && m_headerSheet != sheet) {
+        // Two columns at a time, a text column and a caption column, from the first row alone.
+        m_headers = QStringList(OFFERED_COLUMNS, QString());
+        ImportOptions options = this->options();
+        options.skipRows = 0;
+        options.numbers = NumberStyle::Shown;
+        constexpr int HALF = OFFERED_COLUMNS / 2;
+        for (int column = 0; column < HALF; ++column) {
+            options.column = column;
+            options.captionColumn = column + HALF;
+            const Look look = firstRows(m_file, options, 1, m_readWhole);
+            if (look.failure)
+                break;
+            if (!look.texts.empty())
+                m_headers[column] = QString::fromStdString(look.texts.front());
+            if (!look.captions.empty())
+                m_headers[column + HALF] = QString::fromStdString(look.captions.front());
+        }
+        m_headerSheet = sheet;
+    }
+    const QStringList letters = columnItems();
+    for (int column = 0; column < OFFERED_COLUMNS; ++column) {
+        const QString header = m_skip->value() > 0 ? m_headers.value(column).simplified() : QString();
+        m_column->setItemText(column,
+                              header.isEmpty() ? letters[column] : letters[column] + QStringLiteral(" – ") + header);
+    }
+}
+
+void ImportSettingsDlg::showPreview() {
+    const ImportOptions options = this->options();
+    m_previewTitle->setText(
+        CBatGenerateDlg::tr("前 %1 条（从第 %2 行起）:").arg(PREVIEW_ROWS).arg(options.skipRows + 1));
+    m_preview->clear();
+    const Look look = firstRows(m_file, options, PREVIEW_ROWS, m_readWhole);
+    if (look.failure) {
+        m_preview->addItem(importFailureReason(*look.failure));
+        return;
+    }
+    for (const std::string& text : look.texts)
+        m_preview->addItem(QString::fromStdString(text));
+    if (look.texts.empty())
+        m_preview->addItem(CBatGenerateDlg::tr("（没有内容）"));
 }
 
 ImportOptions ImportSettingsDlg::options() const {
@@ -84,7 +220,8 @@ ImportOptions ImportSettingsDlg::options() const {
         options.sheet = m_sheetNames[static_cast<std::size_t>(sheet)];
     options.column = std::max(0, m_column->currentIndex());
     options.skipRows = m_skip->value();
-    options.numbers = m_numbers->currentIndex() == 1 ? NumberStyle::Plain : NumberStyle::Fixed;
+    options.numbers = NUMBER_STYLES[std::clamp(m_numbers->currentIndex(), 0, NUMBER_ITEMS - 1)];
+    options.locale = localeFromEnvironment();
     return options;
 }
 
@@ -92,5 +229,5 @@ void ImportSettingsDlg::remember() const {
     using namespace SettingsKeys;
     WritePrivateProfileInt(Tessara, ImportColumn, std::max(0, m_column->currentIndex()));
     WritePrivateProfileInt(Tessara, ImportSkipRows, m_skip->value());
-    WritePrivateProfileInt(Tessara, ImportNumbers, m_numbers->currentIndex() == 1 ? 1 : 0);
+    WritePrivateProfileInt(Tessara, ImportNumbers, std::clamp(m_numbers->currentIndex(), 0, NUMBER_ITEMS - 1));
 }

@@ -1,6 +1,7 @@
 // The short dialog "导入设置" after a file is chosen in 导入: the sheet (not for a text file), the
-// column, the header rows left out and how numbers are written; the last three are kept in
-// [Tessara] when it is accepted.
+// column, the header rows left out and how numbers are written, with the first texts that these
+// choices give; the column, the header rows and the numbers are kept in [Tessara] when it is
+// accepted.
 #pragma once
 
 #include <QDialog>
@@ -11,6 +12,8 @@
 #include "ImportOptions.h"
 
 class QComboBox;
+class QLabel;
+class QListWidget;
 class QSpinBox;
 
 // The columns offered for the texts and the captions: A to AZ.
@@ -22,19 +25,35 @@ int storedIndex(const char* key, int count, int fallback);
 
 class ImportSettingsDlg : public QDialog {
 public:
-    // sheets: the workbook's worksheets; textFile: a .csv file, which has none.
-    ImportSettingsDlg(QWidget* parent, const QString& fileName, const std::vector<std::string>& sheets, bool textFile);
+    // path: the file chosen; sheets: its worksheets; textFile: a .csv file, which has none.
+    ImportSettingsDlg(QWidget* parent, const QString& path, const std::vector<std::string>& sheets, bool textFile);
 
     // The choices as they stand, with the sheet by name (empty: Sheet1, for a .csv file).
     ImportOptions options() const;
     // Keeps the column, the rows left out and the numbers for the next import.
     void remember() const;
 
+    // The texts the preview shows at most, from the first row after the header rows.
+    static constexpr int PREVIEW_ROWS = 5;
+
 private:
+    // The column list as "B – SKU" with the first row's cells of the sheet when header rows are
+    // left out, else as the letters; the selected column stays.
+    void showHeaderNames();
+    // The first texts that the choices give, in the preview list.
+    void showPreview();
+
+    const std::string m_file;
     const bool m_textFile;
+    const bool m_readWhole; // an .xls workbook, read whole by every import
     const std::vector<std::string> m_sheetNames;
     QComboBox* m_sheet = nullptr;
     QComboBox* m_column = nullptr;
     QSpinBox* m_skip = nullptr;
     QComboBox* m_numbers = nullptr;
+    QLabel* m_previewTitle = nullptr;
+    QListWidget* m_preview = nullptr;
+    // The first row's cells of each offered column, of the sheet m_headerSheet (-1: not read yet).
+    QStringList m_headers;
+    int m_headerSheet = -1;
 };

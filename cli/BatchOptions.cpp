@@ -272,6 +272,7 @@ constexpr OptionSpec BATCH_OPTIONS[] = {
     COLUMN_OPTION,
     SKIP_OPTION,
     NUMBERS_OPTION,
+    LOCALE_OPTION,
     HELP_OPTION,
 };
 

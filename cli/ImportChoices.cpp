@@ -43,6 +43,16 @@ bool takeImportOption(const ParsedOption& option, ImportOptions& options, std::s
             options.numbers = NumberStyle::Fixed;
         else if (option.value == "plain")
             options.numbers = NumberStyle::Plain;
+        else if (option.value == "shown")
+            options.numbers = NumberStyle::Shown;
+        else
+            error = invalidValue(option);
+        return true;
+    case OPT_LOCALE:
+        if (option.value == "en-US")
+            options.locale = ShownLocale::EnUs;
+        else if (option.value == "zh-CN")
+            options.locale = ShownLocale::ZhCn;
         else
             error = invalidValue(option);
         return true;
@@ -53,6 +63,7 @@ bool takeImportOption(const ParsedOption& option, ImportOptions& options, std::s
 
 ImportOptions importOptionsOf(const ParsedArguments& parsed, std::string& error) {
     ImportOptions options;
+    options.locale = localeFromEnvironment();
     for (const ParsedOption& option : parsed.options) {
         if (takeImportOption(option, options, error) && !error.empty())
             break;

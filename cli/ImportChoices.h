@@ -1,5 +1,5 @@
 // The options that choose what is imported, the same for `tessara import` and `tessara batch`:
-// --sheet, --column, --skip and --numbers.
+// --sheet, --column, --skip, --numbers and --locale.
 #pragma once
 
 #include <optional>
@@ -16,6 +16,7 @@ enum ImportOptionId {
     OPT_COLUMN,
     OPT_SKIP,
     OPT_NUMBERS,
+    OPT_LOCALE,
 };
 
 inline constexpr OptionSpec SHEET_OPTION{
@@ -37,11 +38,24 @@ inline constexpr OptionSpec NUMBERS_OPTION{
     OPT_NUMBERS,
     '\0',
     "numbers",
-    "fixed|plain",
-    "how number cells become text: fixed with two decimals (12.00), or plain as the number is (12, 3.5)",
-    "fixed or plain",
+    "fixed|plain|shown",
+    "how number cells become text: fixed \"%.2f\" (12.00, 3.50), plain the number as it is (12, 3.5), or shown "
+    "as the spreadsheet shows the cell through its number format (00012, 12.50%, 2024-03-05)",
+    "fixed, plain or shown",
     "fixed",
     "number style",
+    "                         fixed and plain write booleans as -1 and 0 and leave error cells (#N/A ...)\n"
+    "                         empty; shown writes TRUE and FALSE and the error's text. Error cells are\n"
+    "                         named on standard error in every style\n"};
+inline constexpr OptionSpec LOCALE_OPTION{
+    OPT_LOCALE,
+    '\0',
+    "locale",
+    "en-US|zh-CN",
+    "the conventions of number formats that depend on the locale: the short date, month and day names, AM/PM",
+    "en-US or zh-CN",
+    "zh-CN when the first set of LC_ALL, LC_TIME and LANG is a Chinese locale, else en-US",
+    "locale",
     {}};
 
 // The column of letters "A" ... "XFD" in any case, as 0 ... 16383; nothing for anything else.

@@ -19,20 +19,25 @@ constexpr OptionSpec IMPORT_OPTIONS[] = {
     COLUMN_OPTION,
     SKIP_OPTION,
     NUMBERS_OPTION,
+    LOCALE_OPTION,
     HELP_OPTION,
 };
 
 constexpr CommandHelp IMPORT_HELP{
     "Usage: tessara import FILE [--json] [--sheet NAME] [--column LETTER] [--skip N]\n"
-    "                           [--numbers fixed|plain]\n",
+    "                           [--numbers fixed|plain|shown] [--locale en-US|zh-CN]\n",
     "Reads the texts that the batch window imports from FILE and prints them: column A of the sheet\n"
     "named \"Sheet1\" of an Excel workbook (.xlsx or .xls) or a LibreOffice one (.ods or flat .fods),\n"
     "from row 1 to the last used row, or the first field of every line of a .csv file (UTF-8, or GBK /\n"
     "GB 18030 when the whole file is that and not UTF-8; a note on standard error says so). Empty cells\n"
-    "give empty texts; numbers are written with two decimals (\"12.00\"), booleans as -1 and 0. Formulas\n"
-    "are not calculated: the results stored in the file are used, and a warning on standard error says\n"
-    "when they may be out of date. --sheet, --column and --skip choose another sheet, column or first\n"
-    "row; the last used row stays that of the whole sheet.\n",
+    "give empty texts; numbers are written with two decimals (\"12.00\"), booleans as -1 and 0, error\n"
+    "cells (#N/A ...) as empty texts. --numbers shown writes every cell as the spreadsheet shows it,\n"
+    "through the cell's number format (\"00123\", \"2024-03-05\", TRUE, #N/A). Formulas are not\n"
+    "calculated: the results stored in the file are used, and a warning on standard error says when\n"
+    "they may be out of date. Error cells are named in a warning on standard error, and a note there\n"
+    "says when the column holds numbers that the sheet shows otherwise (dates, leading zeros ...);\n"
+    "neither changes the exit status. --sheet, --column and --skip choose another sheet, column or\n"
+    "first row; the last used row stays that of the whole sheet.\n",
     {},
     "Without --json every text is one line, with backslash, carriage return and line feed written as\n"
     "\\\\, \\r and \\n, and every other control character as \\xHH (one per byte).\n"

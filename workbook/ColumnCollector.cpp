@@ -8,6 +8,9 @@ void ColumnCollector::noteRow(std::int64_t row) {
     if (row < 1 || row > m_limits.maxRows)
         throw ImportFailure{
             .reason = ImportReason::RowBeyondGrid, .row = row, .bound = static_cast<std::uint64_t>(m_limits.maxRows)};
+    // Rows past maxRows are left out as if the sheet ended with the last one kept.
+    if (m_options.maxRows > 0)
+        row = std::min(row, m_options.skipRows + m_options.maxRows);
     if (row > m_lastRow)
         m_lastRow = row;
 }
@@ -29,7 +32,9 @@ void ColumnCollector::account(std::uint64_t added, std::uint64_t removed) {
 void ColumnCollector::reserveRows(std::int64_t rows) {
     if (m_options.sink != nullptr)
         return; // a few chunks are held at a time
-    const std::int64_t kept = rows - std::min(rows, m_options.skipRows);
+    std::int64_t kept = rows - std::min(rows, m_options.skipRows);
+    if (m_options.maxRows > 0)
+        kept = std::min(kept, m_options.maxRows);
     m_texts.reserve(static_cast<std::size_t>(kept));
     if (m_options.captionColumn >= 0)
         m_captions.reserve(static_cast<std::size_t>(kept));
@@ -38,7 +43,7 @@ void ColumnCollector::reserveRows(std::int64_t rows) {
 void ColumnCollector::setValue(std::int64_t row, std::int64_t column, const CellValue& value,
                                std::string_view formatCode) {
     noteRow(row);
-    if (!wants(column) || row <= m_options.skipRows)
+    if (!wants(column) || !kept(row))
         return;
     if (std::holds_alternative<CellError>(value)) {
         ++m_errorCells;
@@ -60,7 +65,7 @@ void ColumnCollector::setValue(std::int64_t row, std::int64_t column, const Cell
 
 void ColumnCollector::setText(std::int64_t row, std::int64_t column, std::string text) {
     noteRow(row);
-    if (row <= m_options.skipRows)
+    if (!kept(row))
         return;
     // The same column may be both: the caption is then a copy of the text.
     if (column == captionColumn())
@@ -141,12 +146,14 @@ void ColumnCollector::take(ImportResult& result) {
     result.errorCells = m_errorCells;
     result.firstErrorRows = m_firstErrorRows;
     result.shownDifference = m_shownDifference;
+    result.firstRow = m_options.skipRows + 1;
+    result.column = m_options.column;
+    result.captionColumn = m_options.captionColumn;
+    result.numbers = m_options.numbers;
     const std::int64_t rows = m_lastRow - std::min(m_lastRow, m_options.skipRows) - m_handedOver;
     if (m_options.sink != nullptr) {
         if (rows > 0)
             handOver(static_cast<std::size_t>(rows));
-        result.firstRow = m_options.skipRows + 1;
-        result.column = m_options.column;
         return;
     }
     m_texts.resize(static_cast<std::size_t>(rows));
@@ -155,6 +162,4 @@ void ColumnCollector::take(ImportResult& result) {
         m_captions.resize(static_cast<std::size_t>(rows));
         result.captions = std::move(m_captions);
     }
-    result.firstRow = m_options.skipRows + 1;
-    result.column = m_options.column;
 }

@@ -48,15 +48,18 @@ public:
     std::int64_t skipRows() const { return m_options.skipRows; }
     // Whether the cell at row, column (1-based) is one of the texts: in their column and not a
     // row left out.
-    bool isText(std::int64_t row, std::int64_t column) const {
-        return column == textColumn() && row > m_options.skipRows;
+    bool isText(std::int64_t row, std::int64_t column) const { return column == textColumn() && kept(row); }
+    // Whether the cells of row are kept: not a row left out at the top, nor one past
+    // ImportOptions::maxRows.
+    bool kept(std::int64_t row) const {
+        return row > m_options.skipRows && (m_options.maxRows <= 0 || row <= m_options.skipRows + m_options.maxRows);
     }
 
     // A cell of any column exists at row (1-based): the used range reaches at least that row.
     // Throws ImportFailure past the last row of a sheet.
     void noteRow(std::int64_t row);
     // The cell at row, column (both 1-based) holds value; kept when the column is wanted and the
-    // row is not left out. A later value for the same cell replaces the earlier one.
+    // row is kept. A later value for the same cell replaces the earlier one.
     // Throws ImportFailure when the texts together would exceed the bound.
     // formatCode is the cell's number format (NumberFormat.h; empty: General), which the Shown style
     // writes the value through and the other styles compare against (ImportResult::shownDifference).

@@ -31,6 +31,9 @@ struct ImportOptions {
     // Rows left out at the top of the sheet (headers): texts[0] is row skipRows + 1. 0 or more;
     // past the last used row it gives no texts.
     std::int64_t skipRows = 0;
+    // At most this many texts (and captions), from row skipRows + 1: the rows below them are left
+    // out as if the sheet ended there, for a look at the first rows. 0: every row.
+    std::int64_t maxRows = 0;
     NumberStyle numbers = NumberStyle::Fixed;
     // With NumberStyle::Shown: the conventions of locale-dependent formats (localeFromEnvironment()
     // unless the user chose one).

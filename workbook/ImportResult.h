@@ -8,6 +8,7 @@
 
 #include "ImportFailure.h"
 #include "NumberFormat.h"
+#include "VariantToString.h"
 
 // The sheet that is imported unless another is named, found by its name in the workbook's own
 // sheet list.
@@ -29,8 +30,11 @@ struct ImportResult {
     std::vector<std::string> captions;
     // The sheet row (or .csv record, 1-based) of texts[0]: ImportOptions::skipRows + 1.
     std::int64_t firstRow = 1;
-    // The column of the texts, 0 for A, as ImportOptions::column.
+    // The column of the texts, 0 for A, as ImportOptions::column; the caption column likewise (-1
+    // for none), and the number style the texts were written in.
     int column = 0;
+    int captionColumn = -1;
+    NumberStyle numbers = NumberStyle::Fixed;
     // Set exactly when the import failed: why, with the arguments a message needs.
     std::optional<ImportFailure> failure;
     // Empty on success; otherwise importErrorMessage(*failure), the command line's English message
@@ -64,7 +68,8 @@ struct ImportResult {
 };
 
 // What the user should know about a successful import of path, in English for the command line
-// (the windows word their own): "warning: ..." for formula results that may be out of date,
-// "note: ..." for a text file read in an encoding other than UTF-8. Empty when there is nothing
-// to say.
+// (the windows word their own): "warning: ..." for formula results that may be out of date and for
+// error cells (#N/A ...) in the texts' or the caption column, "note: ..." for a text file read in an
+// encoding other than UTF-8 and, with NumberStyle::Fixed or Plain, for numbers whose format shows
+// them otherwise (ImportResult::shownDifference). Empty when there is nothing to say.
 std::vector<std::string> importNotes(const std::string& path, const ImportResult& result);

@@ -88,6 +88,56 @@ std::vector<std::string> listSheets(InputFile& file, const ImportLimits& limits)
     return {};
 }
 
+// "column B holds 3 error cells (rows 4, 9, 12)": the texts' column, and the caption column when
+// it is another, with the rows of the first error cells (a row once, though both columns hold one).
+std::string errorCellsWarning(const ImportResult& result) {
+    const std::int64_t cells = result.errorCells;
+    const bool one = cells == 1;
+    const bool two = result.captionColumn >= 0 && result.captionColumn != result.column;
+    const std::string columns = two ? "columns " + columnLetters(result.column + 1) + " and " +
+                                          columnLetters(result.captionColumn + 1) + " hold "
+                                    : "column " + columnLetters(result.column + 1) + " holds ";
+    std::vector<std::int64_t> rows = result.firstErrorRows;
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    std::string listed;
+    for (const std::int64_t row : rows)
+        listed += (listed.empty() ? "" : ", ") + std::to_string(row);
+    if (static_cast<std::int64_t>(result.firstErrorRows.size()) < cells)
+        listed += ", ...";
+    const bool shown = result.numbers == NumberStyle::Shown;
+    return "warning: " + columns + std::to_string(cells) + (one ? " error cell" : " error cells") +
+           (rows.size() == 1 ? " (row " : " (rows ") + listed + "): " +
+           (one ? (shown ? "its label shows the error's text" : "its label is blank")
+                : (shown ? "their labels show the error's text" : "their labels are blank"));
+}
+
+// "shown as dates": how the format of ImportResult::shownDifference shows its numbers.
+const char* shownKindWords(ShownKind kind) {
+    switch (kind) {
+    case ShownKind::LeadingZeros:
+        return "shown with leading zeros";
+    case ShownKind::Date:
+        return "shown as dates";
+    case ShownKind::Time:
+        return "shown as times";
+    case ShownKind::Percent:
+        return "shown as percentages";
+    case ShownKind::Currency:
+        return "shown as currency";
+    case ShownKind::Plain:
+    case ShownKind::Other:
+        break;
+    }
+    return "shown in other formats";
+}
+
+std::string shownDifferenceNote(const ImportResult& result) {
+    const ImportResult::ShownDifference& difference = result.shownDifference;
+    return "note: column " + columnLetters(result.column + 1) + " holds numbers " + shownKindWords(difference.kind) +
+           " (row " + std::to_string(difference.row) + ": " + difference.shown + " becomes " + difference.imported +
+           "); --numbers shown imports them as the sheet shows them";
+}
+
 } // namespace
 
 WorkbookFormat detectWorkbookFormat(const std::string& path) {
@@ -143,7 +193,11 @@ std::vector<std::string> importNotes(const std::string& path, const ImportResult
                         "stored with them may be out of date, and tessara does not calculate formulas. Open the "
                         "file in a spreadsheet program and save it, then import it again.");
     }
+    if (result.errorCells > 0)
+        notes.push_back(errorCellsWarning(result));
     if (result.encoding == TextEncoding::Gb18030)
         notes.push_back("note: '" + path + "' is not UTF-8 text and was read as GB 18030 (GBK)");
+    if (result.numbers != NumberStyle::Shown && result.shownDifference.row != 0)
+        notes.push_back(shownDifferenceNote(result));
     return notes;
 }

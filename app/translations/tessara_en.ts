@@ -76,10 +76,6 @@
         <translation>Two decimals (12.00)</translation>
     </message>
     <message>
-        <source>按表格显示 (12)</source>
-        <translation>As the sheet shows (12)</translation>
-    </message>
-    <message>
         <source>数字格式:</source>
         <translation>Numbers:</translation>
     </message>
@@ -465,6 +461,22 @@ Replace those files, or skip them and keep the files as they are?</translation>
         <source>跳过</source>
         <translation>Skip</translation>
     </message>
+    <message>
+        <source>原数值 (12)</source>
+        <translation>Number as stored (12)</translation>
+    </message>
+    <message>
+        <source>如表格中显示</source>
+        <translation>As shown</translation>
+    </message>
+    <message>
+        <source>前 %1 条（从第 %2 行起）:</source>
+        <translation>First %1 texts (from row %2):</translation>
+    </message>
+    <message>
+        <source>（没有内容）</source>
+        <translation>(nothing)</translation>
+    </message>
 </context>
 <context>
     <name>CTessaraDlg</name>
@@ -729,7 +741,7 @@ Print anyway?</translation>
     </message>
     <message>
         <source>二维码超出了纸张边缘：请调整打印偏移</source>
-        <translation>the symbol is cut by the paper's edge: adjust the printer offset</translation>
+        <translation>the symbol is cut by the paper&apos;s edge: adjust the printer offset</translation>
     </message>
 </context>
 <context>
@@ -1053,6 +1065,68 @@ Print anyway?</translation>
     <message>
         <source>导入失败：%1：%2。未导入任何内容。</source>
         <translation>Import failed: %1: %2. Nothing was imported.</translation>
+    </message>
+    <message>
+        <source>%1 列和 %2 列</source>
+        <translation>Columns %1 and %2</translation>
+    </message>
+    <message>
+        <source>%1 列</source>
+        <translation>Column %1</translation>
+    </message>
+    <message>
+        <source>带前导零显示</source>
+        <translation>shown with leading zeros</translation>
+    </message>
+    <message>
+        <source>显示为日期</source>
+        <translation>shown as dates</translation>
+    </message>
+    <message>
+        <source>显示为时间</source>
+        <translation>shown as times</translation>
+    </message>
+    <message>
+        <source>显示为百分比</source>
+        <translation>shown as percentages</translation>
+    </message>
+    <message>
+        <source>显示为货币</source>
+        <translation>shown as currency</translation>
+    </message>
+    <message>
+        <source>以其他格式显示</source>
+        <translation>shown in other formats</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>%1等</source>
+        <translation>%1 ...</translation>
+    </message>
+    <message>
+        <source>%1有 %2 个单元格是错误值（%3）：它们的标签显示错误值本身（如 #N/A）。</source>
+        <translation>%1: %2 error cells (%3); their labels show the error&apos;s text (such as #N/A).</translation>
+    </message>
+    <message>
+        <source>%1有 %2 个单元格是错误值（%3）：它们的标签为空。</source>
+        <translation>%1: %2 error cells (%3); their labels are blank.</translation>
+    </message>
+    <message>
+        <source>%1的数字在表格中%2（第 %3 行：表格中显示为 %4，导入为 %5）。若要按表格中的样子导入，请在导入设置的“数字格式”中选择“如表格中显示”。</source>
+        <translation>%1 holds numbers %2 in the sheet (row %3: shown as %4, imported as %5). To import them as the sheet shows them, choose “As shown” under “Numbers” in the import settings.</translation>
+    </message>
+    <message>
+        <source>第 %1 行</source>
+        <comment>one row</comment>
+        <translation>row %1</translation>
+    </message>
+    <message>
+        <source>第 %1 行</source>
+        <comment>several rows</comment>
+        <translation>rows %1</translation>
     </message>
 </context>
 <context>

@@ -1481,16 +1481,11 @@ void writeTwoSheets(const std::string& file) {
     std::vector<ZipEntry> parts = simpleXlsxParts(
         R"(<row r="1"><c t="inlineStr"><is><t>head</t></is></c><c t="inlineStr"><is><t>note</t></is></c></row>)"
         R"(<row r="2"><c><v>12</v></c><c t="inlineStr"><is><t>x</t></is></c></row>)");
-    parts[2].content.insert(parts[2].content.find("</sheets>"), R"(<sheet name="Data" sheetId="2" r:id="rId9"/>)");
-    parts[3].content.insert(
-        parts[3].content.rfind("</Relationships>"),
-        R"(<Relationship Id="rId9" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet2.xml"/>)");
-    parts.push_back(
-        {"xl/worksheets/sheet2.xml",
-         worksheetXml(
-             R"(<row r="1"><c t="inlineStr"><is><t>名称</t></is></c><c t="inlineStr"><is><t>值</t></is></c></row>)"
-             R"(<row r="2"><c t="inlineStr"><is><t>d-a</t></is></c><c><v>7</v></c></row>)"
-             R"(<row r="3"><c t="inlineStr"><is><t>d-b</t></is></c><c><v>3.5</v></c></row>)")});
+    addSecondWorksheet(
+        parts, "Data",
+        R"(<row r="1"><c t="inlineStr"><is><t>名称</t></is></c><c t="inlineStr"><is><t>值</t></is></c></row>)"
+        R"(<row r="2"><c t="inlineStr"><is><t>d-a</t></is></c><c><v>7</v></c></row>)"
+        R"(<row r="3"><c t="inlineStr"><is><t>d-b</t></is></c><c><v>3.5</v></c></row>)");
     writeZip(file, parts);
 }
 

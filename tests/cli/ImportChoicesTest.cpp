@@ -1,10 +1,14 @@
-// --sheet, --column, --skip and --numbers of `tessara import` and `tessara batch`.
+// --sheet, --column, --skip, --numbers and --locale of `tessara import` and `tessara batch`, and what
+// they tell of the cells on standard error.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ImportChoices.h"
+#include "NumberFormat.h"
 #include "ProcessRunner.h"
 #include "TempFolder.h"
 
@@ -58,6 +62,8 @@ TEST(ImportChoices, ImportPrintsTheChosenSheetColumnAndRows) {
         {{fods, "--sheet=Codes", "--column", "b", "--skip", "1"}, "1002.00\n0.10\n"},
         {{fods, "--sheet", "Codes", "--column", "B", "--skip", "1", "--numbers", "plain", "--json"},
          "[\"1002\",\"0.1\"]\n"},
+        {{fods, "--sheet", "Codes", "--column", "B", "--skip", "1", "--numbers", "shown", "--locale", "zh-CN"},
+         "1002\n0.1\n"},
         {{fods, "--sheet", "Codes", "--skip", "9"}, ""},
         {{csv, "--column", "C", "--skip", "1"}, "a, b\n\n"},
         {{csv, "--column", "AA"}, "\n\n\n"},
@@ -87,7 +93,10 @@ TEST(ImportChoices, RefusesBadValuesAndSheetsThatAreNotThere) {
         {{csv, "--column", "XFE"}, 2, "invalid column 'XFE'"},
         {{csv, "--skip", "-1"}, 2, "invalid number of rows to skip '-1' for --skip (0 to 1048576)"},
         {{csv, "--skip", "x"}, 2, "--skip"},
-        {{csv, "--numbers", "round"}, 2, "invalid number style 'round' for --numbers (fixed or plain)"},
+        {{csv, "--numbers", "round"}, 2, "invalid number style 'round' for --numbers (fixed, plain or shown)"},
+        {{csv, "--numbers", "Shown"}, 2, "invalid number style 'Shown'"},
+        {{csv, "--locale", "zh_CN"}, 2, "invalid locale 'zh_CN' for --locale (en-US or zh-CN)"},
+        {{csv, "--locale", ""}, 2, "invalid locale '' for --locale"},
         {{csv, "--sheet", ""}, 2, "the sheet name for --sheet is empty"},
         {{csv, "--sheet", "Codes"},
          3,
@@ -105,6 +114,109 @@ TEST(ImportChoices, RefusesBadValuesAndSheetsThatAreNotThere) {
             EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
             EXPECT_EQ(run.out, "");
         }
+    }
+}
+
+// Column B of "Sheet1": a header, a number, a boolean, two error cells; C a caption with a third.
+const char ERRORS_FODS[] = R"fods(<?xml version="1.0" encoding="UTF-8"?>
+<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"
+ xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"
+ xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"
+ xmlns:calcext="urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0" office:version="1.3"
+ office:mimetype="application/vnd.oasis.opendocument.spreadsheet">
+ <office:body><office:spreadsheet>
+  <table:table table:name="Sheet1">
+   <table:table-row><table:table-cell/><table:table-cell office:value-type="string"><text:p>SKU</text:p></table:table-cell></table:table-row>
+   <table:table-row><table:table-cell/><table:table-cell office:value-type="float" office:value="12"/><table:table-cell office:value-type="string"><text:p>twelve</text:p></table:table-cell></table:table-row>
+   <table:table-row><table:table-cell/><table:table-cell office:value-type="boolean" office:boolean-value="true"/><table:table-cell table:formula="of:=1/0" office:value-type="string" office:string-value="" calcext:value-type="error"><text:p>#DIV/0!</text:p></table:table-cell></table:table-row>
+   <table:table-row><table:table-cell/><table:table-cell table:formula="of:=NA()" office:value-type="string" office:string-value="" calcext:value-type="error"><text:p>#N/A</text:p></table:table-cell></table:table-row>
+   <table:table-row><table:table-cell/><table:table-cell table:formula="of:=NA()" office:value-type="string" office:string-value="" calcext:value-type="error"><text:p>#N/A</text:p></table:table-cell></table:table-row>
+  </table:table>
+ </office:spreadsheet></office:body>
+</office:document>
+)fods";
+
+// Error cells are named on standard error in every number style, for import and batch alike, and
+// the exit status stays 0.
+TEST(ImportChoices, ErrorCellsAreNamedAndTheImportStillSucceeds) {
+    TempFolder dir;
+    const std::string fods = dir.file("errors.fods");
+    writeFile(fods, ERRORS_FODS);
+    struct Case {
+        std::vector<std::string> args;
+        std::string outStart; // the texts up to the first error cell
+        std::string warning;
+    };
+    const std::string blank = "tessara: warning: column B holds 2 error cells (rows 4, 5): their labels are blank\n";
+    const Case cases[] = {
+        {{fods, "--column", "B", "--skip", "1"}, "12.00\n-1\n", blank},
+        {{fods, "--column", "B", "--skip", "1", "--numbers", "plain"}, "12\n-1\n", blank},
+        {{fods, "--column", "B", "--skip", "1", "--numbers", "shown"},
+         "12\nTRUE\n",
+         "tessara: warning: column B holds 2 error cells (rows 4, 5): their labels show the error's text\n"},
+        {{fods, "--column", "B", "--skip", "4", "--json"},
+         "[\"", // row 5 only
+         "tessara: warning: column B holds 1 error cell (row 5): its label is blank\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.args));
+        const ProcessResult run = runTessara(with(c.args, "import"));
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out.rfind(c.outStart, 0), 0u) << run.out;
+        EXPECT_EQ(run.err, c.warning);
+    }
+    // The batch tells the same, and counts the caption column's error cells too.
+    const ProcessResult batch = runTessara({"batch", fods, "--column", "B", "--skip", "1", "-o", dir.file("pages")});
+    EXPECT_EQ(batch.exitCode, 0);
+    EXPECT_NE(batch.err.find(blank), std::string::npos) << batch.err;
+    const ProcessResult captions = runTessara({"batch", fods, "--column", "B", "--skip", "1", "--caption-column", "C",
+                                               "-o", dir.file("captions.pdf"), "--numbers", "shown"});
+    EXPECT_EQ(captions.exitCode, 0);
+    EXPECT_NE(captions.err.find("warning: columns B and C hold 3 error cells (rows 3, 4, 5): their labels show the "
+                                "error's text\n"),
+              std::string::npos)
+        << captions.err;
+}
+
+// The locale of formats comes from the environment unless --locale names one.
+TEST(ImportChoices, LocaleFollowsTheEnvironmentUnlessChosen) {
+    const char* const names[] = {"LC_ALL", "LC_TIME", "LANG"};
+    std::optional<std::string> saved[3];
+    for (int k = 0; k < 3; ++k) {
+        if (const char* value = std::getenv(names[k]))
+            saved[k] = value;
+        unsetenv(names[k]);
+    }
+    const auto parsed = [](std::vector<const char*> args) {
+        static constexpr OptionSpec SPECS[] = {NUMBERS_OPTION, LOCALE_OPTION};
+        std::string error;
+        const ImportOptions options = importOptionsOf(parseArguments(args, SPECS), error);
+        EXPECT_EQ(error, "");
+        return options.locale;
+    };
+    setenv("LANG", "zh_CN.UTF-8", 1);
+    EXPECT_EQ(parsed({"--numbers", "shown"}), ShownLocale::ZhCn);
+    EXPECT_EQ(parsed({"--locale", "en-US"}), ShownLocale::EnUs);
+    setenv("LC_ALL", "en_GB.UTF-8", 1);
+    EXPECT_EQ(parsed({}), ShownLocale::EnUs);
+    EXPECT_EQ(parsed({"--locale=zh-CN"}), ShownLocale::ZhCn);
+    for (int k = 0; k < 3; ++k) {
+        if (saved[k])
+            setenv(names[k], saved[k]->c_str(), 1);
+        else
+            unsetenv(names[k]);
+    }
+}
+
+TEST(ImportChoices, HelpSaysWhatEachNumberStyleGives) {
+    for (const char* command : {"import", "batch"}) {
+        SCOPED_TRACE(command);
+        const ProcessResult run = runTessara({command, "--help"});
+        EXPECT_EQ(run.exitCode, 0);
+        for (const char* words :
+             {"--numbers fixed|plain|shown", "fixed \"%.2f\" (12.00, 3.50)", "as it is (12, 3.5)",
+              "as the spreadsheet shows the cell", "--locale en-US|zh-CN", "(fixed, plain or shown;"})
+            EXPECT_NE(run.out.find(words), std::string::npos) << words;
     }
 }
 

@@ -196,6 +196,16 @@ ImportOptions codes(int column = 0) {
     return ImportOptions{.column = column, .numbers = NumberStyle::Plain};
 }
 
+// The sheet "Codes" (a .csv file has none) from row skip + 1, with a caption column or -1.
+ImportOptions codesIn(Format format, int column, int captionColumn, std::int64_t skip) {
+    ImportOptions options = codes(column);
+    options.captionColumn = captionColumn;
+    options.skipRows = skip;
+    if (format != Format::Csv)
+        options.sheet = "Codes";
+    return options;
+}
+
 // Any column of the chosen sheet, from row 1 to the last used row of the whole sheet.
 TEST(ImportOptions, ReadsTheChosenColumnOfTheChosenSheet) {
     TempFolder dir;
@@ -247,16 +257,58 @@ TEST(ImportOptions, LeavesOutHeaderRowsAndGathersCaptions) {
         const std::string path = writeGrid(dir, format, CODES, "grid");
         for (const Case& c : cases) {
             SCOPED_TRACE(path + " skip " + std::to_string(c.skip) + " column " + std::to_string(c.column));
-            ImportOptions options = codes(c.column);
-            options.captionColumn = c.captionColumn;
-            options.skipRows = c.skip;
-            if (format != Format::Csv)
-                options.sheet = "Codes";
-            const ImportResult result = importWorkbook(path, options);
+            const ImportResult result = importWorkbook(path, codesIn(format, c.column, c.captionColumn, c.skip));
             EXPECT_EQ(result.error, "");
             EXPECT_THAT(result.texts, ElementsAreArray(c.texts));
             EXPECT_THAT(result.captions, ElementsAreArray(c.captions));
             EXPECT_EQ(result.firstRow, c.skip + 1);
+        }
+    }
+}
+
+class GatheringSink : public ImportSink {
+public:
+    std::vector<std::string> texts;
+    std::vector<std::string> captions;
+    void take(std::vector<std::string>& more, std::vector<std::string>& moreCaptions) override {
+        texts.insert(texts.end(), more.begin(), more.end());
+        captions.insert(captions.end(), moreCaptions.begin(), moreCaptions.end());
+    }
+};
+
+// A bound on the rows gives the first of them as if the sheet ended there, to a sink as well; a
+// sheet that ends first gives what it has.
+TEST(ImportOptions, MaxRowsGivesTheFirstRowsOnly) {
+    TempFolder dir;
+    struct Case {
+        std::int64_t skip, maxRows;
+        int captionColumn;
+        std::vector<std::string> texts;
+        std::vector<std::string> captions;
+    };
+    const Case cases[] = {
+        {0, 2, 1, {"Code", "x1"}, {"Label", "first"}},
+        {3, 2, -1, {"", "7"}, {}}, // row 4 has no A
+        {1, 10, 1, {"x1", "x2", "", "7"}, {"first", "second", "only B", "8"}},
+        {5, 1, 1, {}, {}},
+    };
+    for (const Format format : ALL_FORMATS) {
+        const std::string path = writeGrid(dir, format, CODES, "grid");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(path + " skip " + std::to_string(c.skip) + " max " + std::to_string(c.maxRows));
+            ImportOptions options = codesIn(format, 0, c.captionColumn, c.skip);
+            options.maxRows = c.maxRows;
+            const ImportResult result = importWorkbook(path, options);
+            EXPECT_EQ(result.error, "");
+            EXPECT_THAT(result.texts, ElementsAreArray(c.texts));
+            EXPECT_THAT(result.captions, ElementsAreArray(c.captions));
+            if (format == Format::Xls)
+                continue; // read whole, never to a sink
+            GatheringSink sink;
+            options.sink = &sink;
+            EXPECT_EQ(importWorkbook(path, options).error, "");
+            EXPECT_THAT(sink.texts, ElementsAreArray(c.texts));
+            EXPECT_THAT(sink.captions, ElementsAreArray(c.captions));
         }
     }
 }

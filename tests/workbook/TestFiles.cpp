@@ -135,6 +135,15 @@ std::string worksheetXml(const std::string& sheetData) {
            sheetData + "</sheetData></worksheet>";
 }
 
+void addSecondWorksheet(std::vector<ZipEntry>& parts, const std::string& name, const std::string& sheetData) {
+    parts[2].content.insert(parts[2].content.find("</sheets>"),
+                            "<sheet name=\"" + name + "\" sheetId=\"2\" r:id=\"rId9\"/>");
+    parts[3].content.insert(
+        parts[3].content.rfind("</Relationships>"),
+        R"(<Relationship Id="rId9" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet2.xml"/>)");
+    parts.push_back({"xl/worksheets/sheet2.xml", worksheetXml(sheetData)});
+}
+
 std::vector<ZipEntry> simpleXlsxParts(const std::string& sheetData, const std::string& sharedItems) {
     std::vector<ZipEntry> parts{
         {"[Content_Types].xml",

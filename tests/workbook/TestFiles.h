@@ -34,6 +34,8 @@ void writeZipWithLargeEntry(const std::string& path, const std::vector<ZipEntry>
 // items given.
 std::vector<ZipEntry> simpleXlsxParts(const std::string& sheetData, const std::string& sharedItems = "");
 std::string worksheetXml(const std::string& sheetData);
+// Adds to parts of simpleXlsxParts a second worksheet `name` holding sheetData.
+void addSecondWorksheet(std::vector<ZipEntry>& parts, const std::string& name, const std::string& sheetData);
 
 // ---- OpenDocument spreadsheets written from literal XML -----------------------------------------
 
