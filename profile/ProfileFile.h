@@ -39,7 +39,7 @@ inline constexpr char LabelOutlines[] =
 // The batch window's import: the column of the texts, the header rows left out, how numbers read.
 inline constexpr char ImportColumn[] = "ImportColumn";     // 0 or missing: column A, 1: B ...
 inline constexpr char ImportSkipRows[] = "ImportSkipRows"; // header rows left out, 0 or missing: none
-inline constexpr char ImportNumbers[] = "ImportNumbers";   // 0 or missing: two decimals; 1: as the sheet shows
+inline constexpr char ImportNumbers[] = "ImportNumbers";   // 0 or missing: two decimals; 1: plain; 2: as shown
 // Captions under the batch window's symbols, and the main window's logo on them.
 inline constexpr char Caption[] = "Caption";             // 0 or missing: none; 1: the text; 2: another column
 inline constexpr char CaptionColumn[] = "CaptionColumn"; // that column, 0: A, 1: B ... (missing: B)
