@@ -588,9 +588,9 @@ SheetEntry readGlobals(const std::vector<std::uint8_t>& globals, SharedStrings& 
 
 class SheetReader {
 public:
-    // With shownBooleans, booleans are handed over as the numbers 1 and 0 through their cell's
-    // format, as a spreadsheet shows the booleans of a BIFF8 file. The cells handed over are noted
-    // in probe when it is given.
+    // With shownBooleans (for the Shown style), booleans are handed over as the numbers 1 and 0, as
+    // a spreadsheet shows the booleans of a BIFF8 file. The cells handed over are noted in probe
+    // when it is given.
     SheetReader(ColumnCollector& out, const SharedStrings& strings, const XlsFormats& formats,
                 const ImportLimits& limits, bool shownBooleans, CellFormats* probe)
         : m_out(out), m_strings(strings), m_formats(formats), m_limits(limits), m_shownBooleans(shownBooleans),
@@ -685,7 +685,7 @@ private:
             const std::int64_t row = position(record, 8, column);
             if (m_out.wants(column)) {
                 if (record.data[7] == 0)
-                    setBoolean(row, column, record.data[6] != 0, xfOf(record.data));
+                    setBoolean(row, column, record.data[6] != 0, xfOf(record.data), true);
                 else
                     set(row, column, CellError{record.data[6]}, xfOf(record.data));
             }
@@ -738,11 +738,16 @@ private:
     void set(std::int64_t row, std::int64_t column, const CellValue& value, std::uint16_t xf) {
         setCell(m_out, m_probe, row, column, value, m_formats.code(xf));
     }
-    void setBoolean(std::int64_t row, std::int64_t column, bool value, std::uint16_t xf) {
-        if (m_shownBooleans)
-            set(row, column, value ? 1.0 : 0.0, xf);
-        else
+    // A boolean of a BOOLERR record (constant) or of a formula's result. A spreadsheet shows those
+    // of a BIFF8 file as the numbers 1 and 0: a formula's through its cell's format, a constant's
+    // in General whatever its cell's format says.
+    void setBoolean(std::int64_t row, std::int64_t column, bool value, std::uint16_t xf, bool constant) {
+        if (!m_shownBooleans)
             set(row, column, value, xf);
+        else if (constant)
+            setCell(m_out, m_probe, row, column, value ? 1.0 : 0.0, {});
+        else
+            set(row, column, value ? 1.0 : 0.0, xf);
     }
 
     // FORMULA: row, column, XF, then the result in 8 bytes: a double, or (when its last two bytes
@@ -758,7 +763,7 @@ private:
             m_pendingStringXf = xfOf(data);
             break;
         case 1:
-            setBoolean(row, column, data[8] != 0, xfOf(data));
+            setBoolean(row, column, data[8] != 0, xfOf(data), false);
             break;
         case 2:
             set(row, column, CellError{data[8]}, xfOf(data));
