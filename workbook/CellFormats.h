@@ -11,6 +11,8 @@
 
 #include "CellValue.h"
 #include "ColumnCollector.h"
+#include "ImportResult.h"
+#include "InputFile.h"
 #include "NumberFormat.h"
 
 struct CellFormats {
@@ -48,4 +50,16 @@ inline void setDates(ColumnCollector& out, CellFormats* formats, const DateSyste
     out.setDateSystem(dates);
     if (formats)
         formats->dates = dates;
+}
+
+// Runs read(file, options, limits, result, &formats) on the file at path: the formats it noted.
+// Throws ImportFailure.
+template <typename Read>
+CellFormats gatherCellFormats(const std::string& path, const ImportOptions& options, const ImportLimits& limits,
+                              Read read) {
+    InputFile file(path);
+    ImportResult result;
+    CellFormats formats;
+    read(file, options, limits, result, &formats);
+    return formats;
 }

@@ -805,11 +805,7 @@ void readOdsColumn(InputFile& file, const ImportOptions& options, const ImportLi
 }
 
 CellFormats readOdsCellFormats(const std::string& path, const ImportOptions& options, const ImportLimits& limits) {
-    InputFile file(path);
-    ImportResult result;
-    CellFormats formats;
-    readOdsCells(file, options, limits, result, &formats);
-    return formats;
+    return gatherCellFormats(path, options, limits, readOdsCells);
 }
 
 std::vector<std::string> listOdsSheets(InputFile& file, const ImportLimits& limits) {

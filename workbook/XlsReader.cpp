@@ -825,11 +825,7 @@ void readXlsColumn(InputFile& file, const ImportOptions& options, const ImportLi
 }
 
 CellFormats readXlsCellFormats(const std::string& path, const ImportOptions& options, const ImportLimits& limits) {
-    InputFile file(path);
-    ImportResult result;
-    CellFormats formats;
-    readXlsCells(file, options, limits, result, &formats);
-    return formats;
+    return gatherCellFormats(path, options, limits, readXlsCells);
 }
 
 std::vector<std::string> listXlsSheets(InputFile& file, const ImportLimits& limits) {

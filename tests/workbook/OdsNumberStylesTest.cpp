@@ -87,7 +87,7 @@ const StyleCase STYLE_CASES[] =
         {R"(<number:number-style style:name="S"><number:fraction number:min-integer-digits="0" number:min-numerator-digits="1" number:min-denominator-digits="1" number:max-denominator-value="9"/></number:number-style>)",
          "# ?/?"},
         {R"(<number:number-style style:name="S"><number:fraction number:min-numerator-digits="2" loext:max-numerator-digits="2" number:max-denominator-value="99"/></number:number-style>)",
-         "??/??"},
+         "?\?/?\?"},
         {R"(<number:number-style style:name="S"><number:fraction number:min-numerator-digits="1" number:denominator-value="8"/></number:number-style>)",
          "?/8"},
         {R"(<number:currency-style style:name="S"><number:currency-symbol number:language="zh" number:country="CN">¥</number:currency-symbol><number:number number:decimal-places="2" number:min-integer-digits="1" number:grouping="true"/></number:currency-style>)",
