@@ -10,27 +10,31 @@
 
 #include <zip.h>
 
+#include "CellFormats.h"
 #include "CivilDate.h"
 #include "ColumnCollector.h"
 #include "InputFile.h"
+#include "OdfXml.h"
+#include "OdsNumberStyles.h"
 #include "TextCoding.h"
 #include "XmlPartReader.h"
 #include "ZipArchive.h"
 
 namespace {
 
-constexpr std::string_view OFFICE_NS = "urn:oasis:names:tc:opendocument:xmlns:office:1.0";
-constexpr std::string_view TABLE_NS = "urn:oasis:names:tc:opendocument:xmlns:table:1.0";
-constexpr std::string_view TEXT_NS = "urn:oasis:names:tc:opendocument:xmlns:text:1.0";
-constexpr std::string_view DRAW_NS = "urn:oasis:names:tc:opendocument:xmlns:drawing:1.0";
-constexpr std::string_view MANIFEST_NS = "urn:oasis:names:tc:opendocument:xmlns:manifest:1.0";
-constexpr std::string_view CALCEXT_NS = "urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0";
+constexpr std::string_view OFFICE_NS = OdfNs::OFFICE;
+constexpr std::string_view TABLE_NS = OdfNs::TABLE;
+constexpr std::string_view TEXT_NS = OdfNs::TEXT;
+constexpr std::string_view DRAW_NS = OdfNs::DRAW;
+constexpr std::string_view MANIFEST_NS = OdfNs::MANIFEST;
+constexpr std::string_view CALCEXT_NS = OdfNs::CALCEXT;
 
 constexpr std::string_view ODF_MEDIA_TYPE_PREFIX = "application/vnd.oasis.opendocument.";
 constexpr std::string_view SPREADSHEET_TYPE = "application/vnd.oasis.opendocument.spreadsheet";
 constexpr std::string_view SPREADSHEET_TEMPLATE_TYPE = "application/vnd.oasis.opendocument.spreadsheet-template";
 
 const char CONTENT_PART[] = "content.xml";
+const char STYLES_PART[] = "styles.xml";
 const char MANIFEST_PART[] = "META-INF/manifest.xml";
 const char MIMETYPE_PART[] = "mimetype";
 
@@ -42,32 +46,6 @@ bool isSpreadsheetType(std::string_view type) {
 // spreadsheet nests only a few levels deep.
 constexpr XmlDialect ODS_XML{
     .names = XmlDialect::Names::Namespaced, .entryNamesAnyCase = false, .maxDepth = ImportLimit::MAX_XML_DEPTH};
-
-// An element or attribute name as expat gives it with namespace processing: "URI|local", or
-// "local" alone when it has no namespace.
-struct QName {
-    std::string_view ns;
-    std::string_view local;
-
-    explicit QName(std::string_view all) {
-        const auto split = all.rfind(XML_NAMESPACE_SEPARATOR);
-        if (split == std::string_view::npos) {
-            local = all;
-        } else {
-            ns = all.substr(0, split);
-            local = all.substr(split + 1);
-        }
-    }
-    bool is(std::string_view space, std::string_view name) const { return ns == space && local == name; }
-};
-
-const char* attribute(const char** attributes, std::string_view ns, std::string_view name) {
-    for (const char** a = attributes; *a; a += 2) {
-        if (QName(a[0]).is(ns, name))
-            return a[1];
-    }
-    return nullptr;
-}
 
 // ---- values -----------------------------------------------------------------------------------
 
@@ -201,13 +179,87 @@ std::int64_t parseRepeat(const char* text, std::int64_t row) {
     return std::min(count, REPEAT_CEILING);
 }
 
+// ---- styles -----------------------------------------------------------------------------------
+
+// Hands what lies inside office:styles and office:automatic-styles, children of the root of
+// styles.xml, content.xml or the flat document, to the number styles.
+class StyleSections {
+public:
+    explicit StyleSections(OdsNumberStyles* styles) : m_styles(styles) {}
+
+    // Whether the element at depth (the root at 1) is the styles' or inside them: then it is theirs.
+    bool start(const QName& name, std::string_view qualifiedName, const char** attributes, int depth) {
+        if (m_depth) {
+            m_styles->start(qualifiedName, attributes);
+            return true;
+        }
+        if (depth == 2 && m_styles && name.ns == OFFICE_NS &&
+            (name.local == "styles" || name.local == "automatic-styles")) {
+            m_depth = depth;
+            return true;
+        }
+        return false;
+    }
+    bool end(int depth) {
+        if (!m_depth)
+            return false;
+        if (depth == m_depth) {
+            m_depth = 0;
+            ++m_sectionsRead;
+        } else {
+            m_styles->end();
+        }
+        return true;
+    }
+    bool text(const char* text, int length) {
+        if (!m_depth)
+            return false;
+        m_styles->text(std::string_view(text, static_cast<std::size_t>(length)));
+        return true;
+    }
+    // office:styles and office:automatic-styles both read.
+    bool bothRead() const { return m_sectionsRead >= 2; }
+
+private:
+    OdsNumberStyles* const m_styles;
+    int m_depth = 0;
+    int m_sectionsRead = 0;
+};
+
+// styles.xml: the number and cell styles that the named styles define, read before content.xml.
+class StylesHandler : public XmlHandler {
+public:
+    explicit StylesHandler(OdsNumberStyles& styles) : m_sections(&styles) {}
+
+    void start(std::string_view qualifiedName, const char** attributes) override {
+        m_sections.start(QName(qualifiedName), qualifiedName, attributes, ++m_depth);
+    }
+    void end(std::string_view) override { m_sections.end(m_depth--); }
+    void text(const char* text, int length) override { m_sections.text(text, length); }
+    // The master styles (page headers and footers) that follow hold no number formats.
+    bool done() const override { return m_sections.bothRead(); }
+
+private:
+    StyleSections m_sections;
+    int m_depth = 0;
+};
+
 // ---- content.xml ------------------------------------------------------------------------------
 
 class ContentHandler : public XmlHandler {
 public:
-    // Reads the table named sheet into out; with out null, only lists the names of the tables.
-    ContentHandler(ColumnCollector* out, const ImportLimits& limits, bool flat, std::string sheet)
-        : m_out(out), m_limits(limits), m_flat(flat), m_sheet(std::move(sheet)) {}
+    // Reads the table named sheet into out, with the number formats of styles (which gather those
+    // of the document itself); with out null, only lists the names of the tables. shown: for the
+    // Shown style, where dates are days from the null date; else dates before 1900-03-01 are
+    // counted as a workbook of the 1900 system counts them (with its 29 February 1900). The cells
+    // handed over are noted in probe when it is given.
+    ContentHandler(ColumnCollector* out, OdsNumberStyles* styles, const ImportLimits& limits, bool flat,
+                   std::string sheet, bool shown = false, CellFormats* probe = nullptr)
+        : m_out(out), m_styles(styles), m_sections(styles), m_limits(limits), m_flat(flat), m_sheet(std::move(sheet)),
+          m_shown(shown), m_probe(probe) {
+        if (m_out)
+            setDates(*m_out, m_probe, dateSystem());
+    }
 
     bool sheetFound() const { return m_sheetFound; }
     // The names of the tables seen, in their order, when listing.
@@ -228,6 +280,8 @@ public:
             startInCell(name, attributes);
             return;
         }
+        if (!m_tableDepth && m_sections.start(name, qualifiedName, attributes, m_depth))
+            return;
         if (!m_tableDepth) {
             if (name.is(OFFICE_NS, "spreadsheet") && !m_spreadsheetDepth) {
                 m_spreadsheetDepth = m_depth;
@@ -248,7 +302,9 @@ public:
             }
             return;
         }
-        if (name.is(TABLE_NS, "table-row")) {
+        if (name.is(TABLE_NS, "table-column") && !m_rowDepth) {
+            startColumn(attributes);
+        } else if (name.is(TABLE_NS, "table-row")) {
             m_rowDepth = m_depth;
             m_rowRepeat = parseRepeat(attribute(attributes, TABLE_NS, "number-rows-repeated"), m_row);
             m_column = 1;
@@ -264,6 +320,8 @@ public:
 
     void end(std::string_view) override {
         const int depth = m_depth--;
+        if (m_sections.end(depth))
+            return;
         if (m_skipDepth) {
             if (depth == m_skipDepth)
                 m_skipDepth = 0;
@@ -286,6 +344,8 @@ public:
     }
 
     void text(const char* text, int length) override {
+        if (m_sections.text(text, length))
+            return;
         if (!m_paragraphDepth || m_skipDepth || length == 0)
             return;
         m_cellHasText = true;
@@ -310,8 +370,33 @@ private:
     void readNullDate(const char* value) {
         double days;
         std::int64_t whole;
-        if (value && parseDateTime(value, days, whole))
+        if (value && parseDateTime(value, days, whole)) {
             m_nullDate = whole;
+            if (m_out)
+                setDates(*m_out, m_probe, dateSystem());
+        }
+    }
+
+    // How the serials handed over count: from the null date, and with the 29 February 1900 of the
+    // 1900 system when dates are counted as such a workbook counts them.
+    DateSystem dateSystem() const {
+        return DateSystem{.nullDate = m_nullDate, .has1900LeapDay = !m_shown && m_nullDate == EXCEL_EPOCH};
+    }
+
+    // table:table-column, alone or in a group: the default cell style of the wanted columns.
+    void startColumn(const char** attributes) {
+        const std::int64_t repeat = parseRepeat(attribute(attributes, TABLE_NS, "number-columns-repeated"), 1);
+        const char* style = attribute(attributes, TABLE_NS, "default-cell-style-name");
+        const auto covers = [&](std::int64_t column) {
+            return column >= m_nextColumn && column - m_nextColumn < repeat;
+        };
+        if (m_out && style) {
+            if (covers(m_out->textColumn()))
+                m_textColumnStyle = style;
+            if (covers(m_out->captionColumn()))
+                m_captionColumnStyle = style;
+        }
+        m_nextColumn = std::min(m_nextColumn + repeat, POSITION_CEILING);
     }
 
     void startCell(const char** attributes) {
@@ -328,11 +413,15 @@ private:
         m_typeText.clear();
         m_valueText.clear();
         m_valueKind.clear();
-        m_hasStringValue = m_hasFormula = m_isError = false;
+        m_hasStringValue = m_hasFormula = m_isError = m_hasStyle = false;
         for (const char** a = attributes; *a; a += 2) {
             const QName attributeName(a[0]);
             if (attributeName.is(TABLE_NS, "formula")) {
                 m_hasFormula = true;
+            } else if (attributeName.is(TABLE_NS, "style-name")) {
+                m_hasStyle = m_wanted;
+                if (m_wanted)
+                    m_cellStyle.assign(a[1]);
             } else if (attributeName.ns == OFFICE_NS) {
                 if (attributeName.local == "value-type") {
                     m_typeText = a[1];
@@ -431,7 +520,7 @@ private:
             // Excel counts a 29 February 1900 that never was: its serials of earlier dates are one
             // lower than the days since 1899-12-30.
             const std::int64_t wholeSerial = whole - m_nullDate;
-            if (m_nullDate == EXCEL_EPOCH && wholeSerial >= 1 && wholeSerial < 61)
+            if (!m_shown && m_nullDate == EXCEL_EPOCH && wholeSerial >= 1 && wholeSerial < 61)
                 serial -= 1;
             return serial == 0 ? 0.0 : serial;
         }
@@ -452,6 +541,18 @@ private:
         if (type == "void")
             return std::monostate{};
         return std::move(m_text); // string, or text without a type
+    }
+
+    // A formula whose result the document stores as the number 1 or 0 in General, shown as TRUE
+    // or FALSE: a spreadsheet shows a boolean there (it gives the formula a boolean format), and so
+    // does the Shown style. Other styles keep the number.
+    CellValue shownBoolean(CellValue value, std::string_view code) const {
+        const double* number = std::get_if<double>(&value);
+        if (!m_shown || !m_hasFormula || !code.empty() || !number || m_typeText != "float")
+            return value;
+        if ((*number == 1 && m_text == "TRUE") || (*number == 0 && m_text == "FALSE"))
+            return *number == 1;
+        return value;
     }
 
     // Whether the cell holds anything that makes its row part of the used range.
@@ -476,12 +577,20 @@ private:
         m_rowUsed = true;
         if (m_wanted) {
             CellValue value = cellValue();
-            // A cell repeated across columns holds the value in each of them.
+            // A cell repeated across columns holds the value in each of them; without a style of
+            // its own, a cell has its column's.
             const auto covers = [&](std::int64_t column) { return column >= first && column - first < m_columnRepeat; };
-            if (covers(m_out->captionColumn()))
-                m_captionValue = value;
-            if (covers(m_out->textColumn()))
-                m_textValue = std::move(value);
+            const auto code = [&](const std::string& columnStyle) {
+                return m_styles->cellCode(m_hasStyle ? m_cellStyle : columnStyle);
+            };
+            if (covers(m_out->captionColumn())) {
+                m_captionCode = code(m_captionColumnStyle);
+                m_captionValue = shownBoolean(value, m_captionCode);
+            }
+            if (covers(m_out->textColumn())) {
+                m_textCode = code(m_textColumnStyle);
+                m_textValue = shownBoolean(std::move(value), m_textCode);
+            }
         }
         m_text = std::string();
     }
@@ -503,22 +612,29 @@ private:
         m_out->noteRow(last);
         // Rows left out are not set, however many times a row is repeated into them.
         const std::int64_t from = std::max(first, m_out->skipRows() + 1);
-        const auto set = [&](std::int64_t column, std::optional<CellValue>& value) {
+        const auto set = [&](std::int64_t column, std::optional<CellValue>& value, std::string_view code) {
             if (!value)
                 return;
             for (std::int64_t row = from; row <= last; ++row)
-                m_out->setValue(row, column, *value);
+                setCell(*m_out, m_probe, row, column, *value, code);
             value.reset();
         };
-        set(m_out->captionColumn(), m_captionValue);
-        set(m_out->textColumn(), m_textValue);
+        set(m_out->captionColumn(), m_captionValue, m_captionCode);
+        set(m_out->textColumn(), m_textValue, m_textCode);
     }
 
     ColumnCollector* const m_out;
+    OdsNumberStyles* const m_styles;
+    StyleSections m_sections;
     const ImportLimits& m_limits;
     const bool m_flat;
     const std::string m_sheet;
+    const bool m_shown;
+    CellFormats* const m_probe;
     std::int64_t m_nullDate = EXCEL_EPOCH;
+    std::int64_t m_nextColumn = 1;    // the column that the next table:table-column starts at
+    std::string m_textColumnStyle;    // the default cell style of the texts' column
+    std::string m_captionColumnStyle; // of the caption column
 
     bool m_sawRoot = false;
     bool m_sheetFound = false;
@@ -536,6 +652,8 @@ private:
     bool m_rowUsed = false;
     std::optional<CellValue> m_textValue;    // of the texts' column in the row being read
     std::optional<CellValue> m_captionValue; // of the caption column
+    std::string_view m_textCode;             // their format codes, held by m_styles
+    std::string_view m_captionCode;
 
     std::int64_t m_column = 1; // the column that the next cell starts at
     std::int64_t m_columnRepeat = 1;
@@ -545,11 +663,13 @@ private:
     bool m_hasFormula = false;
     bool m_hasStringValue = false;
     bool m_isError = false;
+    bool m_hasStyle = false; // the cell names its style: m_cellStyle
     int m_paragraphs = 0;
     std::string m_typeText;
     std::string m_valueText;
     std::string m_valueKind; // the local name of the value attribute: value, date-value ...
     std::string m_text;      // the text of a wanted cell
+    std::string m_cellStyle;
     std::vector<std::string> m_tableNames;
 };
 
@@ -592,7 +712,8 @@ std::string packageMediaType(const XmlPackage& package) {
     return std::string(buffer, have);
 }
 
-void readPackage(InputFile& file, const ImportLimits& limits, ContentHandler& content) {
+// The package's content.xml into content, after its styles.xml into styles when they are given.
+void readPackage(InputFile& file, const ImportLimits& limits, ContentHandler& content, OdsNumberStyles* styles) {
     const std::unique_ptr<zip_t, ZipDiscard> zip(openZip(file));
     const XmlPackage package(zip.get(), ODS_XML);
     const std::string type = packageMediaType(package);
@@ -603,6 +724,10 @@ void readPackage(InputFile& file, const ImportLimits& limits, ContentHandler& co
         package.parse(MANIFEST_PART, limits.maxIndexPartBytes, manifest);
         if (manifest.contentEncrypted)
             throw ImportFailure{.reason = ImportReason::EncryptedPackage};
+    }
+    if (styles && package.has(STYLES_PART)) {
+        StylesHandler handler(*styles);
+        package.parse(STYLES_PART, limits.maxPartBytes, handler);
     }
     package.parse(CONTENT_PART, limits.maxPartBytes, content);
 }
@@ -642,10 +767,11 @@ bool looksLikeFlatOds(std::string_view head) {
 
 namespace {
 
-// Runs content over the package or the flat document.
-void readContent(InputFile& file, const ImportLimits& limits, ContentHandler& content, bool package) {
+// Runs content over the package or the flat document (with styles, styles.xml before it).
+void readContent(InputFile& file, const ImportLimits& limits, ContentHandler& content, bool package,
+                 OdsNumberStyles* styles = nullptr) {
     if (package)
-        readPackage(file, limits, content);
+        readPackage(file, limits, content, styles);
     else
         readFlat(file, limits, content);
 }
@@ -656,19 +782,35 @@ bool isPackage(const InputFile& file) {
 
 } // namespace
 
-void readOdsColumn(InputFile& file, const ImportOptions& options, const ImportLimits& limits, ImportResult& result) {
+namespace {
+
+void readOdsCells(InputFile& file, const ImportOptions& options, const ImportLimits& limits, ImportResult& result,
+                  CellFormats* probe) {
     const bool package = isPackage(file);
     ColumnCollector collector(limits, options);
-    ContentHandler content(&collector, limits, !package, options.sheet.empty() ? IMPORT_SHEET_NAME : options.sheet);
-    readContent(file, limits, content, package);
+    OdsNumberStyles styles(collector.heldBytes());
+    ContentHandler content(&collector, &styles, limits, !package,
+                           options.sheet.empty() ? IMPORT_SHEET_NAME : options.sheet,
+                           options.numbers == NumberStyle::Shown, probe);
+    readContent(file, limits, content, package, &styles);
     if (!content.sheetFound())
         throw ImportFailure{.reason = ImportReason::NoSheet1};
     collector.take(result);
 }
 
+} // namespace
+
+void readOdsColumn(InputFile& file, const ImportOptions& options, const ImportLimits& limits, ImportResult& result) {
+    readOdsCells(file, options, limits, result, nullptr);
+}
+
+CellFormats readOdsCellFormats(const std::string& path, const ImportOptions& options, const ImportLimits& limits) {
+    return gatherCellFormats(path, options, limits, readOdsCells);
+}
+
 std::vector<std::string> listOdsSheets(InputFile& file, const ImportLimits& limits) {
     const bool package = isPackage(file);
-    ContentHandler content(nullptr, limits, !package, {});
+    ContentHandler content(nullptr, nullptr, limits, !package, {});
     readContent(file, limits, content, package);
     return content.tableNames();
 }

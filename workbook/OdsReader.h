@@ -33,5 +33,10 @@ class InputFile;
 // package when it is a zip, the flat document otherwise. Throws ImportFailure. Internal to the
 // workbook readers.
 void readOdsColumn(InputFile& file, const ImportOptions& options, const ImportLimits& limits, ImportResult& result);
+struct CellFormats;
+// The values and format codes that the import hands over for the texts' column, and the date
+// system (table:null-date), for tests. Throws ImportFailure.
+CellFormats readOdsCellFormats(const std::string& path, const ImportOptions& options = {},
+                               const ImportLimits& limits = {});
 // The names of the tables in the document's order. Throws ImportFailure as the import does.
 std::vector<std::string> listOdsSheets(InputFile& file, const ImportLimits& limits);

@@ -8,6 +8,7 @@
 #include <new>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <unistd.h>
@@ -18,8 +19,11 @@
 #include <gsf/gsf-input.h>
 #include <gsf/gsf-utils.h>
 
+#include "CellFormats.h"
+#include "CivilDate.h"
 #include "ColumnCollector.h"
 #include "InputFile.h"
+#include "NumberFormat.h"
 #include "SharedStrings.h"
 #include "TextCoding.h"
 
@@ -30,6 +34,9 @@ namespace Rec {
 constexpr std::uint16_t FORMULA = 0x0006;
 constexpr std::uint16_t EOF_ = 0x000A;
 constexpr std::uint16_t FILEPASS = 0x002F;
+constexpr std::uint16_t DATEMODE = 0x0022;
+constexpr std::uint16_t XF = 0x00E0;
+constexpr std::uint16_t FORMAT = 0x041E;
 constexpr std::uint16_t CONTINUE = 0x003C;
 constexpr std::uint16_t BOUNDSHEET = 0x0085;
 constexpr std::uint16_t MULRK = 0x00BD;
@@ -451,10 +458,86 @@ void readSst(ContinuedReader reader, SharedStrings& strings) {
     }
 }
 
-// Reads the workbook globals: the shared strings, and the sheet named `wanted`. When names is
-// given, the names of the worksheets are added to it in their order.
+// The number formats of the workbook globals: the codes of the FORMAT records by their index, and
+// the format index of each XF, which a cell record names by its position among the XF records.
+// A cell XF's own format index is the one shown, whether or not its flags mark the format as
+// differing from its parent style's.
+class XlsFormats {
+public:
+    explicit XlsFormats(HeldBytes& held) : m_held(held) {}
+    ~XlsFormats() { m_held.remove(m_accounted); }
+    XlsFormats(const XlsFormats&) = delete;
+    XlsFormats& operator=(const XlsFormats&) = delete;
+
+    // FORMAT: the format index (2 bytes), then the code as a string with a 2-byte count. A later
+    // record of the same index replaces the earlier one.
+    void addFormat(ContinuedReader reader) {
+        const std::uint16_t index = reader.word();
+        std::string code;
+        reader.readString(code);
+        account(FORMAT_OVERHEAD_BYTES + code.size());
+        m_formats.insert_or_assign(index, std::move(code));
+    }
+    // XF: font (2 bytes), format index (2), then type, protection, alignment, borders and area.
+    void addXf(Bytes data) {
+        if (m_xfFormats.size() > MAX_XF_INDEX)
+            return; // cell records cannot name it
+        account(sizeof(std::uint16_t));
+        m_xfFormats.push_back(data.size() >= 4 ? u16(data, 2) : 0); // too short to say: General
+    }
+    // DATEMODE: 1 when the workbook counts its dates from 1904-01-01.
+    void setDateMode(Bytes data) { m_date1904 = data.size() >= 2 && u16(data, 0) == 1; }
+
+    // The codes of the XFs, after the globals: FORMAT records, else the built-in format of the
+    // index under locale.
+    void resolve(ShownLocale locale) {
+        std::unordered_map<std::uint16_t, std::uint32_t> slots;
+        m_xfCodes.reserve(m_xfFormats.size());
+        for (const std::uint16_t index : m_xfFormats) {
+            auto [slot, added] = slots.try_emplace(index, static_cast<std::uint32_t>(m_codes.size()));
+            if (added) {
+                const auto found = m_formats.find(index);
+                m_codes.push_back(found != m_formats.end() ? found->second : builtinFormatCode(index, locale));
+                account(FORMAT_OVERHEAD_BYTES + m_codes.back().size());
+            }
+            m_xfCodes.push_back(slot->second);
+        }
+        account(m_xfCodes.size() * sizeof(std::uint32_t));
+    }
+    // The code of a cell whose record names XF xf; empty (General) for an XF that is not there.
+    std::string_view code(std::uint16_t xf) const {
+        return xf < m_xfCodes.size() ? std::string_view(m_codes[m_xfCodes[xf]]) : std::string_view();
+    }
+    DateSystem dates() const {
+        return m_date1904 ? DateSystem{.nullDate = daysFromCivil(1904, 1, 1), .has1900LeapDay = false}
+                          : DateSystem{.nullDate = daysFromCivil(1899, 12, 30), .has1900LeapDay = true};
+    }
+
+private:
+    // Cell records name their XF in 2 bytes.
+    static constexpr std::size_t MAX_XF_INDEX = 0xFFFF;
+    // What an entry costs beyond its text.
+    static constexpr std::uint64_t FORMAT_OVERHEAD_BYTES = 64;
+
+    void account(std::uint64_t bytes) {
+        m_held.add(bytes);
+        m_accounted += bytes;
+    }
+
+    HeldBytes& m_held;
+    std::uint64_t m_accounted = 0;
+    std::unordered_map<std::uint16_t, std::string> m_formats;
+    std::vector<std::uint16_t> m_xfFormats;
+    std::vector<std::string> m_codes;     // one per format index in use
+    std::vector<std::uint32_t> m_xfCodes; // of each XF, its entry in m_codes
+    bool m_date1904 = false;
+};
+
+// Reads the workbook globals: the shared strings, the number formats (when formats is given),
+// and the sheet named `wanted`. When names is given, the names of the worksheets are added to it
+// in their order.
 SheetEntry readGlobals(const std::vector<std::uint8_t>& globals, SharedStrings& strings, std::string_view wanted,
-                       std::vector<std::string>* names = nullptr) {
+                       XlsFormats* formats, std::vector<std::string>* names = nullptr) {
     RecordReader reader(Bytes(globals), 0);
     if (reader.atEnd())
         throw damaged(DamageDetail::WorkbookStreamEmpty);
@@ -485,6 +568,18 @@ SheetEntry readGlobals(const std::vector<std::uint8_t>& globals, SharedStrings& 
             if (!names)
                 readSst(ContinuedReader(reader.continued(record)), strings);
             break;
+        case Rec::FORMAT:
+            if (formats)
+                formats->addFormat(ContinuedReader(reader.continued(record)));
+            break;
+        case Rec::XF:
+            if (formats)
+                formats->addXf(record.data);
+            break;
+        case Rec::DATEMODE:
+            if (formats)
+                formats->setDateMode(record.data);
+            break;
         default:
             break;
         }
@@ -493,8 +588,13 @@ SheetEntry readGlobals(const std::vector<std::uint8_t>& globals, SharedStrings& 
 
 class SheetReader {
 public:
-    SheetReader(ColumnCollector& out, const SharedStrings& strings, const ImportLimits& limits)
-        : m_out(out), m_strings(strings), m_limits(limits) {}
+    // With shownBooleans (for the Shown style), booleans are handed over as the numbers 1 and 0, as
+    // a spreadsheet shows the booleans of a BIFF8 file. The cells handed over are noted in probe
+    // when it is given.
+    SheetReader(ColumnCollector& out, const SharedStrings& strings, const XlsFormats& formats,
+                const ImportLimits& limits, bool shownBooleans, CellFormats* probe)
+        : m_out(out), m_strings(strings), m_formats(formats), m_limits(limits), m_shownBooleans(shownBooleans),
+          m_probe(probe) {}
 
     // sheet: the sheet's substream.
     void read(Bytes sheet) {
@@ -546,7 +646,7 @@ private:
                                     .amount = index,
                                     .bound = m_strings.size()};
             if (m_out.wants(column))
-                m_out.setText(row, column, std::string(m_strings.at(index)));
+                set(row, column, std::string(m_strings.at(index)), xfOf(record.data));
             break;
         }
         case Rec::LABEL:
@@ -557,27 +657,27 @@ private:
                 parts[0] = parts[0].subspan(6);
                 std::string text;
                 ContinuedReader(std::move(parts)).readString(text);
-                m_out.setText(row, column, std::move(text));
+                set(row, column, std::move(text), xfOf(record.data));
             }
             break;
         }
         case Rec::NUMBER: {
             const std::int64_t row = position(record, 14, column);
             if (m_out.wants(column))
-                m_out.setValue(row, column, f64(record.data, 6));
+                set(row, column, f64(record.data, 6), xfOf(record.data));
             break;
         }
         case Rec::RK: {
             const std::int64_t row = position(record, 10, column);
             if (m_out.wants(column))
-                m_out.setValue(row, column, rkValue(u32(record.data, 6)));
+                set(row, column, rkValue(u32(record.data, 6)), xfOf(record.data));
             break;
         }
         case Rec::MULRK: {
             // Row, first column, then 6 bytes (format, RK value) per cell, and the last column.
             const std::int64_t row = position(record, 12, column);
             forWantedCells(column, (record.data.size() - 6) / 6, [&](std::int64_t at, std::size_t k) {
-                m_out.setValue(row, at, rkValue(u32(record.data, 4 + 6 * k + 2)));
+                set(row, at, rkValue(u32(record.data, 4 + 6 * k + 2)), u16(record.data, 4 + 6 * k));
             });
             break;
         }
@@ -585,9 +685,9 @@ private:
             const std::int64_t row = position(record, 8, column);
             if (m_out.wants(column)) {
                 if (record.data[7] == 0)
-                    m_out.setValue(row, column, record.data[6] != 0);
+                    setBoolean(row, column, record.data[6] != 0, xfOf(record.data), true);
                 else
-                    m_out.setValue(row, column, CellError{record.data[6]});
+                    set(row, column, CellError{record.data[6]}, xfOf(record.data));
             }
             break;
         }
@@ -614,7 +714,7 @@ private:
             if (m_pendingStringRow != 0) {
                 std::string text;
                 ContinuedReader(reader.continued(record)).readString(text);
-                m_out.setText(m_pendingStringRow, m_pendingStringColumn, std::move(text));
+                set(m_pendingStringRow, m_pendingStringColumn, std::move(text), m_pendingStringXf);
                 m_pendingStringRow = 0;
             }
             break;
@@ -632,20 +732,41 @@ private:
         }
     }
 
+    // A cell record's XF: after its row and column.
+    static std::uint16_t xfOf(Bytes data) { return u16(data, 4); }
+
+    void set(std::int64_t row, std::int64_t column, const CellValue& value, std::uint16_t xf) {
+        setCell(m_out, m_probe, row, column, value, m_formats.code(xf));
+    }
+    // A boolean of a BOOLERR record (constant) or of a formula's result. A spreadsheet shows those
+    // of a BIFF8 file as the numbers 1 and 0: a formula's through its cell's format, a constant's
+    // in General whatever its cell's format says.
+    void setBoolean(std::int64_t row, std::int64_t column, bool value, std::uint16_t xf, bool constant) {
+        if (!m_shownBooleans)
+            set(row, column, value, xf);
+        else if (constant)
+            setCell(m_out, m_probe, row, column, value ? 1.0 : 0.0, {});
+        else
+            set(row, column, value ? 1.0 : 0.0, xf);
+    }
+
+    // FORMULA: row, column, XF, then the result in 8 bytes: a double, or (when its last two bytes
+    // are 0xFFFF) a kind in its first byte and a boolean or error code in its third.
     void formulaResult(Bytes data, std::int64_t row, std::int64_t column) {
         if (data[12] != 0xFF || data[13] != 0xFF)
-            return m_out.setValue(row, column, f64(data, 6));
+            return set(row, column, f64(data, 6), xfOf(data));
         switch (data[6]) {
         case 0: // the text follows in a STRING record
             m_out.setText(row, column, {});
             m_pendingStringRow = row;
             m_pendingStringColumn = column;
+            m_pendingStringXf = xfOf(data);
             break;
         case 1:
-            m_out.setValue(row, column, data[8] != 0);
+            setBoolean(row, column, data[8] != 0, xfOf(data), false);
             break;
         case 2:
-            m_out.setValue(row, column, CellError{data[8]});
+            set(row, column, CellError{data[8]}, xfOf(data));
             break;
         default:
             m_out.setText(row, column, {});
@@ -655,17 +776,25 @@ private:
 
     ColumnCollector& m_out;
     const SharedStrings& m_strings;
+    const XlsFormats& m_formats;
     const ImportLimits& m_limits;
+    const bool m_shownBooleans;
+    CellFormats* const m_probe;
     std::int64_t m_pendingStringRow = 0;
     std::int64_t m_pendingStringColumn = 0;
+    std::uint16_t m_pendingStringXf = 0;
 };
 
 } // namespace
 
-void readXlsColumn(InputFile& file, const ImportOptions& options, const ImportLimits& limits, ImportResult& result) {
+namespace {
+
+void readXlsCells(InputFile& file, const ImportOptions& options, const ImportLimits& limits, ImportResult& result,
+                  CellFormats* probe) {
     WorkbookStream stream(file, limits);
     ColumnCollector collector(limits, options);
     SharedStrings strings(limits.maxSharedStrings, limits.maxSharedStringBytes, collector.heldBytes());
+    XlsFormats formats(collector.heldBytes());
     // The globals, then the sheet: each substream is held only while it is read.
     const auto readSubstream = [&](std::uint64_t offset, Substream which, auto&& read) {
         const std::vector<std::uint8_t> records = stream.substream(offset, which, collector.heldBytes());
@@ -674,16 +803,29 @@ void readXlsColumn(InputFile& file, const ImportOptions& options, const ImportLi
     };
     const std::string wanted = options.sheet.empty() ? IMPORT_SHEET_NAME : options.sheet;
     SheetEntry sheet;
-    readSubstream(0, Substream::Globals,
-                  [&](const std::vector<std::uint8_t>& globals) { sheet = readGlobals(globals, strings, wanted); });
+    readSubstream(0, Substream::Globals, [&](const std::vector<std::uint8_t>& globals) {
+        sheet = readGlobals(globals, strings, wanted, &formats);
+    });
     if (!sheet.found)
         throw ImportFailure{.reason = ImportReason::NoSheet1};
     if (sheet.type != 0)
         throw ImportFailure{.reason = ImportReason::SheetNotWorksheet};
+    formats.resolve(options.locale);
+    setDates(collector, probe, formats.dates());
     readSubstream(sheet.offset, Substream::Sheet, [&](const std::vector<std::uint8_t>& records) {
-        SheetReader(collector, strings, limits).read(records);
+        SheetReader(collector, strings, formats, limits, options.numbers == NumberStyle::Shown, probe).read(records);
     });
     collector.take(result);
+}
+
+} // namespace
+
+void readXlsColumn(InputFile& file, const ImportOptions& options, const ImportLimits& limits, ImportResult& result) {
+    readXlsCells(file, options, limits, result, nullptr);
+}
+
+CellFormats readXlsCellFormats(const std::string& path, const ImportOptions& options, const ImportLimits& limits) {
+    return gatherCellFormats(path, options, limits, readXlsCells);
 }
 
 std::vector<std::string> listXlsSheets(InputFile& file, const ImportLimits& limits) {
@@ -692,7 +834,7 @@ std::vector<std::string> listXlsSheets(InputFile& file, const ImportLimits& limi
     SharedStrings strings(limits.maxSharedStrings, limits.maxSharedStringBytes, held);
     std::vector<std::string> names;
     const std::vector<std::uint8_t> globals = stream.substream(0, Substream::Globals, held);
-    readGlobals(globals, strings, {}, &names);
+    readGlobals(globals, strings, {}, nullptr, &names);
     return names;
 }
 

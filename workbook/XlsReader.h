@@ -22,6 +22,11 @@ class InputFile;
 // The same on a file already open, for the sheet, columns and rows that options choose. Throws
 // ImportFailure. Internal to the workbook readers.
 void readXlsColumn(InputFile& file, const ImportOptions& options, const ImportLimits& limits, ImportResult& result);
+struct CellFormats;
+// The values and format codes that the import hands over for the texts' column, and the date
+// system (DATEMODE), for tests. Throws ImportFailure.
+CellFormats readXlsCellFormats(const std::string& path, const ImportOptions& options = {},
+                               const ImportLimits& limits = {});
 // The names of the worksheets in the workbook's order (chart, dialog and macro sheets left out).
 // Throws ImportFailure as the import does.
 std::vector<std::string> listXlsSheets(InputFile& file, const ImportLimits& limits);
