@@ -1,6 +1,7 @@
 #include "DecimalDigits.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
 
 namespace {
@@ -25,7 +26,13 @@ DecimalDigits DecimalDigits::of(double magnitude) {
         return number;
     // "d.dddddddddddddde±x": the 15 significant digits, correctly rounded from the double.
     char buffer[40];
-    std::snprintf(buffer, sizeof buffer, "%.14e", magnitude);
+    // The shortest digits that read back as the double are its 15 significant digits whenever there
+    // are no more than 15 of them (the usual case, and much faster); else "%.14e" rounds them.
+    char* end = std::to_chars(buffer, buffer + sizeof buffer - 1, magnitude, std::chars_format::scientific).ptr;
+    const char* mark = std::find(buffer, end, 'e');
+    if (mark - buffer > 16) // "d." and more than 14 digits after the point
+        end = std::to_chars(buffer, buffer + sizeof buffer - 1, magnitude, std::chars_format::scientific, 14).ptr;
+    *end = '\0';
     const char* exponent = buffer;
     for (const char* p = buffer; *p; ++p) {
         if (*p == 'e')

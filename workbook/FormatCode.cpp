@@ -255,6 +255,8 @@ FormatCode parseFormatCode(std::string_view code) {
         FormatSection section = parseSection(code.substr(start, end - start));
         if (section.isDate)
             markMinutes(section);
+        else
+            section.layout = layoutOf(section.tokens);
         parsed.sections.push_back(std::move(section));
         start = end + 1;
     };
@@ -284,10 +286,13 @@ const FormatCode& cachedFormatCode(std::string_view code) {
     // A workbook uses a few dozen codes; the cache is dropped whole when it fills.
     thread_local std::unordered_map<std::string, FormatCode> cache;
     thread_local std::string key;
+    thread_local const FormatCode* last = nullptr; // cells in a row of one format skip the lookup
+    if (last != nullptr && code == key)
+        return *last;
     key.assign(code);
     if (auto found = cache.find(key); found != cache.end())
-        return found->second;
+        return *(last = &found->second);
     if (cache.size() >= 256)
         cache.clear();
-    return cache.emplace(key, parseFormatCode(code)).first->second;
+    return *(last = &cache.emplace(key, parseFormatCode(code)).first->second);
 }

@@ -37,8 +37,23 @@ struct FormatCondition {
     bool holds(double number) const;
 };
 
+// Where a number section's placeholders are, by their part of the number (indices into tokens).
+struct NumberLayout {
+    static constexpr std::size_t NONE = static_cast<std::size_t>(-1);
+    std::vector<std::size_t> integer, decimals, exponent, numerator, denominator;
+    std::size_t point = NONE, exponentAt = NONE, slash = NONE;
+    std::string fixedDenominator; // "8" in ?/8
+    std::size_t fixedDenominatorEnd = NONE;
+    bool grouping = false;
+    int scaling = 0; // thousands divided away by commas after the digits
+    bool percent = false;
+};
+
+NumberLayout layoutOf(const std::vector<FormatToken>& tokens);
+
 struct FormatSection {
     std::vector<FormatToken> tokens;
+    NumberLayout layout; // of a section without date parts
     std::optional<FormatCondition> condition;
     std::optional<ShownLocale> locale; // from a [$-804] or [$¥-804] tag
     bool isDate = false;               // holds a date or time part

@@ -7,16 +7,7 @@
 
 namespace {
 
-// Where a section's placeholders are, by their part of the number.
-struct NumberLayout {
-    std::vector<std::size_t> integer, decimals, exponent, numerator, denominator;
-    std::size_t point = SIZE_MAX, exponentAt = SIZE_MAX, slash = SIZE_MAX;
-    std::string fixedDenominator; // "8" in ?/8
-    std::size_t fixedDenominatorEnd = SIZE_MAX;
-    bool grouping = false;
-    int scaling = 0; // thousands divided away by commas after the digits
-    bool percent = false;
-};
+constexpr std::size_t SIZE_NONE = NumberLayout::NONE;
 
 bool isDigit(const FormatToken& token) {
     return token.kind == TokenKind::Digit;
@@ -52,26 +43,28 @@ void readFraction(const std::vector<FormatToken>& tokens, NumberLayout& layout) 
     readDenominator(tokens, layout);
 }
 
+} // namespace
+
 NumberLayout layoutOf(const std::vector<FormatToken>& tokens) {
     NumberLayout layout;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
-        if (tokens[i].kind == TokenKind::Slash && layout.slash == SIZE_MAX)
+        if (tokens[i].kind == TokenKind::Slash && layout.slash == SIZE_NONE)
             layout.slash = i;
-        else if (tokens[i].kind == TokenKind::Exponent && layout.exponentAt == SIZE_MAX)
+        else if (tokens[i].kind == TokenKind::Exponent && layout.exponentAt == SIZE_NONE)
             layout.exponentAt = i;
-        else if (tokens[i].kind == TokenKind::Point && layout.point == SIZE_MAX && layout.exponentAt == SIZE_MAX)
+        else if (tokens[i].kind == TokenKind::Point && layout.point == SIZE_NONE && layout.exponentAt == SIZE_NONE)
             layout.point = i;
         else if (tokens[i].kind == TokenKind::Percent)
             layout.percent = true;
     }
-    if (layout.slash != SIZE_MAX)
+    if (layout.slash != SIZE_NONE)
         return readFraction(tokens, layout), layout;
-    std::size_t lastDigit = SIZE_MAX;
+    std::size_t lastDigit = SIZE_NONE;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (isDigit(tokens[i])) {
             if (i > layout.exponentAt)
                 layout.exponent.push_back(i);
-            else if (i > layout.point && layout.point != SIZE_MAX)
+            else if (i > layout.point && layout.point != SIZE_NONE)
                 layout.decimals.push_back(i);
             else
                 layout.integer.push_back(i);
@@ -83,8 +76,8 @@ NumberLayout layoutOf(const std::vector<FormatToken>& tokens) {
     for (std::size_t i = 0; i < tokens.size() && i < layout.exponentAt; ++i) {
         if (tokens[i].kind != TokenKind::Comma)
             continue;
-        const bool afterLast = lastDigit != SIZE_MAX && i > lastDigit;
-        const bool beforePoint = layout.point != SIZE_MAX && i + 1 == layout.point;
+        const bool afterLast = lastDigit != SIZE_NONE && i > lastDigit;
+        const bool beforePoint = layout.point != SIZE_NONE && i + 1 == layout.point;
         if (afterLast || beforePoint) {
             std::size_t j = i;
             while (j > 0 && tokens[j - 1].kind == TokenKind::Comma)
@@ -97,6 +90,8 @@ NumberLayout layoutOf(const std::vector<FormatToken>& tokens) {
     }
     return layout;
 }
+
+namespace {
 
 // What a placeholder shows where it has no digit: 0 a zero, ? a space, # nothing.
 std::string padding(const FormatToken& token) {
@@ -209,7 +204,7 @@ void formatFraction(const std::vector<FormatToken>& tokens, const NumberLayout& 
     fillRight(tokens, layout.integer, onlyWhole ? std::to_string(whole) : numberText(whole), false, out);
     if (onlyWhole) {
         // No fraction to show: its places stay as wide, blank.
-        const std::size_t end = layout.fixedDenominatorEnd != SIZE_MAX
+        const std::size_t end = layout.fixedDenominatorEnd != SIZE_NONE
                                     ? layout.fixedDenominatorEnd
                                     : (layout.denominator.empty() ? layout.slash + 1 : layout.denominator.back() + 1);
         for (std::size_t i = layout.numerator.front(); i < end; ++i)
@@ -253,7 +248,7 @@ void formatExponent(const std::vector<FormatToken>& tokens, const NumberLayout& 
     }
     fillRight(tokens, layout.integer, digits.integerPart(), layout.grouping, out);
     const bool shown = fillDecimals(tokens, layout.decimals, digits.fractionPart(decimals), out);
-    if (layout.point != SIZE_MAX)
+    if (layout.point != SIZE_NONE)
         out[layout.point] = shown || layout.decimals.empty() ? "." : "";
     const std::string& sign = tokens[layout.exponentAt].text;
     out[layout.exponentAt] = std::string("E") + (exponent < 0 ? "-" : sign == "+" ? "+" : "");
@@ -261,48 +256,45 @@ void formatExponent(const std::vector<FormatToken>& tokens, const NumberLayout& 
     fillRight(tokens, layout.exponent, exponentDigits, false, out);
 }
 
-void formatDecimal(const std::vector<FormatToken>& tokens, const NumberLayout& layout, double value,
+// Returns whether the number shows as zero.
+bool formatDecimal(const std::vector<FormatToken>& tokens, const NumberLayout& layout, double value,
                    std::vector<std::string>& out) {
     const int decimals = static_cast<int>(layout.decimals.size());
     const DecimalDigits digits = DecimalDigits::of(value).roundedTo(decimals);
     fillRight(tokens, layout.integer, digits.integerPart(), layout.grouping, out);
     const bool shown = fillDecimals(tokens, layout.decimals, digits.fractionPart(decimals), out);
-    if (layout.point != SIZE_MAX)
+    if (layout.point != SIZE_NONE)
         out[layout.point] = shown ? "." : "";
+    return digits.isZero();
 }
 
 bool showsDigits(const NumberLayout& layout) {
-    return !layout.integer.empty() || !layout.decimals.empty() || layout.slash != SIZE_MAX;
-}
-
-// Whether value shows as zero in the layout, so that it takes no minus sign.
-bool roundsToZero(const NumberLayout& layout, double value) {
-    if (layout.slash != SIZE_MAX || layout.exponentAt != SIZE_MAX)
-        return value == 0;
-    return DecimalDigits::of(value).roundedTo(static_cast<int>(layout.decimals.size())).isZero();
+    return !layout.integer.empty() || !layout.decimals.empty() || layout.slash != SIZE_NONE;
 }
 
 } // namespace
 
 std::string formatNumberSection(const FormatSection& section, double value) {
     const std::vector<FormatToken>& tokens = section.tokens;
-    const NumberLayout layout = layoutOf(tokens);
+    const NumberLayout& layout = section.layout;
     double magnitude = std::fabs(value);
     if (layout.percent)
         magnitude *= 100;
     for (int i = 0; i < layout.scaling; ++i)
         magnitude /= 1000;
-    std::vector<std::string> out(tokens.size());
+    thread_local std::vector<std::string> out;
+    out.assign(tokens.size(), std::string());
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         if (tokens[i].kind == TokenKind::Literal)
             out[i] = tokens[i].text;
     }
-    if (layout.slash != SIZE_MAX)
+    bool zero = magnitude == 0;
+    if (layout.slash != SIZE_NONE)
         formatFraction(tokens, layout, magnitude, out);
-    else if (layout.exponentAt != SIZE_MAX)
+    else if (layout.exponentAt != SIZE_NONE)
         formatExponent(tokens, layout, magnitude, out);
     else if (showsDigits(layout))
-        formatDecimal(tokens, layout, magnitude, out);
+        zero = formatDecimal(tokens, layout, magnitude, out);
     std::string text;
     bool general = false;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
@@ -324,7 +316,7 @@ std::string formatNumberSection(const FormatSection& section, double value) {
             break;
         }
     }
-    const bool sign = value < 0 && (general || (showsDigits(layout) && !roundsToZero(layout, magnitude)));
+    const bool sign = value < 0 && (general || (showsDigits(layout) && !zero));
     return sign ? "-" + text : text;
 }
 
