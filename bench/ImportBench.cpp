@@ -4,6 +4,9 @@
 //   inline_1m   1,000,000 rows, constant_memory mode (column A as inline strings)
 //   shared_100k   100,000 rows, normal mode (column A in the shared-string table)
 //   shared_1m   1,000,000 rows, normal mode (column A in the shared-string table)
+//   numbers_fixed_1m, numbers_shown_1m
+//               1,000,000 rows, constant_memory mode, column A the number 1.5 * row in the format
+//               "#,##0.00", imported with --numbers fixed and with --numbers shown
 //
 // Column A of "Sheet1" holds "SKU-0000001", "SKU-0000002" ... ; column B the number 1.5 * row.
 // The fixtures are written once, before timing, into --fixture_dir=DIR (kept, so that
@@ -51,24 +54,51 @@ struct Fixture {
     std::string key;
     int rows;
     bool sharedStrings;
-    std::string path; // set once written
+    bool numbers = false; // column A holds formatted numbers
+    std::string path;     // set once written
     std::optional<double> peakRssMiB;
 };
 
 std::vector<Fixture>& fixtures() {
     static std::vector<Fixture> list = {
-        {"inline_100k", 100'000, false, {}, {}},
-        {"inline_1m", 1'000'000, false, {}, {}},
-        {"shared_100k", 100'000, true, {}, {}},
-        {"shared_1m", 1'000'000, true, {}, {}},
+        {"inline_100k", 100'000, false, false, {}, {}},       {"inline_1m", 1'000'000, false, false, {}, {}},
+        {"shared_100k", 100'000, true, false, {}, {}},        {"shared_1m", 1'000'000, true, false, {}, {}},
+        {"numbers_fixed_1m", 1'000'000, false, true, {}, {}}, {"numbers_shown_1m", 1'000'000, false, true, {}, {}},
     };
     return list;
+}
+
+// The number fixtures say their style in their name, which the peak measurement is given.
+bool isShown(const std::string& pathOrKey) {
+    return pathOrKey.find("numbers_shown") != std::string::npos;
+}
+
+ImportOptions importOptions(const std::string& pathOrKey) {
+    ImportOptions options;
+    options.numbers = isShown(pathOrKey) ? NumberStyle::Shown : NumberStyle::Fixed;
+    return options;
 }
 
 std::string expectedText(int row) {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "SKU-%07d", row);
     return buffer;
+}
+
+// 1.5 * row as "%.2f" (fixed) or as "#,##0.00" shows it.
+std::string expectedNumber(int row, bool shown) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%.2f", 1.5 * row);
+    std::string text = buffer;
+    if (shown) {
+        for (int at = static_cast<int>(text.find('.')) - 3; at > 0; at -= 3)
+            text.insert(static_cast<std::size_t>(at), ",");
+    }
+    return text;
+}
+
+std::string expectedCell(const Fixture& fixture, int row) {
+    return fixture.numbers ? expectedNumber(row, isShown(fixture.key)) : expectedText(row);
 }
 
 // Returns an empty string on success, else the reason.
@@ -80,7 +110,15 @@ std::string writeFixture(const Fixture& fixture, const std::string& tmpdir) {
     if (workbook == nullptr)
         return "cannot create '" + fixture.path + "'";
     lxw_worksheet* sheet = workbook_add_worksheet(workbook, "Sheet1");
-    for (int row = 1; row <= fixture.rows; ++row) {
+    lxw_format* format = workbook_add_format(workbook);
+    format_set_num_format(format, "#,##0.00");
+    for (int row = 1; row <= fixture.rows && fixture.numbers; ++row) {
+        if (worksheet_write_number(sheet, static_cast<lxw_row_t>(row - 1), 0, 1.5 * row, format) != LXW_NO_ERROR) {
+            workbook_close(workbook);
+            return "cannot write row " + std::to_string(row) + " of '" + fixture.path + "'";
+        }
+    }
+    for (int row = 1; row <= fixture.rows && !fixture.numbers; ++row) {
         const std::string text = expectedText(row);
         if (worksheet_write_string(sheet, static_cast<lxw_row_t>(row - 1), 0, text.c_str(), nullptr) != LXW_NO_ERROR ||
             worksheet_write_number(sheet, static_cast<lxw_row_t>(row - 1), 1, 1.5 * row, nullptr) != LXW_NO_ERROR) {
@@ -94,16 +132,16 @@ std::string writeFixture(const Fixture& fixture, const std::string& tmpdir) {
 }
 
 std::string checkImport(const Fixture& fixture) {
-    const ImportResult result = importWorkbookColumnA(fixture.path);
+    const ImportResult result = importWorkbook(fixture.path, importOptions(fixture.key));
     if (!result.ok())
         return result.error;
     if (result.texts.size() != static_cast<std::size_t>(fixture.rows))
         return fixture.key + ": " + std::to_string(result.texts.size()) + " rows imported, expected " +
                std::to_string(fixture.rows);
     for (int row = 1; row <= fixture.rows; ++row) {
-        if (result.texts[row - 1] != expectedText(row))
+        if (result.texts[row - 1] != expectedCell(fixture, row))
             return fixture.key + ": row " + std::to_string(row) + " is '" + result.texts[row - 1] + "', expected '" +
-                   expectedText(row) + "'";
+                   expectedCell(fixture, row) + "'";
     }
     return {};
 }
@@ -132,7 +170,7 @@ long peakRssKiB() {
 
 // The child's half of the peak-memory measurement: import once, print rows and peak RSS (KiB).
 int measurePeak(const std::string& path) {
-    const ImportResult result = importWorkbookColumnA(path);
+    const ImportResult result = importWorkbook(path, importOptions(path));
     if (!result.ok()) {
         std::fprintf(stderr, "%s\n", result.error.c_str());
         return 3;
@@ -179,8 +217,9 @@ std::optional<double> peakRssOfFreshImport(const std::string& self, const std::s
 
 void BM_Import(benchmark::State& state, const Fixture* fixture) {
     std::size_t rows = 0;
+    const ImportOptions options = importOptions(fixture->key);
     for (auto _ : state) {
-        ImportResult result = importWorkbookColumnA(fixture->path);
+        ImportResult result = importWorkbook(fixture->path, options);
         if (!result.ok()) {
             state.SkipWithError(result.error.c_str());
             return;

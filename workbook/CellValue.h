@@ -4,9 +4,12 @@
 #include <string>
 #include <variant>
 
-// An error value (#N/A, #DIV/0! ...). The code is the file's own and is kept only for diagnostics.
+// An error value (#N/A, #DIV/0! ...): its text as the file writes it (.xlsx, .ods), or empty with
+// the BIFF code of .xls (#NULL! 0x00, #DIV/0! 0x07, #VALUE! 0x0F, #REF! 0x17, #NAME? 0x1D, #NUM! 0x24,
+// #N/A 0x2A), which shownText turns into the same texts.
 struct CellError {
     int code = 0;
+    std::string text{};
 };
 
 // The alternatives, in index order:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -208,6 +209,73 @@ private:
     std::optional<XStringDecoder> m_text; // while inside a <t> of the entry
 };
 
+// ---- number formats -----------------------------------------------------------------------------
+
+// The number format of each cell style (cellXfs, in order): the workbook's own codes (numFmts) or
+// the built-in ones of their ids.
+class StylesHandler : public XmlHandler {
+public:
+    explicit StylesHandler(HeldBytes& held) : m_held(held) {}
+    ~StylesHandler() override { m_held.remove(m_accounted); }
+    StylesHandler(const StylesHandler&) = delete;
+    StylesHandler& operator=(const StylesHandler&) = delete;
+
+    void start(std::string_view name, const char** attributes) override {
+        if (name == "cellXfs") {
+            m_inCellXfs = true;
+        } else if (name == "numFmts") {
+            m_inNumFmts = true;
+        } else if (name == "xf" && m_inCellXfs) {
+            m_xfFormats.push_back(number(attribute(attributes, "numFmtId")));
+            account(sizeof(int));
+        } else if (name == "numFmt" && m_inNumFmts) {
+            const char* code = attribute(attributes, "formatCode");
+            const int id = number(attribute(attributes, "numFmtId"));
+            if (code && id >= 0) {
+                account(std::strlen(code) + sizeof(std::pair<int, std::string>));
+                m_codes.emplace_back(id, code);
+            }
+        }
+    }
+    void end(std::string_view name) override {
+        if (name == "cellXfs")
+            m_inCellXfs = false;
+        else if (name == "numFmts")
+            m_inNumFmts = false;
+    }
+
+    // The code of every cell style, built-in ids resolved under locale.
+    std::vector<std::string> formatCodes(ShownLocale locale) const {
+        std::vector<std::string> codes;
+        codes.reserve(m_xfFormats.size());
+        for (const int id : m_xfFormats) {
+            const auto own =
+                std::find_if(m_codes.rbegin(), m_codes.rend(), [id](const auto& c) { return c.first == id; });
+            codes.push_back(own != m_codes.rend() ? own->second : builtinFormatCode(id, locale));
+        }
+        return codes;
+    }
+
+private:
+    static int number(const char* text) {
+        int value = -1;
+        if (text)
+            std::from_chars(text, text + std::strlen(text), value);
+        return value;
+    }
+    void account(std::uint64_t bytes) {
+        m_held.add(bytes);
+        m_accounted += bytes;
+    }
+
+    HeldBytes& m_held;
+    std::uint64_t m_accounted = 0;
+    bool m_inCellXfs = false;
+    bool m_inNumFmts = false;
+    std::vector<int> m_xfFormats;
+    std::vector<std::pair<int, std::string>> m_codes;
+};
+
 // ---- dates ------------------------------------------------------------------------------------
 
 bool isLeap(int y) {
@@ -311,10 +379,10 @@ bool parseNumber(std::string_view text, double& value) {
 
 class SheetHandler : public XmlHandler {
 public:
-    SheetHandler(ColumnCollector& out, const SharedStrings& strings, bool date1904, const ImportLimits& limits,
-                 std::int64_t skipRows, std::string part)
-        : m_out(out), m_strings(strings), m_date1904(date1904), m_limits(limits), m_skipRows(skipRows),
-          m_part(std::move(part)) {}
+    SheetHandler(ColumnCollector& out, const SharedStrings& strings, const std::vector<std::string>& formatCodes,
+                 bool date1904, const ImportLimits& limits, const ImportOptions& options, std::string part)
+        : m_out(out), m_strings(strings), m_formatCodes(formatCodes), m_date1904(date1904), m_limits(limits),
+          m_skipRows(options.skipRows), m_shown(options.numbers == NumberStyle::Shown), m_part(std::move(part)) {}
 
     // Cells of the texts that hold a formula, and the row of the first.
     std::int64_t formulaCells = 0;
@@ -472,12 +540,15 @@ private:
         std::int64_t column = m_previousColumn + 1;
         std::int64_t referenceRow = 0;
         const char* type = nullptr;
+        const char* style = nullptr;
         for (const char** a = attributes; *a; a += 2) {
             const std::string_view name = localName(a[0]);
             if (name == "r")
                 parseReference(a[1], column, referenceRow);
             else if (name == "t")
                 type = a[1];
+            else if (name == "s")
+                style = a[1];
         }
         if (column > m_limits.maxColumns)
             throw ImportFailure{.reason = ImportReason::ColumnBeyondGrid,
@@ -492,6 +563,7 @@ private:
         if (!m_wanted)
             return;
         m_type.assign(type ? type : "n");
+        m_format = formatOfStyle(style);
         m_value.clear();
         m_inlineText.clear();
         m_hasValue = m_hasInline = false;
@@ -538,11 +610,11 @@ private:
                                     .value = FoundText::of(m_value),
                                     .bound = m_strings.size()};
             }
-            return m_out.setText(m_row, m_column, std::string(m_strings.at(index)));
+            return textCell(std::string(m_strings.at(index)));
         }
         if (m_type == "inlineStr") {
             if (m_hasInline)
-                return m_out.setText(m_row, m_column, std::move(m_inlineText));
+                return textCell(std::move(m_inlineText));
             return valueAsText();
         }
         if (m_type == "str")
@@ -554,40 +626,63 @@ private:
         if (m_type == "b") {
             const std::string_view text = trimmed(m_value);
             if (text == "1" || text == "true")
-                return m_out.setValue(m_row, m_column, true);
+                return m_out.setValue(m_row, m_column, true, m_format);
             if (text == "0" || text == "false")
-                return m_out.setValue(m_row, m_column, false);
+                return m_out.setValue(m_row, m_column, false, m_format);
             throw badValue(ImportReason::NotABoolean);
         }
         if (m_type == "e")
-            return m_out.setValue(m_row, m_column, CellError{});
+            return m_out.setValue(m_row, m_column, CellError{.text = std::string(trimmed(m_value))}, m_format);
         double number = 0;
         if (m_type == "d") {
             if (!isoToSerial(trimmed(m_value), m_date1904, number))
                 throw badValue(ImportReason::NotADate);
-            return m_out.setValue(m_row, m_column, number);
+            return m_out.setValue(m_row, m_column, number, m_format);
         }
         if (!parseNumber(m_value, number))
             throw badValue(ImportReason::NotANumber);
-        m_out.setValue(m_row, m_column, number);
+        m_out.setValue(m_row, m_column, number, m_format);
+    }
+
+    // The format code of the cell style index as written; General for none, or one past the styles.
+    std::string_view formatOfStyle(const char* style) const {
+        if (!style)
+            return {};
+        std::size_t index = 0;
+        const std::string_view text(style);
+        const auto result = std::from_chars(text.data(), text.data() + text.size(), index);
+        if (result.ec != std::errc() || index >= m_formatCodes.size())
+            return {};
+        return m_formatCodes[index];
+    }
+
+    // Text goes through its format's text section only when numbers are shown and there is one.
+    void textCell(std::string text) {
+        if (m_shown && m_format.find('@') != std::string_view::npos)
+            return m_out.setValue(m_row, m_column, CellValue(std::move(text)), m_format);
+        if (m_shown && std::count(m_format.begin(), m_format.end(), ';') >= 3)
+            return m_out.setValue(m_row, m_column, CellValue(std::move(text)), m_format);
+        m_out.setText(m_row, m_column, std::move(text));
     }
 
     void valueAsText() {
         if (!m_hasValue)
             return m_out.setText(m_row, m_column, {});
         if (m_value.find("_x") == std::string::npos)
-            return m_out.setText(m_row, m_column, std::exchange(m_value, std::string())); // nothing to decode: no copy
+            return textCell(std::exchange(m_value, std::string())); // nothing to decode: no copy
         std::string text;
         appendUnescapedXString(text, m_value);
         m_value = std::string(); // a long value is not held beyond its cell
-        m_out.setText(m_row, m_column, std::move(text));
+        textCell(std::move(text));
     }
 
     ColumnCollector& m_out;
     const SharedStrings& m_strings;
+    const std::vector<std::string>& m_formatCodes; // of each cell style
     const bool m_date1904;
     const ImportLimits& m_limits;
     const std::int64_t m_skipRows; // header rows: their cells are not read
+    const bool m_shown;            // texts too go through their format
     const std::string m_part;
 
     bool m_sawRoot = false;
@@ -602,6 +697,7 @@ private:
     std::int64_t m_column = 0; // of the cell being read, 1-based
     bool m_wanted = false;     // the cell is one that the collector keeps
     std::string m_type;        // the t attribute of a wanted cell
+    std::string_view m_format; // its number format code
     bool m_inValue = false, m_hasValue = false;
     bool m_inInline = false, m_hasInline = false;
     int m_phoneticDepth = 0;
@@ -695,6 +791,13 @@ void readSharedStrings(const XmlPackage& package, const std::string& part, const
 #endif
 }
 
+// Serial numbers count days from 1899-12-30, or from 1904-01-01 with date1904. Serials below 61 are
+// shown as LibreOffice shows them, without the 29 February 1900 of the 1900 system.
+DateSystem dateSystemOf(bool date1904) {
+    return DateSystem{.nullDate = date1904 ? daysFromCivil(1904, 1, 1) : daysFromCivil(1899, 12, 30),
+                      .has1900LeapDay = false};
+}
+
 } // namespace
 
 void readXlsxColumn(InputFile& file, const ImportOptions& options, const ImportLimits& limits, ImportResult& result) {
@@ -718,10 +821,19 @@ void readXlsxColumn(InputFile& file, const ImportOptions& options, const ImportL
     if (const Relationship* shared = findRelationship(workbook.relationships, "sharedStrings"))
         readSharedStrings(package, resolveTarget(workbook.part, shared->target), limits, strings);
 
+    StylesHandler styles(collector.heldBytes());
+    if (const Relationship* part = findRelationship(workbook.relationships, "styles")) {
+        const std::string stylesPart = resolveTarget(workbook.part, part->target);
+        if (package.has(stylesPart))
+            package.parse(stylesPart, limits.maxIndexPartBytes, styles);
+    }
+    const std::vector<std::string> formatCodes = styles.formatCodes(options.locale);
+    collector.setDateSystem(dateSystemOf(workbook.handler.date1904));
+
     const std::string sheetPart = resolveTarget(workbook.part, sheet->target);
     std::optional<SheetHandler> handler;
     const auto newHandler = [&]() -> XmlHandler& {
-        return handler.emplace(collector, strings, workbook.handler.date1904, limits, options.skipRows, sheetPart);
+        return handler.emplace(collector, strings, formatCodes, workbook.handler.date1904, limits, options, sheetPart);
     };
     package.parsePlainFirst(sheetPart, limits.maxPartBytes, newHandler(), [&]() -> XmlHandler& {
         collector.restart();

@@ -205,6 +205,10 @@ TEST_F(ImportSettingsTest, NumbersThatTheSheetShowsOtherwiseAreToldOf) {
     if (shownKind("yyyy-mm-dd") == ShownKind::Plain)
         GTEST_SKIP() << "the format language is not read yet";
     std::vector<ZipEntry> parts = simpleXlsxParts(R"(<row r="1"><c s="1"><v>45356</v></c></row>)");
+    std::string& rels = parts[3].content; // xl/_rels/workbook.xml.rels names the styles part
+    rels.insert(rels.rfind("</Relationships>"),
+                R"(<Relationship Id="rId9" Type="http://schemas.openxmlformats.org/officeDocument/2006/)"
+                R"(relationships/styles" Target="styles.xml"/>)");
     parts.push_back({"xl/styles.xml",
                      R"(<?xml version="1.0" encoding="UTF-8"?>)"
                      R"(<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
