@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+
+#include "AtomicFile.h"
 
 #include "BatchOptions.h"
 #include "BatchReport.h"
@@ -15,28 +18,78 @@
 
 namespace {
 
+// Writes the list of the labels to path, whole or not at all; false having said why.
+bool writeList(const std::string& path, const std::string& list) {
+    AtomicFile file;
+    int error = file.open(path);
+    if (error == 0)
+        error = file.write(list);
+    if (error == 0)
+        error = file.commit();
+    if (error != 0)
+        printError("cannot write '" + path + "': " + std::strerror(error));
+    return error == 0;
+}
+
+// What the labels of a column say before they are written: why they cannot be made (exit status
+// 3), the template's columns that are empty in every row (a warning). Nothing when they can be.
+std::optional<int> labelsProblem(const std::string& input, const JobColumn& column) {
+    if (!column.labelError.empty()) {
+        printError(input.empty() ? column.labelError : "cannot use '" + input + "': " + column.labelError);
+        return ExitCode::InputOutput;
+    }
+    for (const int empty : column.emptyColumns)
+        printError("warning: column " + columnName(empty) + " of the template is empty in every row of '" + input +
+                   "' (is it past the sheet's last column?)");
+    return std::nullopt;
+}
+
+// The list's status: the batch's, or 3 when the list cannot be written.
+int withList(int status, const std::string& list, const std::function<std::string()>& text) {
+    if (list.empty() || status == INTERRUPTED_STATUS || status == ExitCode::InputOutput)
+        return status;
+    return writeList(list, text()) ? status : ExitCode::InputOutput;
+}
+
 // `tessara batch --per-code`: the texts of the file, one file each.
-int runPerCode(PerCodeBatch& batch, const ImportOptions& options) {
+int runPerCode(BatchCommandLine& line) {
+    PerCodeBatch& batch = line.perCodeBatch;
+    const BatchRequest& request = line.request;
     // The pictures once for every file, refused before anything is read or made.
     if (const std::string error = readStylePictures(batch.settings.style, batch.settings.format); !error.empty()) {
         printError(error);
         return ExitCode::InputOutput;
     }
-    ImportResult imported = importWorkbook(batch.input, options);
-    if (!imported.ok()) {
-        printError(imported.error);
-        return ExitCode::InputOutput;
+    JobColumn column;
+    if (request.labels.makesLabels())
+        column = readLabels(request.labels, batch.input, request.import, false, false);
+    else
+        column.imported = importWorkbook(batch.input, request.import);
+    if (!request.labels.withoutSheet()) {
+        if (!column.imported.ok()) {
+            printError(column.imported.error);
+            return ExitCode::InputOutput;
+        }
+        for (const std::string& note : importNotes(batch.input, column.imported))
+            printError(note);
     }
-    for (const std::string& note : importNotes(batch.input, imported))
-        printError(note);
+    if (const std::optional<int> status = labelsProblem(batch.input, column))
+        return *status;
     if (const std::string problem = preparedFolder(batch.folder); !problem.empty()) {
         printError(problem);
         return ExitCode::InputOutput;
     }
-    batch.texts = std::move(imported.texts);
-    batch.firstRow = imported.firstRow;
+    for (const std::int64_t row : column.emptyRows)
+        printError(labelName(batch.input, row) + ": the template gives an empty text; no file written");
+    batch.texts = std::move(column.imported.texts);
+    // Labels numbered in the job are named by that number.
+    batch.firstRow = request.labels.numbersLabels() ? 1 : column.imported.firstRow;
+    batch.rows = std::move(column.rows);
     const InterruptGuard interrupt;
-    return writePerCodeFiles(batch, [] { return InterruptGuard::interrupted(); });
+    int status = writePerCodeFiles(batch, [] { return InterruptGuard::interrupted(); });
+    if (!column.emptyRows.empty() && status == ExitCode::Done)
+        status = ExitCode::CannotEncode;
+    return withList(status, line.list, [&] { return labelListOfFiles(batch.texts, perCodeNamesOf(batch)); });
 }
 
 // The BMP or PNG pages of job into the request's folder, the column read whole or (streamed) while
@@ -61,6 +114,7 @@ int writePageFiles(const BatchRequest& request, const PagePlan& plan, const JobC
     TerminalPages terminal(request.input, request.style.symbol.level, pages, column.imported.firstRow);
     PageJob job(request, plan, terminal);
     job.setTexts(column.imported.texts, column.imported.captions);
+    job.setRows(column.rows, column.emptyRows);
     if (!column.streamed)
         return terminal.finish(job.finish(job.writePages()), job.checker());
     const StreamedEnd streamed = job.writeStreamed(column.textCount, column.imported.encoding);
@@ -99,7 +153,7 @@ int runPages(BatchCommandLine& line) {
         request.style.symbol.logoPercent = line.logoPercent;
     }
     const JobColumn column = readJobColumn(request);
-    if (!request.style.testPage) {
+    if (!request.style.testPage && !request.labels.withoutSheet()) {
         if (!column.imported.ok()) {
             printError(column.imported.error);
             return ExitCode::InputOutput;
@@ -107,10 +161,19 @@ int runPages(BatchCommandLine& line) {
         for (const std::string& note : importNotes(request.input, column.imported))
             printError(note);
     }
+    if (const std::optional<int> status = labelsProblem(request.input, column))
+        return *status;
+    const auto list = [&] {
+        const PageStyle& style = request.style;
+        const std::size_t perPage = style.sheet ? style.sheet->labelCount()
+                                                : static_cast<std::size_t>(std::max(1, style.rows)) *
+                                                      static_cast<std::size_t>(std::max(1, style.cols));
+        return labelListOfPages(column.imported.texts, perPage, style.fill.startAt);
+    };
     const std::unique_ptr<QGuiApplication> fonts =
         request.captions != CaptionSource::None ? fontApplication() : nullptr;
     if (request.format != PageFormat::Pdf)
-        return writePageFiles(request, line.plan, column);
+        return withList(writePageFiles(request, line.plan, column), line.list, list);
     const InterruptGuard interrupt;
     const FileFolder pdf = folderOfFile(request.output);
     BatchFolder folder;
@@ -119,7 +182,8 @@ int runPages(BatchCommandLine& line) {
     TerminalPdf terminal(request.input, request.style.symbol.level, column.imported.firstRow);
     PageJob job(request, line.plan, terminal);
     job.setTexts(column.imported.texts, column.imported.captions);
-    return terminal.finish(job.writePdf(), request.output, job.checker());
+    job.setRows(column.rows, column.emptyRows);
+    return withList(terminal.finish(job.writePdf(), request.output, job.checker()), line.list, list);
 }
 
 } // namespace
@@ -129,6 +193,6 @@ int runBatchCommand(std::span<const char* const> args) {
     if (const std::optional<int> status = parseBatchCommand(args, line))
         return *status;
     if (line.perCode)
-        return runPerCode(line.perCodeBatch, line.request.import);
+        return runPerCode(line);
     return runPages(line);
 }

@@ -9,6 +9,7 @@
 #include "ExitCodes.h"
 #include "FileIo.h"
 #include "ImportChoices.h"
+#include "LabelOptions.h"
 #include "LabelSheet.h"
 #include "PageLayout.h"
 #include "Paper.h"
@@ -273,14 +274,29 @@ constexpr OptionSpec BATCH_OPTIONS[] = {
     SKIP_OPTION,
     NUMBERS_OPTION,
     LOCALE_OPTION,
+    LABEL_OPTIONS[0],
+    LABEL_OPTIONS[1],
+    LABEL_OPTIONS[2],
+    LABEL_OPTIONS[3],
+    LABEL_OPTIONS[4],
+    LABEL_OPTIONS[5],
+    LABEL_OPTIONS[6],
+    LABEL_OPTIONS[7],
+    LABEL_OPTIONS[8],
+    LABEL_OPTIONS[9],
+    LABEL_OPTIONS[10],
+    LABEL_OPTIONS[11],
     HELP_OPTION,
 };
+static_assert(std::size(LABEL_OPTIONS) == 12);
 
 constexpr CommandHelp BATCH_HELP{
     "Usage: tessara batch FILE -o DIR [OPTIONS]\n"
     "       tessara batch FILE -o FILE.pdf [OPTIONS]\n"
     "       tessara batch FILE -o FILE.pdf --labels SHEET [OPTIONS]\n"
     "       tessara batch FILE -o DIR --per-code [--name row|text] [-f png|svg|pdf|bmp] [OPTIONS]\n"
+    "       tessara batch --serial TEMPLATE --count C -o FILE.pdf [--list FILE.csv] [OPTIONS]\n"
+    "       tessara batch --random C --length L -o FILE.pdf [--list FILE.csv] [OPTIONS]\n"
     "       tessara batch --labels list\n",
     "Imports the texts of FILE as 'tessara import' does and writes them as pages of QR Code symbols,\n"
     "as the batch window does: DIR/1.bmp, DIR/2.bmp ... (DIR/1.png ... with -f png), or all pages in\n"
@@ -292,7 +308,11 @@ constexpr CommandHelp BATCH_HELP{
     "written; with standard error on a terminal, a line there shows how many pages are written. The\n"
     "PDF appears whole or not at all. BMP and PNG pages (without --check) are written while FILE is\n"
     "read, after a first reading that counts its rows: memory stays the same for a thousand rows and\n"
-    "for a million (FILE must then be a regular file; an .xls workbook is read whole).\n",
+    "for a million (FILE must then be a regular file; an .xls workbook is read whole).\n"
+    "--data and --caption-template build each label from several columns of its row; --serial and\n"
+    "--random make the texts without FILE; --copies and --copies-column repeat each text. Page counts,\n"
+    "--start-at, captions and the check count labels, not rows; with copies, --serial or --random the\n"
+    "--per-code files are named by the label's running number in the job (0001.png ...).\n",
     {},
     "A text that cannot be encoded (too long for the version and level) leaves its cell empty and is\n"
     "reported; empty texts leave their cells empty silently. A batch that needs more space than the\n"
@@ -568,7 +588,7 @@ std::optional<int> checkPerCode(const Choices& choices, PerCodeBatch& batch) {
     const ParsedArguments& parsed = choices.parsed;
     const EncodeSettings& settings = batch.settings;
     const SymbolChoices& symbol = choices.symbol;
-    if (parsed.operands.empty())
+    if (parsed.operands.empty() && !choices.has(OPT_SERIAL) && !choices.has(OPT_RANDOM))
         return usageError("batch", "no file given: tessara batch FILE -o DIR --per-code");
     if (parsed.operands.size() > 1)
         return usageError("batch", "too many arguments: give one file");
@@ -597,7 +617,7 @@ std::optional<int> checkPerCode(const Choices& choices, PerCodeBatch& batch) {
         printError("cannot write to '" + *choices.folder + "': not a folder");
         return ExitCode::InputOutput;
     }
-    batch.input = parsed.operands.front();
+    batch.input = parsed.operands.empty() ? std::string() : parsed.operands.front();
     batch.folder = *choices.folder;
     return std::nullopt;
 }
@@ -716,7 +736,7 @@ std::optional<int> chooseSheet(Choices& choices) {
 // The operands, the output and the format with --frame and --dpi.
 std::optional<int> checkOutput(Choices& choices) {
     const ParsedArguments& parsed = choices.parsed;
-    if (parsed.operands.empty() && !choices.style.testPage)
+    if (parsed.operands.empty() && !choices.style.testPage && !choices.has(OPT_SERIAL) && !choices.has(OPT_RANDOM))
         return usageError("batch", "no file given: tessara batch FILE -o DIR");
     if (parsed.operands.size() > 1)
         return usageError("batch", "too many arguments: give one file");
@@ -848,7 +868,9 @@ std::optional<int> parseBatchCommand(std::span<const char* const> args, BatchCom
         return status;
     if (choices.has(OPT_PER_CODE)) {
         line.perCode = true;
-        return readPerCode(choices, line.perCodeBatch);
+        if (const std::optional<int> status = readPerCode(choices, line.perCodeBatch))
+            return status;
+        return readLabelOptions(parsed, true, line.request, line.list);
     }
     for (const auto& [id, name] :
          {std::pair{OPT_NAME, "--name"}, std::pair{OPT_SIZE, "--size"}, std::pair{OPT_OVERWRITE, "--overwrite"}}) {
@@ -866,6 +888,8 @@ std::optional<int> parseBatchCommand(std::span<const char* const> args, BatchCom
         return status;
     if (choices.has(OPT_CAPTION) && choices.captionColumn)
         return usageError("batch", "give either --caption or --caption-column, not both");
+    if (const std::optional<int> status = readLabelOptions(parsed, false, line.request, line.list))
+        return status;
     if (const std::size_t off = line.plan.labelsOffPaper; off > 0) {
         const PageLayout::SheetFill& fill = line.request.style.fill;
         printError("warning: with --offset " + PageLayout::millimetresText(fill.offsetX) + "x" +

@@ -20,6 +20,8 @@ struct BatchCommandLine {
     // --per-code: one file per text, imported with request.import.
     bool perCode = false;
     PerCodeBatch perCodeBatch;
+    // --list: the file of the labels' list (empty: none).
+    std::string list;
 };
 
 // Reads args (after "batch") into line. Returns the exit status when the command ends here (help,

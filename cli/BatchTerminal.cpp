@@ -18,6 +18,10 @@
 #include "FileIo.h"
 #include "QrEncoder.h"
 
+std::string labelName(const std::string& input, std::int64_t row) {
+    return input.empty() ? "label " + std::to_string(row) : "row " + std::to_string(row) + " of '" + input + "'";
+}
+
 namespace {
 
 // Set by SIGINT while pages are written: the batch stops after the page being written.
@@ -35,8 +39,8 @@ std::string textProblem(const std::string& input, const std::string& text, std::
             ? "the text contains a zero byte at byte offset " + std::to_string(zero) +
                   " (the encoder's text ends at a zero byte)"
             : "the text (" + std::to_string(text.size()) + " bytes) cannot be encoded at level " + LevelLetters[level];
-    return "row " + std::to_string(row) + " of '" + input + "': " + why + "; its cell on page " +
-           std::to_string(pageIndex + 1) + " is left empty";
+    return labelName(input, row) + ": " + why + "; its cell on page " + std::to_string(pageIndex + 1) +
+           " is left empty";
 }
 
 // What the user is told of the texts of page pageIndex that could not be encoded; firstRow is the
@@ -45,8 +49,9 @@ std::vector<std::string> textProblems(const std::string& input, int level, std::
                                       const std::vector<JobText>& failedTexts) {
     std::vector<std::string> problems;
     for (const JobText& text : failedTexts) {
-        if (std::string problem =
-                textProblem(input, *text.text, firstRow + static_cast<std::int64_t>(text.index), pageIndex, level);
+        if (std::string problem = textProblem(
+                input, *text.text, text.row != 0 ? text.row : firstRow + static_cast<std::int64_t>(text.index),
+                pageIndex, level);
             !problem.empty())
             problems.push_back(std::move(problem));
     }
@@ -177,6 +182,12 @@ void TerminalPages::pageMade(std::size_t page, const std::vector<JobText>& faile
     showProgress(++m_made);
 }
 
+void TerminalPages::labelRefused(std::int64_t row, const std::string& why) {
+    clearProgress();
+    printError(labelName(m_input, row) + ": " + why + "; its label is left empty");
+    m_textsFailed = true;
+}
+
 void TerminalPages::pageWritten(std::size_t, const std::string& path) {
     if (m_listOnTerminal)
         clearProgress();
@@ -245,6 +256,11 @@ int TerminalPdf::finish(const PdfOutcome& outcome, const std::string& path, cons
 
 bool TerminalPdf::keepGoing() {
     return !InterruptGuard::interrupted();
+}
+
+void TerminalPdf::labelRefused(std::int64_t row, const std::string& why) {
+    printError(labelName(m_input, row) + ": " + why + "; its label is left empty");
+    m_textsFailed = true;
 }
 
 void TerminalPdf::pageMade(std::size_t page, const std::vector<JobText>& failedTexts) {

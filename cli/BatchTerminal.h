@@ -36,6 +36,9 @@ private:
 // offscreen platform, as no window is shown. Null when an application exists already.
 std::unique_ptr<QGuiApplication> fontApplication();
 
+// "row 5 of 'FILE'", or without a workbook (input empty) "label 5".
+std::string labelName(const std::string& input, std::int64_t row);
+
 // The folder for the files, made with its parents when missing. Returns a message when it can't be
 // had, else an empty string.
 std::string preparedFolder(const std::string& folder);
@@ -63,6 +66,7 @@ public:
 
     bool keepGoing() override;
     void pageMade(std::size_t page, const std::vector<JobText>& failedTexts) override;
+    void labelRefused(std::int64_t row, const std::string& why) override;
     void pageWritten(std::size_t page, const std::string& path) override;
     void pageFailed(std::size_t page, const std::string& path, int error, const MadeFile& file) override;
 
@@ -95,6 +99,7 @@ public:
 
     bool keepGoing() override;
     void pageMade(std::size_t page, const std::vector<JobText>& failedTexts) override;
+    void labelRefused(std::int64_t row, const std::string& why) override;
 
 private:
     const std::string m_input;

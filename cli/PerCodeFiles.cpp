@@ -110,8 +110,10 @@ public:
     void failed(std::size_t file, const std::string& path, int error, const MadeFile& made) override {
         // A text that cannot be encoded: its index is noted.
         if (!made.itemNotes.empty()) {
-            printError("row " + std::to_string(m_batch.firstRow + static_cast<std::int64_t>(m_textOfFile[file])) +
-                       " of '" + m_batch.input + "': " + made.error + "; no file written");
+            const std::size_t text = m_textOfFile[file];
+            const std::int64_t row =
+                m_batch.rows.empty() ? m_batch.firstRow + static_cast<std::int64_t>(text) : m_batch.rows[text];
+            printError(labelName(m_batch.input, row) + ": " + made.error + "; no file written");
             m_textsFailed = true;
             return;
         }
@@ -175,6 +177,10 @@ long long largestPerCodeSide(const PictureStyle& style) {
         return static_cast<long long>(sizeMm / 25.4 * dpi + 0.5);
     }
     return static_cast<long long>(LARGEST_SYMBOL_MODULES + 2 * style.border) * style.modulePixels;
+}
+
+std::vector<std::string> perCodeNamesOf(const PerCodeBatch& batch) {
+    return perCodeFileNames(batch.texts, batch.firstRow, batch.naming, extensionOf(batch.settings.format));
 }
 
 int writePerCodeFiles(const PerCodeBatch& batch, const std::function<bool()>& interrupted) {

@@ -15,6 +15,9 @@ struct PerCodeBatch {
     std::string input;              // the workbook the texts come from, for messages
     std::vector<std::string> texts; // texts[k] is sheet row firstRow + k; empty texts get no file
     std::int64_t firstRow = 1;
+    // The sheet row (without a sheet: the running number) of each text when the labels are made
+    // (JobLabels.h), for messages; empty: firstRow + k.
+    std::vector<std::int64_t> rows;
     std::string folder; // exists; names are printed as folder + "/" + name
     PerCodeNaming naming = PerCodeNaming::Row;
     // A file (or link) of a name the batch writes is replaced; without it, left as it is.
@@ -37,4 +40,7 @@ long long largestPerCodeSide(const PictureStyle& style);
 // files. With settings.check, a summary as the page batch gives it goes to standard error at the end.
 // Returns the exit status of `tessara batch`: 3 when a file could not be written, else 1 when a text
 // could not be encoded, else 4 when a symbol fails the check, else 0; 128 + SIGINT when interrupted.
+// The name of each text's file in the folder (as the batch names them; empty texts get none).
+std::vector<std::string> perCodeNamesOf(const PerCodeBatch& batch);
+
 int writePerCodeFiles(const PerCodeBatch& batch, const std::function<bool()>& interrupted);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ImportOptions.h"
+#include "JobLabels.h"
 #include "PageRenderer.h"
 
 enum class PageFormat { Bmp, Png, Pdf };
@@ -27,6 +28,12 @@ struct BatchRequest {
     // another column). Empty where the texts are given (the window) or for a test page.
     std::string input;
     ImportOptions import;
+    // How the labels are made from the rows (templates, copies), or without a workbook (serial
+    // numbers, random codes; input is then empty). import holds the columns it needs
+    // (LabelRecipe::chooseColumns); a caption template comes with captions Column.
+    LabelRecipe labels;
+    // The column is read whole, never while the pages are written (a list of the labels is made).
+    bool readWhole = false;
     // The symbols (version, level, colour, ECI, logo and its share, margin), the grid or label
     // sheet, the fill order, the first label, the printer offset, the lines and the test page. Its
     // captions pointer is set by PageJob from captions below.

@@ -24,6 +24,30 @@ public:
     std::size_t count = 0;
 };
 
+// Counts the labels of a column's rows without keeping them, and checks their copies.
+class LabelCountingSink : public ImportSink {
+public:
+    explicit LabelCountingSink(LabelMaker& maker) : m_maker(maker) {}
+    void takeRows(ImportRows& rows) override {
+        if (!error.empty())
+            return;
+        m_maker.count(rows, count, error);
+    }
+    std::uint64_t count = 0;
+    std::string error;
+
+private:
+    LabelMaker& m_maker;
+};
+
+// The rows of a whole import, as the sink would have them.
+ImportRows rowsOf(ImportResult& imported) {
+    return {.texts = std::move(imported.texts),
+            .captions = std::move(imported.captions),
+            .cells = std::move(imported.cells),
+            .counts = std::move(imported.counts)};
+}
+
 bool isRegularFile(const std::string& path) {
     struct stat status {};
     return ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
@@ -37,8 +61,12 @@ JobColumn readJobColumn(const BatchRequest& request) {
         return column; // a test page needs no texts: it has none
     // Pages without the check are written while the column is read, when the file can be read twice
     // (a regular file) and its rows come in order (not .xls, which holds 65,536 rows at most).
-    column.streamed = !request.check && request.format != PageFormat::Pdf && isRegularFile(request.input) &&
-                      detectWorkbookFormat(request.input) != WorkbookFormat::Xls;
+    const bool streamed = !request.readWhole && !request.check && request.format != PageFormat::Pdf &&
+                          isRegularFile(request.input) && detectWorkbookFormat(request.input) != WorkbookFormat::Xls;
+    if (request.labels.makesLabels())
+        return readLabels(request.labels, request.input, request.import, request.captions == CaptionSource::Column,
+                          streamed);
+    column.streamed = streamed;
     ImportOptions options = request.import;
     CountingSink counted;
     if (column.streamed)
@@ -48,24 +76,74 @@ JobColumn readJobColumn(const BatchRequest& request) {
     return column;
 }
 
+JobColumn readLabels(const LabelRecipe& recipe, const std::string& input, const ImportOptions& options, bool captions,
+                     bool streamed) {
+    JobColumn column;
+    const int sets = recipe.collate ? recipe.copies : 1;
+    if (recipe.withoutSheet()) {
+        Labels labels;
+        if (!generateLabels(recipe, captions, labels, column.labelError))
+            return column;
+        column.textCount = labels.texts.size();
+        column.imported.texts = std::move(labels.texts);
+        column.imported.captions = std::move(labels.captions);
+        column.rows = std::move(labels.rows);
+        return column;
+    }
+    LabelMaker maker(recipe, options, captions);
+    column.streamed = streamed;
+    if (streamed) {
+        ImportOptions counting = options;
+        LabelCountingSink counted(maker);
+        counting.sink = &counted;
+        column.imported = importWorkbook(input, counting);
+        column.textCount = static_cast<std::size_t>(counted.count) * static_cast<std::size_t>(sets);
+        column.labelError = counted.error;
+        column.emptyColumns = maker.emptyColumns();
+        return column;
+    }
+    column.imported = importWorkbook(input, options);
+    if (!column.imported.ok())
+        return column;
+    ImportRows rows = rowsOf(column.imported);
+    std::uint64_t counted = 0;
+    if (!maker.count(rows, counted, column.labelError))
+        return column;
+    column.emptyColumns = maker.emptyColumns();
+    maker.restart();
+    Labels labels;
+    for (int set = 0; set < sets; ++set) {
+        ImportRows again = set + 1 < sets ? rows : std::move(rows);
+        maker.restart();
+        maker.add(again, labels, column.labelError);
+    }
+    column.textCount = labels.texts.size();
+    column.imported.texts = std::move(labels.texts);
+    column.imported.captions = std::move(labels.captions);
+    column.rows = std::move(labels.rows);
+    column.emptyRows = std::move(labels.emptyRows);
+    return column;
+}
+
 // The pages of one call of the writer: which page and text of the batch they begin with, and while
 // they are made their texts and layout. Lives up to the commit that renames its pages.
 class PageJob::RoundObserver : public BatchObserver {
 public:
     RoundObserver(PageJob& job, std::size_t firstPage, std::size_t firstText, const std::vector<std::string>& texts,
-                  const PageStyle& style)
-        : firstPage(firstPage), firstText(firstText), texts(&texts), style(&style), m_job(job) {}
+                  const PageStyle& style, const std::vector<std::int64_t>* rows)
+        : firstPage(firstPage), firstText(firstText), texts(&texts), rows(rows), style(&style), m_job(job) {}
 
     const std::size_t firstPage;
     const std::size_t firstText;
     const std::vector<std::string>* texts; // only while the round is written
+    const std::vector<std::int64_t>* rows; // of the texts, when labels are made
     const PageStyle* style;
 
     bool keepGoing() override { return m_job.m_observer.keepGoing(); }
     void made(std::size_t index, const std::string&, const MadeFile& file) override {
         std::vector<JobText> failed;
         for (const std::size_t text : file.itemNotes)
-            failed.push_back({firstText + text, &(*texts)[text]});
+            failed.push_back({firstText + text, &(*texts)[text], rows != nullptr ? (*rows)[text] : 0});
         m_job.m_observer.pageMade(firstPage + index, failed);
     }
     void written(std::size_t index, const std::string& path, const MadeFile&) override {
@@ -93,7 +171,7 @@ public:
     void pageDrawn(std::size_t index, const std::vector<std::size_t>& failedTexts) override {
         std::vector<JobText> failed;
         for (const std::size_t text : failedTexts)
-            failed.push_back({text, &(*m_job.m_texts)[text]});
+            failed.push_back({text, &(*m_job.m_texts)[text], m_job.m_rows != nullptr ? (*m_job.m_rows)[text] : 0});
         m_job.m_observer.pageMade(index, failed);
     }
 
@@ -118,20 +196,36 @@ void PageJob::setTexts(const std::vector<std::string>& texts, const std::vector<
         m_checker.emplace(texts, m_style);
 }
 
+void PageJob::setRows(const std::vector<std::int64_t>& rows, const std::vector<std::int64_t>& emptyRows) {
+    m_rows = rows.empty() ? nullptr : &rows;
+    for (const std::int64_t row : emptyRows)
+        m_observer.labelRefused(row, "the template gives an empty text");
+}
+
 std::size_t PageJob::pageCount(std::size_t textCount) const {
     return pageCountOf(textCount, m_style);
 }
 
 BatchOutcome::End PageJob::writePages() {
-    return writeRound(0, pageCount(m_texts->size()), 0, *m_texts, m_style);
+    return writeRound(0, pageCount(m_texts->size()), 0, *m_texts, m_style, m_rows);
 }
 
 StreamedEnd PageJob::writeStreamed(std::size_t textCount, TextEncoding encoding) {
     StreamedPages pages(*this, m_style, textCount, m_request.captions);
     pages.convertFromGb18030 = encoding == TextEncoding::Gb18030;
+    std::optional<LabelMaker> maker;
+    if (m_request.labels.makesLabels())
+        pages.setMaker(&maker.emplace(m_request.labels, m_request.import, m_request.captions == CaptionSource::Column));
     ImportOptions options = m_request.import;
     options.sink = &pages;
-    const ImportResult read = importWorkbook(m_request.input, options);
+    // Collated copies: the whole column again for each set.
+    const int sets = m_request.labels.collate ? m_request.labels.copies : 1;
+    ImportResult read;
+    for (int set = 0; set < sets && (set == 0 || (read.ok() && pages.end() == BatchOutcome::End::Done)); ++set) {
+        if (maker)
+            maker->restart();
+        read = importWorkbook(m_request.input, options);
+    }
     if (pages.end() != BatchOutcome::End::Done)
         return {.end = pages.end(), .readFailed = false, .error = {}};
     if (!read.ok() || !pages.complete())
@@ -149,8 +243,9 @@ PdfOutcome PageJob::writePdf() {
 }
 
 BatchOutcome::End PageJob::writeRound(std::size_t firstPage, std::size_t count, std::size_t firstText,
-                                      const std::vector<std::string>& texts, const PageStyle& style) {
-    m_rounds.push_back(std::make_unique<RoundObserver>(*this, firstPage, firstText, texts, style));
+                                      const std::vector<std::string>& texts, const PageStyle& style,
+                                      const std::vector<std::int64_t>* rows) {
+    m_rounds.push_back(std::make_unique<RoundObserver>(*this, firstPage, firstText, texts, style, rows));
     const RoundObserver& round = *m_rounds.back();
     BatchJob job;
     job.fileCount = count;
@@ -163,6 +258,7 @@ BatchOutcome::End PageJob::writeRound(std::size_t firstPage, std::size_t count, 
     // The pages of every round go to their names together, with one flush of the disk.
     const BatchOutcome outcome = writeBatch(job, *m_rounds.back(), m_commit);
     m_rounds.back()->texts = nullptr;
+    m_rounds.back()->rows = nullptr;
     m_written += outcome.written;
     m_failed += outcome.failed;
     return outcome.end;

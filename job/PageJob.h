@@ -21,6 +21,7 @@
 struct JobText {
     std::size_t index = 0;
     const std::string* text = nullptr;
+    std::int64_t row = 0; // the sheet row (without a sheet: the running number) of made labels; else 0
 };
 
 // What a PageJob tells while it works; everything is called on the thread that runs it.
@@ -35,6 +36,8 @@ public:
     virtual void pageMade(std::size_t /*page*/, const std::vector<JobText>& /*failedTexts*/) {}
     // Page `page` stands whole under path.
     virtual void pageWritten(std::size_t /*page*/, const std::string& /*path*/) {}
+    // The label of row is left empty: why (a template that gives an empty text).
+    virtual void labelRefused(std::int64_t /*row*/, const std::string& /*why*/) {}
     // Page `page` could not be made or written: error is an errno, or 0 with file.error set.
     virtual void pageFailed(std::size_t /*page*/, const std::string& /*path*/, int /*error*/,
                             const MadeFile& /*file*/) {}
@@ -46,12 +49,23 @@ struct JobColumn {
     ImportResult imported; // the texts and captions when not streamed; the encoding, rows and notes
     bool streamed = false;
     std::size_t textCount = 0;
+    // Where request.labels makes the labels (JobLabels.h): the row of each label when not streamed,
+    // the rows whose template gave an empty text, the template's columns empty in every row, and
+    // why the labels cannot be made (a cell of copies that is no count; the random source failing).
+    std::vector<std::int64_t> rows;
+    std::vector<std::int64_t> emptyRows;
+    std::vector<int> emptyColumns;
+    std::string labelError;
 };
 
 // Reads request.input: counted only where the pages can be written while it is read again (BMP and
 // PNG pages without the check, a regular file whose rows come in order: not .xls), else whole. A
-// test page reads nothing.
+// test page reads nothing. Labels without a sheet are made here.
 JobColumn readJobColumn(const BatchRequest& request);
+// The same for any face: the labels of recipe from input read with options (whole unless streamed),
+// with captions of their own when captions.
+JobColumn readLabels(const LabelRecipe& recipe, const std::string& input, const ImportOptions& options, bool captions,
+                     bool streamed);
 
 // How writeStreamed ended.
 struct StreamedEnd {
@@ -73,6 +87,9 @@ public:
     // The texts of the pages, held by the caller while the job lives: the window's, or a column
     // read whole; captions as request.captions says. With request.check, the checker is made.
     void setTexts(const std::vector<std::string>& texts, const std::vector<std::string>& captions);
+    // The rows of the texts given (JobColumn::rows), held by the caller; and tells the observer of
+    // the labels left empty (JobColumn::emptyRows).
+    void setRows(const std::vector<std::int64_t>& rows, const std::vector<std::int64_t>& emptyRows);
     // The style the pages are drawn in (request.style with the captions), and the symbol check.
     const PageStyle& style() const { return m_style; }
     PageChecker* checker() { return m_checker ? &*m_checker : nullptr; }
@@ -101,7 +118,8 @@ private:
     // Pages firstPage .. firstPage + count - 1, whose texts begin with text firstText of the column:
     // texts holds them, and style lays them out from the first of these pages on.
     BatchOutcome::End writeRound(std::size_t firstPage, std::size_t count, std::size_t firstText,
-                                 const std::vector<std::string>& texts, const PageStyle& style);
+                                 const std::vector<std::string>& texts, const PageStyle& style,
+                                 const std::vector<std::int64_t>* rows = nullptr);
     MadeFile makePage(const RoundObserver& round, std::size_t index); // on the workers
     bool pngFileBytes(QImage& page, std::string& bytes) const;
 
@@ -110,6 +128,7 @@ private:
     JobObserver& m_observer;
     PageStyle m_style;
     const std::vector<std::string>* m_texts = nullptr;
+    const std::vector<std::int64_t>* m_rows = nullptr;
     std::optional<PageChecker> m_checker;
     std::vector<std::unique_ptr<RoundObserver>> m_rounds; // told of their pages up to the last commit
     BatchCommit m_commit;

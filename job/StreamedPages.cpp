@@ -19,19 +19,43 @@ StreamedPages::StreamedPages(PageJob& job, const PageStyle& style, std::size_t t
                                   static_cast<std::size_t>(std::max(1, style.cols))),
       m_captionSource(captions) {}
 
+void StreamedPages::convert(std::vector<std::string>& column) const {
+    if (!convertFromGb18030)
+        return;
+    std::string converted;
+    for (std::string& text : column) {
+        if (gb18030ToUtf8(text, converted, MAX_TEXT_BYTES) != Conversion::Done)
+            throw ImportFailure{.reason = ImportReason::Damaged};
+        text.swap(converted);
+    }
+}
+
+void StreamedPages::takeRows(ImportRows& rows) {
+    if (m_maker == nullptr)
+        return take(rows.texts, rows.captions);
+    convert(rows.texts);
+    convert(rows.captions);
+    for (std::vector<std::string>& column : rows.cells)
+        convert(column);
+    Labels labels;
+    std::string error;
+    if (!m_maker->add(rows, labels, error))
+        throw ImportFailure{.reason = ImportReason::Damaged}; // its copies changed since they were counted
+    for (const std::int64_t row : labels.emptyRows)
+        m_job.m_observer.labelRefused(row, "the template gives an empty text");
+    m_rows.insert(m_rows.end(), labels.rows.begin(), labels.rows.end());
+    hold(labels.texts, labels.captions);
+}
+
 void StreamedPages::take(std::vector<std::string>& texts, std::vector<std::string>& captions) {
+    convert(texts);
+    convert(captions);
+    hold(texts, captions);
+}
+
+void StreamedPages::hold(std::vector<std::string>& texts, std::vector<std::string>& captions) {
     if (m_base + m_texts.size() + texts.size() > m_textCount)
         throw ImportFailure{.reason = ImportReason::Damaged}; // changed since it was counted
-    if (convertFromGb18030) {
-        std::string converted;
-        for (std::vector<std::string>* column : {&texts, &captions}) {
-            for (std::string& text : *column) {
-                if (gb18030ToUtf8(text, converted, MAX_TEXT_BYTES) != Conversion::Done)
-                    throw ImportFailure{.reason = ImportReason::Damaged};
-                text.swap(converted);
-            }
-        }
-    }
     m_texts.insert(m_texts.end(), std::make_move_iterator(texts.begin()), std::make_move_iterator(texts.end()));
     m_captions.insert(m_captions.end(), std::make_move_iterator(captions.begin()),
                       std::make_move_iterator(captions.end()));
@@ -39,8 +63,14 @@ void StreamedPages::take(std::vector<std::string>& texts, std::vector<std::strin
         throw ImportFailure{.reason = ImportReason::Damaged}; // ends the reading; end() says why
 }
 
-std::vector<std::string> StreamedPages::takeTexts(std::size_t used, std::vector<std::string>& captions) {
+std::vector<std::string> StreamedPages::takeTexts(std::size_t used, std::vector<std::string>& captions,
+                                                  std::vector<std::int64_t>& rows) {
     const auto count = static_cast<std::ptrdiff_t>(used);
+    if (!m_rows.empty()) {
+        const auto kept = std::min<std::ptrdiff_t>(count, static_cast<std::ptrdiff_t>(m_rows.size()));
+        rows.assign(m_rows.begin(), m_rows.begin() + kept);
+        m_rows.erase(m_rows.begin(), m_rows.begin() + kept);
+    }
     std::vector<std::string> texts(std::make_move_iterator(m_texts.begin()),
                                    std::make_move_iterator(m_texts.begin() + count));
     m_texts.erase(m_texts.begin(), m_texts.begin() + count);
@@ -63,7 +93,8 @@ bool StreamedPages::writeReady() {
         if (m_base + m_texts.size() < textEnd)
             return true;
         std::vector<std::string> captions;
-        const std::vector<std::string> texts = takeTexts(textEnd - m_base, captions);
+        std::vector<std::int64_t> rows;
+        const std::vector<std::string> texts = takeTexts(textEnd - m_base, captions, rows);
         // From the second round on, the round's first page is a full one.
         PageStyle style = m_style;
         if (m_nextPage > 0)
@@ -71,7 +102,8 @@ bool StreamedPages::writeReady() {
         style.captions = m_captionSource == CaptionSource::Texts    ? &texts
                          : m_captionSource == CaptionSource::Column ? &captions
                                                                     : nullptr;
-        m_end = m_job.writeRound(m_nextPage, endPage - m_nextPage, m_base, texts, style);
+        m_end = m_job.writeRound(m_nextPage, endPage - m_nextPage, m_base, texts, style,
+                                 rows.size() == texts.size() && !rows.empty() ? &rows : nullptr);
         m_base = textEnd;
         m_nextPage = endPage;
     }

@@ -29,15 +29,39 @@ void ColumnCollector::account(std::uint64_t added, std::uint64_t removed) {
     m_held.add(added);
 }
 
+ColumnCollector::ColumnCollector(const ImportLimits& limits, const ImportOptions& options)
+    : m_limits(limits), m_options(options), m_held(limits.maxHeldBytes) {
+    m_textSlot = slotOf(options.column, false);
+    if (options.captionColumn >= 0)
+        m_captionSlot = slotOf(options.captionColumn, false);
+    for (const int column : options.cellColumns)
+        m_cellSlots.push_back(slotOf(column, false));
+    if (options.countColumn >= 0)
+        m_countSlot = slotOf(options.countColumn, options.numbers != NumberStyle::Plain);
+    for (const Slot& slot : m_slots)
+        m_columns.push_back(slot.column);
+    std::sort(m_columns.begin(), m_columns.end());
+    m_columns.erase(std::unique(m_columns.begin(), m_columns.end()), m_columns.end());
+}
+
+int ColumnCollector::slotOf(int column, bool plain) {
+    const std::int64_t wanted = std::int64_t{column} + 1;
+    for (std::size_t s = 0; s < m_slots.size(); ++s) {
+        if (m_slots[s].column == wanted && m_slots[s].plain == plain)
+            return static_cast<int>(s);
+    }
+    m_slots.push_back({.column = wanted, .plain = plain, .rows = {}});
+    return static_cast<int>(m_slots.size() - 1);
+}
+
 void ColumnCollector::reserveRows(std::int64_t rows) {
     if (m_options.sink != nullptr)
         return; // a few chunks are held at a time
     std::int64_t kept = rows - std::min(rows, m_options.skipRows);
     if (m_options.maxRows > 0)
         kept = std::min(kept, m_options.maxRows);
-    m_texts.reserve(static_cast<std::size_t>(kept));
-    if (m_options.captionColumn >= 0)
-        m_captions.reserve(static_cast<std::size_t>(kept));
+    for (Slot& slot : m_slots)
+        slot.rows.reserve(static_cast<std::size_t>(kept));
 }
 
 void ColumnCollector::setValue(std::int64_t row, std::int64_t column, const CellValue& value,
@@ -51,30 +75,47 @@ void ColumnCollector::setValue(std::int64_t row, std::int64_t column, const Cell
             m_firstErrorRows.push_back(row);
     }
     const ShownContext context{.locale = m_options.locale, .dates = m_dates};
-    if (m_options.numbers == NumberStyle::Shown)
-        return setText(row, column, shownText(value, formatCode, context));
-    std::string text = VariantToString(value, m_options.numbers);
-    if (m_shownDifference.row == 0 && column == textColumn() && std::holds_alternative<double>(value) &&
-        !formatCode.empty()) {
-        if (const ShownKind kind = shownKind(formatCode); kind != ShownKind::Plain)
-            m_shownDifference = {
-                .row = row, .kind = kind, .imported = text, .shown = shownText(value, formatCode, context)};
+    for (Slot& slot : m_slots) {
+        if (slot.column != column)
+            continue;
+        if (slot.plain) {
+            store(slot, row, VariantToString(value, NumberStyle::Plain));
+            continue;
+        }
+        if (m_options.numbers == NumberStyle::Shown) {
+            store(slot, row, shownText(value, formatCode, context));
+            continue;
+        }
+        std::string text = VariantToString(value, m_options.numbers);
+        if (m_shownDifference.row == 0 && column == std::int64_t{m_options.column} + 1 &&
+            std::holds_alternative<double>(value) && !formatCode.empty()) {
+            if (const ShownKind kind = shownKind(formatCode); kind != ShownKind::Plain)
+                m_shownDifference = {
+                    .row = row, .kind = kind, .imported = text, .shown = shownText(value, formatCode, context)};
+        }
+        store(slot, row, std::move(text));
     }
-    setText(row, column, std::move(text));
 }
 
 void ColumnCollector::setText(std::int64_t row, std::int64_t column, std::string text) {
     noteRow(row);
     if (!kept(row))
         return;
-    // The same column may be both: the caption is then a copy of the text.
-    if (column == captionColumn())
-        store(m_captions, row, column == textColumn() ? text : std::move(text));
-    if (column == textColumn())
-        store(m_texts, row, std::move(text));
+    // The same column may be gathered more than once: each but the last gets a copy.
+    Slot* last = nullptr;
+    for (Slot& slot : m_slots) {
+        if (slot.column != column)
+            continue;
+        if (last != nullptr)
+            store(*last, row, text);
+        last = &slot;
+    }
+    if (last != nullptr)
+        store(*last, row, std::move(text));
 }
 
-void ColumnCollector::store(std::vector<std::string>& column, std::int64_t row, std::string text) {
+void ColumnCollector::store(Slot& slot, std::int64_t row, std::string text) {
+    std::vector<std::string>& column = slot.rows;
     const std::int64_t position = row - 1 - m_options.skipRows - m_handedOver;
     if (position < 0)
         throw ImportFailure{
@@ -95,10 +136,49 @@ void ColumnCollector::store(std::vector<std::string>& column, std::int64_t row, 
         handOver(SINK_CHUNK_ROWS);
 }
 
+namespace {
+
+// The columns of the rows taken for each use: a slot used more than once is copied for all but its
+// last use.
+class SlotUses {
+public:
+    SlotUses(std::vector<std::vector<std::string>>& slots, int text, int caption, const std::vector<int>& cells,
+             int count)
+        : m_slots(slots), m_uses(slots.size(), 0) {
+        for (const int slot : cells)
+            ++m_uses[static_cast<std::size_t>(slot)];
+        for (const int slot : {text, caption, count}) {
+            if (slot >= 0)
+                ++m_uses[static_cast<std::size_t>(slot)];
+        }
+    }
+    std::vector<std::string> give(int slot) {
+        if (slot < 0)
+            return {};
+        const auto s = static_cast<std::size_t>(slot);
+        return --m_uses[s] > 0 ? m_slots[s] : std::move(m_slots[s]);
+    }
+    void fill(ImportRows& rows, int text, int caption, const std::vector<int>& cells, int count) {
+        rows.texts = give(text);
+        rows.captions = give(caption);
+        rows.cells.clear();
+        for (const int slot : cells)
+            rows.cells.push_back(give(slot));
+        rows.counts = give(count);
+    }
+
+private:
+    std::vector<std::vector<std::string>>& m_slots;
+    std::vector<int> m_uses;
+};
+
+} // namespace
+
 void ColumnCollector::handOver(std::size_t rows) {
-    const bool captions = m_options.captionColumn >= 0;
     std::uint64_t bytes = 0;
-    const auto split = [&](std::vector<std::string>& column) {
+    std::vector<std::vector<std::string>> fronts;
+    for (Slot& slot : m_slots) {
+        std::vector<std::string>& column = slot.rows;
         if (column.size() < rows)
             column.resize(rows);
         std::vector<std::string> front(std::make_move_iterator(column.begin()),
@@ -106,32 +186,31 @@ void ColumnCollector::handOver(std::size_t rows) {
         column.erase(column.begin(), column.begin() + static_cast<std::ptrdiff_t>(rows));
         for (const std::string& text : front)
             bytes += text.size();
-        return front;
-    };
+        fronts.push_back(std::move(front));
+    }
     const std::int64_t first = m_handedOver;
-    std::vector<std::string> texts = split(m_texts);
-    std::vector<std::string> captionTexts = captions ? split(m_captions) : std::vector<std::string>{};
     m_handedOver += static_cast<std::int64_t>(rows);
     // What is handed over is no longer held here.
     m_totalBytes -= std::min(m_totalBytes, bytes);
-    const std::uint64_t slots = rows * sizeof(std::string) * (captions ? 2 : 1);
+    const std::uint64_t slots = rows * sizeof(std::string) * m_slots.size();
     m_slotBytes -= std::min(m_slotBytes, slots);
     m_held.remove(bytes + slots);
     // Rows that went to the sink before the sheet was read again are not given twice.
     const auto given = static_cast<std::size_t>(std::clamp<std::int64_t>(m_delivered - first, 0, rows));
-    if (given > 0) {
-        texts.erase(texts.begin(), texts.begin() + static_cast<std::ptrdiff_t>(given));
-        if (captions)
-            captionTexts.erase(captionTexts.begin(), captionTexts.begin() + static_cast<std::ptrdiff_t>(given));
-    }
-    if (!texts.empty())
-        m_options.sink->take(texts, captionTexts);
+    if (given == rows)
+        return;
+    for (std::vector<std::string>& front : fronts)
+        front.erase(front.begin(), front.begin() + static_cast<std::ptrdiff_t>(given));
+    ImportRows taken;
+    SlotUses(fronts, m_textSlot, m_captionSlot, m_cellSlots, m_countSlot)
+        .fill(taken, m_textSlot, m_captionSlot, m_cellSlots, m_countSlot);
+    m_options.sink->takeRows(taken);
 }
 
 void ColumnCollector::restart() {
     m_held.remove(m_totalBytes + m_slotBytes);
-    m_texts.clear();
-    m_captions.clear();
+    for (Slot& slot : m_slots)
+        slot.rows.clear();
     m_lastRow = 0;
     m_totalBytes = 0;
     m_slotBytes = 0;
@@ -156,10 +235,16 @@ void ColumnCollector::take(ImportResult& result) {
             handOver(static_cast<std::size_t>(rows));
         return;
     }
-    m_texts.resize(static_cast<std::size_t>(rows));
-    result.texts = std::move(m_texts);
-    if (m_options.captionColumn >= 0) {
-        m_captions.resize(static_cast<std::size_t>(rows));
-        result.captions = std::move(m_captions);
+    std::vector<std::vector<std::string>> columns;
+    for (Slot& slot : m_slots) {
+        slot.rows.resize(static_cast<std::size_t>(rows));
+        columns.push_back(std::move(slot.rows));
     }
+    ImportRows taken;
+    SlotUses(columns, m_textSlot, m_captionSlot, m_cellSlots, m_countSlot)
+        .fill(taken, m_textSlot, m_captionSlot, m_cellSlots, m_countSlot);
+    result.texts = std::move(taken.texts);
+    result.captions = std::move(taken.captions);
+    result.cells = std::move(taken.cells);
+    result.counts = std::move(taken.counts);
 }

@@ -1,7 +1,9 @@
-// Gathers the texts of the chosen column (and of the caption column) while a reader walks a
-// sheet, and enforces the bounds on rows and on the total text. Internal to the workbook readers.
+// Gathers the texts of the chosen columns (the texts', the caption column, those a template names,
+// a column of counts) while a reader walks a sheet, and enforces the bounds on rows and on the
+// total text. Internal to the workbook readers.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <new>
 #include <string>
@@ -32,23 +34,28 @@ private:
 
 class ColumnCollector {
 public:
-    ColumnCollector(const ImportLimits& limits, const ImportOptions& options)
-        : m_limits(limits), m_options(options), m_held(limits.maxHeldBytes) {}
+    ColumnCollector(const ImportLimits& limits, const ImportOptions& options);
 
     // What this import holds: the texts count here, and so do the shared strings and records that
     // a reader keeps while it fills the collector.
     HeldBytes& heldBytes() { return m_held; }
 
-    // Whether the cells of column (1-based) are gathered: the texts' column or the caption column.
-    bool wants(std::int64_t column) const { return column == textColumn() || column == captionColumn(); }
-    // The texts' column and the caption column, 1-based; the caption column is 0 when there is none.
-    std::int64_t textColumn() const { return std::int64_t{m_options.column} + 1; }
-    std::int64_t captionColumn() const { return std::int64_t{m_options.captionColumn} + 1; }
+    // Whether the cells of column (1-based) are gathered.
+    bool wants(std::int64_t column) const { return std::binary_search(m_columns.begin(), m_columns.end(), column); }
+    // The columns gathered, 1-based, ascending, each once.
+    const std::vector<std::int64_t>& wantedColumns() const { return m_columns; }
+    // The first two columns gathered, 1-based, the second 0 when there is none: for a reader that
+    // keeps two cells of a row. Without ImportOptions::cellColumns and countColumn they are the
+    // texts' and the caption column.
+    std::int64_t textColumn() const { return m_columns.empty() ? 0 : m_columns[0]; }
+    std::int64_t captionColumn() const { return m_columns.size() > 1 ? m_columns[1] : 0; }
     // The rows left out at the top.
     std::int64_t skipRows() const { return m_options.skipRows; }
     // Whether the cell at row, column (1-based) is one of the texts: in their column and not a
     // row left out.
-    bool isText(std::int64_t row, std::int64_t column) const { return column == textColumn() && kept(row); }
+    bool isText(std::int64_t row, std::int64_t column) const { return column == textsColumn() && kept(row); }
+    // The column of the texts, 1-based (ImportOptions::column + 1).
+    std::int64_t textsColumn() const { return std::int64_t{m_options.column} + 1; }
     // Whether the cells of row are kept: not a row left out at the top, nor one past
     // ImportOptions::maxRows.
     bool kept(std::int64_t row) const {
@@ -85,7 +92,15 @@ public:
     static constexpr std::size_t FIRST_ERROR_ROWS = 5;
 
 private:
-    void store(std::vector<std::string>& column, std::int64_t row, std::string text);
+    // The cells of one column as one conversion writes them: the chosen number style, or plain
+    // (the column of counts).
+    struct Slot {
+        std::int64_t column = 0; // 1-based
+        bool plain = false;
+        std::vector<std::string> rows;
+    };
+    int slotOf(int column, bool plain);
+    void store(Slot& slot, std::int64_t row, std::string text);
     // Hands the first `rows` rows held to the sink and forgets them.
     void handOver(std::size_t rows);
     void account(std::uint64_t added, std::uint64_t removed);
@@ -93,11 +108,15 @@ private:
     const ImportLimits& m_limits;
     const ImportOptions& m_options;
     HeldBytes m_held;
-    std::vector<std::string> m_texts;
-    std::vector<std::string> m_captions;
+    std::vector<Slot> m_slots;
+    std::vector<std::int64_t> m_columns; // of the slots, ascending, each once
+    int m_textSlot = 0;
+    int m_captionSlot = -1;
+    std::vector<int> m_cellSlots; // of ImportOptions::cellColumns
+    int m_countSlot = -1;
     std::int64_t m_lastRow = 0;
     std::uint64_t m_totalBytes = 0;
-    std::int64_t m_handedOver = 0; // rows already given to the sink: m_texts[0] is the next
+    std::int64_t m_handedOver = 0; // rows already given to the sink: rows[0] of a slot is the next
     std::int64_t m_delivered = 0;  // rows given to the sink before a restart
     std::uint64_t m_slotBytes = 0; // what the held rows cost in m_held beyond their text
     DateSystem m_dates{.nullDate = -25569, .has1900LeapDay = true};

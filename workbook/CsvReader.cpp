@@ -174,12 +174,10 @@ private:
     void endField() {
         if (!m_keep)
             return;
-        const std::int64_t column = m_fieldIndex + 1;
-        if (column == m_out.captionColumn())
-            m_caption = column == m_out.textColumn() ? m_field : std::move(m_field);
-        if (column == m_out.textColumn())
-            m_text = std::move(m_field);
-        m_field = std::string();
+        const std::vector<std::int64_t>& wanted = m_out.wantedColumns();
+        const auto at = std::lower_bound(wanted.begin(), wanted.end(), m_fieldIndex + 1) - wanted.begin();
+        m_fields.resize(wanted.size());
+        m_fields[static_cast<std::size_t>(at)] = std::exchange(m_field, std::string());
     }
 
     void nextField() {
@@ -196,20 +194,22 @@ private:
     void endRecord() {
         endField();
         ++m_row;
-        if (m_out.captionColumn() > 0)
-            m_out.setText(m_row, m_out.captionColumn(), std::exchange(m_caption, std::string()));
-        m_out.setText(m_row, m_out.textColumn(), std::exchange(m_text, std::string()));
+        // Every wanted column of the record, a field it lacks as an empty one.
+        const std::vector<std::int64_t>& wanted = m_out.wantedColumns();
+        m_fields.resize(wanted.size());
+        for (std::size_t k = 0; k < wanted.size(); ++k)
+            m_out.setText(m_row, wanted[k], std::exchange(m_fields[k], std::string()));
         beginField(0);
     }
 
     ColumnCollector& m_out;
     const std::uint64_t m_maxFieldBytes;
     State m_state = State::LineStart;
-    std::int64_t m_fieldIndex = 0; // of the field being read, 0-based
-    bool m_keep = false;           // the field being read is a wanted one
-    std::string m_field;           // the wanted field being read
-    std::string m_text, m_caption; // the wanted fields of the record so far
-    std::int64_t m_row = 0;        // records ended so far
+    std::int64_t m_fieldIndex = 0;     // of the field being read, 0-based
+    bool m_keep = false;               // the field being read is a wanted one
+    std::string m_field;               // the wanted field being read
+    std::vector<std::string> m_fields; // the wanted fields of the record so far, as wantedColumns()
+    std::int64_t m_row = 0;            // records ended so far
 
     bool m_atStart = true; // no byte taken yet: a byte order mark may come
     int m_markBytes = 0;   // bytes of a byte order mark seen at the start
@@ -259,6 +259,9 @@ void readCsvColumn(InputFile& file, const ImportOptions& options, const ImportLi
         };
         convert(result.texts);
         convert(result.captions);
+        for (std::vector<std::string>& cells : result.cells)
+            convert(cells);
+        convert(result.counts);
     }
 }
 

@@ -9,6 +9,16 @@
 #include "NumberFormat.h"
 #include "VariantToString.h"
 
+// The cells of the next rows of an import, in row order: the texts' column, the caption column,
+// and each of ImportOptions::cellColumns and countColumn, as many rows each (columns not asked for
+// empty).
+struct ImportRows {
+    std::vector<std::string> texts;
+    std::vector<std::string> captions;
+    std::vector<std::vector<std::string>> cells; // cells[k]: column ImportOptions::cellColumns[k]
+    std::vector<std::string> counts;
+};
+
 // Takes the texts of an import while the file is read, so that a column of any length is used
 // without holding all of it: the rows come in order, a few thousand at a time.
 class ImportSink {
@@ -16,7 +26,10 @@ public:
     virtual ~ImportSink() = default;
     // The texts of the next rows, in row order, and their captions (as many, or none without a
     // caption column); both may be moved from. Throwing ImportFailure ends the import with it.
-    virtual void take(std::vector<std::string>& texts, std::vector<std::string>& captions) = 0;
+    virtual void take(std::vector<std::string>& /*texts*/, std::vector<std::string>& /*captions*/) {}
+    // Every column of the next rows; all may be moved from. By default the texts and captions go
+    // to take().
+    virtual void takeRows(ImportRows& rows) { take(rows.texts, rows.captions); }
 };
 
 struct ImportOptions {
@@ -28,6 +41,12 @@ struct ImportOptions {
     int column = 0;
     // A second column gathered alongside, into ImportResult::captions; -1 for none.
     int captionColumn = -1;
+    // More columns gathered alongside (0-based, any order, a column at most once), into
+    // ImportResult::cells: those a template names.
+    std::vector<int> cellColumns{};
+    // A column of counts gathered into ImportResult::counts, its numbers always written plainly
+    // (NumberStyle::Plain) whatever numbers says; -1 for none.
+    int countColumn = -1;
     // Rows left out at the top of the sheet (headers): texts[0] is row skipRows + 1. 0 or more;
     // past the last used row it gives no texts.
     std::int64_t skipRows = 0;

@@ -28,6 +28,10 @@ struct ImportResult {
     // The caption column of the same rows, when ImportOptions::captionColumn names one: as many
     // as texts. Empty otherwise.
     std::vector<std::string> captions;
+    // The columns of ImportOptions::cellColumns (cells[k] of cellColumns[k]) and countColumn, of
+    // the same rows, as many as texts. Empty when not asked for.
+    std::vector<std::vector<std::string>> cells;
+    std::vector<std::string> counts;
     // The sheet row (or .csv record, 1-based) of texts[0]: ImportOptions::skipRows + 1.
     std::int64_t firstRow = 1;
     // The column of the texts, 0 for A, as ImportOptions::column; the caption column likewise (-1

@@ -389,4 +389,57 @@ TEST(ImportOptions, WritesNumbersPlainly) {
     }
 }
 
+// The columns of a template and a column of counts, each in the chosen number style (the counts
+// always plain), row for row with the texts, read whole and through a sink.
+TEST(ImportOptions, GathersSeveralColumnsRowForRow) {
+    TempFolder dir;
+    const std::vector<GridCell> grid = {{0, 0, "Code"}, {0, 1, "Qty"}, {0, 2, "N"}, {1, 0, "x1"}, {1, 1, 2.0},
+                                        {1, 2, 1.5},    {2, 0, "x2"},  {2, 1, 1e4}, {2, 2, "n"}};
+    for (const Format format : ALL_FORMATS) {
+        const std::string path = writeGrid(dir, format, grid, "grid");
+        for (const NumberStyle numbers : {NumberStyle::Fixed, NumberStyle::Plain}) {
+            SCOPED_TRACE(path + (numbers == NumberStyle::Fixed ? " fixed" : " plain"));
+            // The .ods reader keeps two cells a row: the first two columns gathered.
+            const bool two = format == Format::Ods || format == Format::Fods;
+            ImportOptions options{.sheet = format == Format::Csv ? "" : "Codes",
+                                  .column = 0,
+                                  .cellColumns = two ? std::vector<int>{0} : std::vector<int>{2, 0},
+                                  .countColumn = 1,
+                                  .numbers = numbers};
+            const ImportResult result = importWorkbook(path, options);
+            ASSERT_EQ(result.error, "");
+            EXPECT_THAT(result.texts, ElementsAre("Code", "x1", "x2"));
+            EXPECT_THAT(result.counts, ElementsAre("Qty", "2", "10000"));
+            ASSERT_EQ(result.cells.size(), two ? 1U : 2U);
+            EXPECT_THAT(result.cells.back(), ElementsAre("Code", "x1", "x2"));
+            if (!two)
+                EXPECT_THAT(
+                    result.cells[0],
+                    ElementsAre("N", numbers == NumberStyle::Fixed && format != Format::Csv ? "1.50" : "1.5", "n"));
+        }
+    }
+    // Through a sink, chunk by chunk: every column of a row arrives with it.
+    std::string csv;
+    constexpr int ROWS = 20000;
+    for (int row = 1; row <= ROWS; ++row)
+        csv += "t" + std::to_string(row) + "," + std::to_string(row % 7) + ",c" + std::to_string(row) + "\n";
+    writeFile(dir.file("long.csv"), csv);
+    struct Rows : ImportSink {
+        void takeRows(ImportRows& rows) override {
+            for (std::size_t k = 0; k < rows.texts.size(); ++k) {
+                const std::string row = std::to_string(++seen);
+                ok = ok && rows.texts[k] == "t" + row && rows.cells.at(0)[k] == "c" + row &&
+                     rows.counts[k] == std::to_string(seen % 7) && rows.captions.empty();
+            }
+        }
+        int seen = 0;
+        bool ok = true;
+    } sink;
+    const ImportResult streamed =
+        importWorkbook(dir.file("long.csv"), {.column = 0, .cellColumns = {2}, .countColumn = 1, .sink = &sink});
+    EXPECT_EQ(streamed.error, "");
+    EXPECT_EQ(sink.seen, ROWS);
+    EXPECT_TRUE(sink.ok);
+}
+
 } // namespace
