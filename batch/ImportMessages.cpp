@@ -264,9 +264,15 @@ namespace {
 // "B 列", or "B 列和 D 列" with a caption column of its own.
 QString columnsOf(const ImportResult& result) {
     const auto letters = [](int column) { return QString::fromStdString(columnLetters(column + 1)); };
-    if (result.captionColumn >= 0 && result.captionColumn != result.column)
-        return ImportMessages::tr("%1 列和 %2 列").arg(letters(result.column), letters(result.captionColumn));
-    return ImportMessages::tr("%1 列").arg(letters(result.column));
+    std::vector<int> columns = result.errorColumns;
+    if (columns.empty())
+        columns.push_back(result.column);
+    if (columns.size() == 1)
+        return ImportMessages::tr("%1 列").arg(letters(columns[0]));
+    QString first;
+    for (std::size_t k = 0; k + 1 < columns.size(); ++k)
+        first += (k == 0 ? QString() : ImportMessages::tr("、")) + letters(columns[k]);
+    return ImportMessages::tr("%1 列和 %2 列").arg(first, letters(columns.back()));
 }
 
 QString shownKindWords(ShownKind kind) {

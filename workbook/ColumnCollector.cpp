@@ -73,6 +73,10 @@ void ColumnCollector::setValue(std::int64_t row, std::int64_t column, const Cell
         ++m_errorCells;
         if (m_firstErrorRows.size() < FIRST_ERROR_ROWS)
             m_firstErrorRows.push_back(row);
+        const int index = static_cast<int>(column - 1);
+        if (const auto at = std::lower_bound(m_errorColumns.begin(), m_errorColumns.end(), index);
+            at == m_errorColumns.end() || *at != index)
+            m_errorColumns.insert(at, index);
     }
     const ShownContext context{.locale = m_options.locale, .dates = m_dates};
     for (Slot& slot : m_slots) {
@@ -218,12 +222,14 @@ void ColumnCollector::restart() {
     m_handedOver = 0;
     m_errorCells = 0;
     m_firstErrorRows.clear();
+    m_errorColumns.clear();
     m_shownDifference = {};
 }
 
 void ColumnCollector::take(ImportResult& result) {
     result.errorCells = m_errorCells;
     result.firstErrorRows = m_firstErrorRows;
+    result.errorColumns = m_errorColumns;
     result.shownDifference = m_shownDifference;
     result.firstRow = m_options.skipRows + 1;
     result.column = m_options.column;

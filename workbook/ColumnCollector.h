@@ -122,6 +122,7 @@ private:
     DateSystem m_dates{.nullDate = -25569, .has1900LeapDay = true};
     std::int64_t m_errorCells = 0;
     std::vector<std::int64_t> m_firstErrorRows;
+    std::vector<int> m_errorColumns;
     ImportResult::ShownDifference m_shownDifference;
 };
 

@@ -56,6 +56,7 @@ struct ImportResult {
     // Error values (#N/A, #DIV/0! ...) in the texts' and the caption column, in every number style:
     // how many, and the sheet rows of the first five.
     std::int64_t errorCells = 0;
+    std::vector<int> errorColumns; // the columns they are in, 0 for A, ascending, each once
     std::vector<std::int64_t> firstErrorRows;
     // With NumberStyle::Fixed or Plain: the first number of the texts' column whose format shows it
     // otherwise (kind not ShownKind::Plain): its row, what the import made of it and what the sheet

@@ -93,10 +93,13 @@ std::vector<std::string> listSheets(InputFile& file, const ImportLimits& limits)
 std::string errorCellsWarning(const ImportResult& result) {
     const std::int64_t cells = result.errorCells;
     const bool one = cells == 1;
-    const bool two = result.captionColumn >= 0 && result.captionColumn != result.column;
-    const std::string columns = two ? "columns " + columnLetters(result.column + 1) + " and " +
-                                          columnLetters(result.captionColumn + 1) + " hold "
-                                    : "column " + columnLetters(result.column + 1) + " holds ";
+    std::vector<int> inColumns = result.errorColumns;
+    if (inColumns.empty())
+        inColumns.push_back(result.column);
+    std::string columns = inColumns.size() == 1 ? "column " : "columns ";
+    for (std::size_t k = 0; k < inColumns.size(); ++k)
+        columns += (k == 0 ? "" : k + 1 == inColumns.size() ? " and " : ", ") + columnLetters(inColumns[k] + 1);
+    columns += inColumns.size() == 1 ? " holds " : " hold ";
     std::vector<std::int64_t> rows = result.firstErrorRows;
     rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     std::string listed;

@@ -189,7 +189,7 @@ TEST_F(ImportSettingsTest, ErrorCellsAreWarnedOfInEveryNumberStyle) {
     importFile(book, columnA);
     EXPECT_TRUE(m_seam.messages.empty());
 
-    // In English, with the caption column's error cells too.
+    // In English, with the caption column's error cells: only the column that holds them is named.
     const WindowTranslators english(WindowLanguage::English);
     m_window->findChild<QComboBox*>(QString::number(IDC_CAPTION))->setCurrentIndex(2);
     m_window->findChild<QComboBox*>(QString::number(IDC_CAPTION_COLUMN))->setCurrentIndex(1);
@@ -197,7 +197,7 @@ TEST_F(ImportSettingsTest, ErrorCellsAreWarnedOfInEveryNumberStyle) {
     importFile(book, columnA);
     ASSERT_EQ(m_seam.messages.size(), 1u);
     EXPECT_EQ(m_seam.messages.front().text.toStdString(),
-              "Columns A and B: 2 error cells (rows 4, 6); their labels show the error's text (such as #N/A).");
+              "Column B: 2 error cells (rows 4, 6); their labels show the error's text (such as #N/A).");
 }
 
 // Once the formats are read, a column of dates is told of with fixed and plain, never with shown.

@@ -21,6 +21,10 @@ ImportResult withErrors(std::int64_t cells, std::vector<std::int64_t> rows, Numb
     result.numbers = numbers;
     result.errorCells = cells;
     result.firstErrorRows = std::move(rows);
+    // As the collector finds them: in the texts' column, and in the caption column when one is named.
+    result.errorColumns = {1};
+    if (captionColumn >= 0 && captionColumn != 1)
+        result.errorColumns.push_back(captionColumn);
     return result;
 }
 
