@@ -43,9 +43,6 @@ class ShownNumbers : public testing::TestWithParam<ShownCase> {};
 
 TEST_P(ShownNumbers, EveryCellAsLibreOfficeShowsIt) {
     const ShownCase& param = GetParam();
-    if (std::string(param.workbook).find(".ods") != std::string::npos ||
-        std::string(param.workbook).find(".fods") != std::string::npos)
-        GTEST_SKIP() << "the .ods number styles still differ";
     const std::string localeName = param.locale == ShownLocale::ZhCn ? "zh_CN" : "en_US";
 
     ImportOptions csv;
