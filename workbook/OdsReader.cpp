@@ -304,6 +304,11 @@ public:
         if (name.is(TABLE_NS, "table-column") && !m_rowDepth) {
             startColumn(attributes);
         } else if (name.is(TABLE_NS, "table-row")) {
+            // A bounded import has its rows once a row past them starts: the sheet ends there.
+            if (m_out && m_row > m_out->skipRows() && !m_out->kept(m_row)) {
+                m_done = true;
+                return;
+            }
             m_rowDepth = m_depth;
             m_rowRepeat = parseRepeat(attribute(attributes, TABLE_NS, "number-rows-repeated"), m_row);
             m_column = 1;
