@@ -63,6 +63,9 @@ void tellImportNotes(QWidget* window, const QString& path, const ImportResult& r
                 .arg(column)
                 .arg(result.staleFormulaCells)
                 .arg(column + QString::number(result.firstStaleFormulaRow)));
+        if (result.numbers == NumberStyle::Shown)
+            warnings.last().append(CBatGenerateDlg::tr(
+                "\n数字格式为“如表格中显示”时，这些结果经单元格的数字格式显示，显示出的文字同样可能已经过时。"));
     }
     if (const QString errors = importErrorCellsWarning(result); !errors.isEmpty())
         warnings.append(errors);

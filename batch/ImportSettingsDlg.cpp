@@ -38,64 +38,26 @@ namespace {
 constexpr NumberStyle NUMBER_STYLES[] = {NumberStyle::Fixed, NumberStyle::Plain, NumberStyle::Shown};
 constexpr int NUMBER_ITEMS = static_cast<int>(std::size(NUMBER_STYLES));
 
-// The first rows of an import, taken from its sink: once they are in, the sink ends the import, so
-// that a look at a long sheet reads little more than a chunk of its rows.
-class FirstRows : public ImportSink {
-public:
-    explicit FirstRows(std::size_t wanted) : m_wanted(wanted) {}
-    void take(std::vector<std::string>& texts, std::vector<std::string>& captions) override {
-        for (std::size_t k = 0; k < texts.size() && this->texts.size() < m_wanted; ++k) {
-            this->texts.push_back(std::move(texts[k]));
-            if (k < captions.size())
-                this->captions.push_back(std::move(captions[k]));
-        }
-        if (full())
-            throw ImportFailure{.reason = ImportReason::MemoryBudget}; // any reason: full() tells it apart
-    }
-    bool full() const { return texts.size() >= m_wanted; }
-
-    std::vector<std::string> texts;
-    std::vector<std::string> captions;
-
-private:
-    std::size_t m_wanted;
-};
-
 struct Look {
     std::vector<std::string> texts;
     std::vector<std::string> captions;
     std::optional<ImportFailure> failure;
 };
 
-// The first `rows` texts (and captions) of the import of file that options choose. An .xls
-// workbook is read whole (its cells may come out of order, so not to a sink); any other file no
-// further than its first few thousand rows.
-Look firstRows(const std::string& file, ImportOptions options, std::size_t rows, bool readWhole) {
-    Look look;
-    if (readWhole) {
-        options.maxRows = static_cast<std::int64_t>(rows);
-        ImportResult result = importWorkbook(file, options);
-        look.texts = std::move(result.texts);
-        look.captions = std::move(result.captions);
-        look.failure = std::move(result.failure);
-        return look;
-    }
-    FirstRows sink(rows);
-    options.sink = &sink;
+// The first `rows` texts (and captions) of the import of file that options choose: the readers stop
+// at the first row past them (an .xls workbook, whose cells may come out of order, is read whole).
+Look firstRows(const std::string& file, ImportOptions options, std::size_t rows) {
+    options.maxRows = static_cast<std::int64_t>(rows);
     ImportResult result = importWorkbook(file, options);
-    if (!sink.full())
-        look.failure = std::move(result.failure);
-    look.texts = std::move(sink.texts);
-    look.captions = std::move(sink.captions);
-    return look;
+    return Look{
+        .texts = std::move(result.texts), .captions = std::move(result.captions), .failure = std::move(result.failure)};
 }
 
 } // namespace
 
 ImportSettingsDlg::ImportSettingsDlg(QWidget* parent, const QString& path, const std::vector<std::string>& sheets,
                                      bool textFile)
-    : QDialog(parent), m_file(QFile::encodeName(path).toStdString()), m_textFile(textFile),
-      m_readWhole(detectWorkbookFormat(m_file) == WorkbookFormat::Xls), m_sheetNames(sheets) {
+    : QDialog(parent), m_file(QFile::encodeName(path).toStdString()), m_textFile(textFile), m_sheetNames(sheets) {
     const QString fileName = QFileInfo(path).fileName();
     setObjectName(QStringLiteral("ImportSettings"));
     setWindowTitle(CBatGenerateDlg::tr("导入设置"));
@@ -179,7 +141,7 @@ void ImportSettingsDlg::showHeaderNames() {
         for (int column = 0; column < HALF; ++column) {
             options.column = column;
             options.captionColumn = column + HALF;
-            const Look look = firstRows(m_file, options, 1, m_readWhole);
+            const Look look = firstRows(m_file, options, 1);
             if (look.failure)
                 break;
             if (!look.texts.empty())
@@ -202,7 +164,7 @@ void ImportSettingsDlg::showPreview() {
     m_previewTitle->setText(
         CBatGenerateDlg::tr("前 %1 条（从第 %2 行起）:").arg(PREVIEW_ROWS).arg(options.skipRows + 1));
     m_preview->clear();
-    const Look look = firstRows(m_file, options, PREVIEW_ROWS, m_readWhole);
+    const Look look = firstRows(m_file, options, PREVIEW_ROWS);
     if (look.failure) {
         m_preview->addItem(importFailureReason(*look.failure));
         return;

@@ -45,7 +45,6 @@ private:
 
     const std::string m_file;
     const bool m_textFile;
-    const bool m_readWhole; // an .xls workbook, read whole by every import
     const std::vector<std::string> m_sheetNames;
     QComboBox* m_sheet = nullptr;
     QComboBox* m_column = nullptr;

@@ -20,27 +20,40 @@ void trim(DecimalDigits& number) {
 
 } // namespace
 
-DecimalDigits DecimalDigits::of(double magnitude) {
-    DecimalDigits number;
-    if (!(magnitude > 0))
-        return number;
+int significantDigits(double magnitude, char (&digits)[16], int& point) {
     // "d.dddddddddddddde±x": the 15 significant digits, correctly rounded from the double.
     char buffer[40];
     // The shortest digits that read back as the double are its 15 significant digits whenever there
     // are no more than 15 of them (the usual case, and much faster); else "%.14e" rounds them.
     char* end = std::to_chars(buffer, buffer + sizeof buffer - 1, magnitude, std::chars_format::scientific).ptr;
     const char* mark = std::find(buffer, end, 'e');
-    if (mark - buffer > 16) // "d." and more than 14 digits after the point
+    if (mark - buffer > 16) { // "d." and more than 14 digits after the point
         end = std::to_chars(buffer, buffer + sizeof buffer - 1, magnitude, std::chars_format::scientific, 14).ptr;
-    *end = '\0';
-    const char* exponent = buffer;
-    for (const char* p = buffer; *p; ++p) {
-        if (*p == 'e')
-            exponent = p;
-        else if (*p >= '0' && *p <= '9' && exponent == buffer)
-            number.digits += *p;
+        mark = std::find(buffer, end, 'e');
     }
-    number.point = std::atoi(exponent + 1) + 1;
+    point = 0;
+    if (mark == end) // not finite
+        return 0;
+    int count = 0;
+    for (const char* p = buffer; p < mark && count < 15; ++p) {
+        if (*p >= '0' && *p <= '9')
+            digits[count++] = *p;
+    }
+    int exponent = 0;
+    std::from_chars(mark + 1 + (mark[1] == '+' ? 1 : 0), end, exponent);
+    point = exponent + 1;
+    while (count > 0 && digits[count - 1] == '0')
+        --count;
+    return count;
+}
+
+DecimalDigits DecimalDigits::of(double magnitude) {
+    DecimalDigits number;
+    if (!(magnitude > 0))
+        return number;
+    char digits[16];
+    const int count = significantDigits(magnitude, digits, number.point);
+    number.digits.assign(digits, static_cast<std::size_t>(count));
     trim(number);
     return number;
 }

@@ -4,6 +4,10 @@
 
 #include <string>
 
+// The at most 15 significant digits of magnitude (positive, finite) into digits, without leading
+// or trailing zeros, so that magnitude = 0.digits × 10^point; returns how many there are.
+int significantDigits(double magnitude, char (&digits)[16], int& point);
+
 // magnitude = 0.digits × 10^point: 123.45 is {"12345", 3}, 0.05 is {"5", -1}; zero has no digits.
 struct DecimalDigits {
     std::string digits; // without leading or trailing zeros

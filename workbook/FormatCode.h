@@ -47,6 +47,10 @@ struct NumberLayout {
     bool grouping = false;
     int scaling = 0; // thousands divided away by commas after the digits
     bool percent = false;
+    // Nothing but digits: "0", "0.00", "#,##0.00", "00000" (# before 0, zeros after the point),
+    // written straight into one buffer. integerZeros: the 0s before the point.
+    bool plainDigits = false;
+    int integerZeros = 0;
 };
 
 NumberLayout layoutOf(const std::vector<FormatToken>& tokens);

@@ -95,7 +95,18 @@ std::int64_t dayNumber(std::int64_t serialDay, const DateSystem& dates) {
     return dates.nullDate + serialDay;
 }
 
+// serial at the 15 significant digits a spreadsheet keeps of a number, so that a time stored a
+// hair below a whole second (13:45:29.9999999 from a date-value's division) is that second.
+double significantSerial(double serial) {
+    if (serial == 0 || !std::isfinite(serial))
+        return serial;
+    const double scale = std::pow(10.0, 14 - std::floor(std::log10(std::fabs(serial))));
+    const double rounded = std::round(serial * scale) / scale;
+    return std::isfinite(rounded) ? rounded : serial;
+}
+
 Moment momentOf(const FormatSection& section, double serial, const DateSystem& dates) {
+    serial = significantSerial(serial);
     const double scale = std::pow(10.0, shownDecimals(section));
     const bool calendar = hasPart(section, isCalendarPart);
     Moment moment;

@@ -1,4 +1,5 @@
 // Numbers through the digit placeholders of a format section, and LibreOffice's Standard format.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -41,6 +42,82 @@ void readFraction(const std::vector<FormatToken>& tokens, NumberLayout& layout) 
             layout.integer.push_back(j);
     }
     readDenominator(tokens, layout);
+}
+
+// Whether the section is only digits a fast path writes: placeholders # then 0 before the point,
+// 0s after it, grouping commas; no literal, scaling, percent, exponent or fraction.
+void markPlainDigits(const std::vector<FormatToken>& tokens, NumberLayout& layout) {
+    // Beyond this many places the general path writes them.
+    constexpr std::size_t MAX_PLACES = 20;
+    if (layout.integer.empty() || layout.integer.size() > MAX_PLACES || layout.decimals.size() > MAX_PLACES ||
+        layout.scaling != 0 || layout.percent || layout.exponentAt != SIZE_NONE || layout.slash != SIZE_NONE ||
+        (layout.point != SIZE_NONE && layout.decimals.empty()))
+        return;
+    int zeros = 0;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        const FormatToken& token = tokens[i];
+        if (token.kind == TokenKind::Comma || token.kind == TokenKind::Point)
+            continue;
+        if (token.kind != TokenKind::Digit)
+            return;
+        const bool decimal = layout.point != SIZE_NONE && i > layout.point;
+        if (token.text == "0")
+            zeros += decimal ? 0 : 1;
+        else if (token.text != "#" || decimal || zeros > 0)
+            return;
+    }
+    layout.plainDigits = true;
+    layout.integerZeros = zeros;
+}
+
+// A number through a section of plain digits (layout.plainDigits), as the placeholders would write
+// it; false for a number too large for the fast path.
+bool plainDigitsText(const NumberLayout& layout, double value, std::string& text) {
+    const double magnitude = std::fabs(value);
+    const int decimals = static_cast<int>(layout.decimals.size());
+    char digits[16];
+    int point = 0;
+    int count = magnitude > 0 ? significantDigits(magnitude, digits, point) : 0;
+    if (count == 0 && magnitude > 0)
+        return false; // not finite
+    if (point > 20)
+        return false;
+    // Rounded half away from zero at the last decimal.
+    if (const int keep = point + decimals; keep < count) {
+        const bool up = keep >= 0 && digits[keep] >= '5';
+        count = std::max(keep, 0);
+        if (up) {
+            while (count > 0 && digits[count - 1] == '9')
+                --count;
+            if (count == 0) {
+                digits[0] = '1';
+                count = 1;
+                ++point;
+            } else {
+                ++digits[count - 1];
+            }
+        }
+    }
+    char buffer[96];
+    char* out = buffer;
+    if (value < 0 && count > 0)
+        *out++ = '-';
+    const int integerDigits = std::max({point, layout.integerZeros, 0});
+    for (int i = 0; i < integerDigits; ++i) {
+        const int index = point - integerDigits + i; // the digit's place in digits
+        if (layout.grouping && i > 0 && (integerDigits - i) % 3 == 0)
+            *out++ = ',';
+        *out++ = index >= 0 && index < count ? digits[index] : '0';
+    }
+    if (decimals > 0) {
+        *out++ = '.';
+        for (int i = 0; i < decimals; ++i) {
+            const int index = point + i;
+            *out++ = index >= 0 && index < count ? digits[index] : '0';
+        }
+    }
+    text.assign(buffer, out);
+    return true;
 }
 
 } // namespace
@@ -88,6 +165,7 @@ NumberLayout layoutOf(const std::vector<FormatToken>& tokens) {
             layout.grouping = true;
         }
     }
+    markPlainDigits(tokens, layout);
     return layout;
 }
 
@@ -277,6 +355,8 @@ bool showsDigits(const NumberLayout& layout) {
 std::string formatNumberSection(const FormatSection& section, double value) {
     const std::vector<FormatToken>& tokens = section.tokens;
     const NumberLayout& layout = section.layout;
+    if (std::string text; layout.plainDigits && plainDigitsText(layout, value, text))
+        return text;
     double magnitude = std::fabs(value);
     if (layout.percent)
         magnitude *= 100;

@@ -19,11 +19,15 @@ enum class ShownLocale { EnUs, ZhCn };
 ShownLocale localeFromEnvironment();
 
 // How a workbook counts its dates: the serial number 0 is the day nullDate (days from 1970-01-01).
-// .xlsx and .xls in the 1900 system count from 1899-12-30 and have a 29 February 1900 (serial 60);
-// with date1904, from 1904-01-01; .ods from its table:null-date (1899-12-30 by default).
+// .xlsx and .xls in the 1900 system count from 1899-12-30, with date1904 from 1904-01-01; .ods from
+// its table:null-date (1899-12-30 by default). The 1900 system's invented 29 February 1900 (serial
+// 60, with serials 1-59 one day later) is how Excel counts; LibreOffice, the reference of what a
+// sheet shows, has no such day and shows serial 60 as 1900-02-28, so the readers leave it out when
+// they show dates. has1900LeapDay is for serials made from dates (an .ods date-value imported as a
+// number) that should count as Excel counts.
 struct DateSystem {
     std::int64_t nullDate = -25569; // 1899-12-30
-    bool has1900LeapDay = false;    // the 1900 system of .xlsx and .xls
+    bool has1900LeapDay = false;
 };
 
 struct ShownContext {

@@ -74,10 +74,15 @@ std::string literal(std::string_view text, bool percent) {
     return out;
 }
 
-int toInt(std::string_view text, int fallback) {
+int toSignedInt(std::string_view text, int fallback) {
     int value = 0;
     const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-    return result.ec == std::errc() && result.ptr == text.data() + text.size() && value >= 0 ? value : fallback;
+    return result.ec == std::errc() && result.ptr == text.data() + text.size() ? value : fallback;
+}
+
+int toInt(std::string_view text, int fallback) {
+    const int value = toSignedInt(text, fallback);
+    return value >= 0 ? value : fallback;
 }
 
 // The attributes of one part of a style: local name, value, local name, value ...
@@ -110,9 +115,13 @@ private:
     const std::vector<std::string>& m_list;
 };
 
+// Embedded texts: at a position p >= 0 with p digits right of it before the decimal point; at -p
+// after p - 1 decimals.
+using EmbeddedTexts = std::vector<std::pair<int, std::string>>;
+
 // Integer digits: `minimum` zeros, with grouping a comma among at least four places, and
-// embedded texts at their positions (counted in digits left of the decimal point).
-std::string integerDigits(int minimum, bool grouping, const std::vector<std::pair<int, std::string>>& embedded) {
+// embedded texts at their positions.
+std::string integerDigits(int minimum, bool grouping, const EmbeddedTexts& embedded) {
     int places = std::max(minimum, 1);
     if (grouping)
         places = std::max(places, 4);
@@ -136,20 +145,37 @@ std::string integerDigits(int minimum, bool grouping, const std::vector<std::pai
     return out;
 }
 
-std::string decimals(int places, int minimum) {
+// `places` decimals, the first `minimum` of them zeros and the others `optional` (# or ?), with
+// the embedded texts that stand among them.
+std::string decimals(int places, int minimum, char optional = '#', const EmbeddedTexts& embedded = {}) {
     if (places <= 0)
         return {};
     minimum = std::clamp(minimum, 0, places);
-    return "." + std::string(static_cast<std::size_t>(minimum), '0') +
-           std::string(static_cast<std::size_t>(places - minimum), '#');
+    std::string out = ".";
+    for (int i = 0; i < places; ++i) {
+        for (const auto& [position, text] : embedded) {
+            if (position == -i - 1)
+                out += literal(text, false);
+        }
+        out += i < minimum ? '0' : optional;
+    }
+    for (const auto& [position, text] : embedded) {
+        if (position < -places)
+            out += literal(text, false);
+    }
+    return out;
 }
 
-std::string numberPart(const PartAttributes& a, const std::vector<std::pair<int, std::string>>& embedded) {
+std::string numberPart(const PartAttributes& a, const EmbeddedTexts& embedded) {
     if (!a.find("decimal-places"))
         return "General"; // LibreOffice's standard format
     const int places = a.number("decimal-places", 0);
+    // Decimals left out shown as blanks are what "?" shows.
+    const std::string* replacement = a.find("decimal-replacement");
+    const bool blanks =
+        replacement && !replacement->empty() && replacement->find_first_not_of(' ') == std::string::npos;
     std::string code = integerDigits(a.number("min-integer-digits", 1), a.flag("grouping", false), embedded) +
-                       decimals(places, a.number("min-decimal-places", places));
+                       decimals(places, a.number("min-decimal-places", places), blanks ? '?' : '#', embedded);
     // A factor of 1000^k is k scaling commas; other factors have no code.
     if (const std::string* factor = a.find("display-factor"); factor && factor->size() > 1 && factor->front() == '1' &&
                                                               (factor->size() - 1) % 3 == 0 &&
@@ -162,9 +188,11 @@ std::string scientificPart(const PartAttributes& a) {
     const int places = a.number("decimal-places", 0);
     const int minimum = a.number("min-integer-digits", 1);
     const int interval = a.number("exponent-interval", 1);
-    const std::string integer = interval > minimum ? std::string(static_cast<std::size_t>(interval - minimum), '#') +
-                                                         std::string(static_cast<std::size_t>(minimum), '0')
-                                                   : std::string(static_cast<std::size_t>(std::max(minimum, 1)), '0');
+    std::string integer = interval > minimum ? std::string(static_cast<std::size_t>(interval - minimum), '#') +
+                                                   std::string(static_cast<std::size_t>(minimum), '0')
+                                             : std::string(static_cast<std::size_t>(std::max(minimum, 1)), '0');
+    if (a.flag("grouping", false) && integer.size() >= 4)
+        integer.insert(integer.size() - 3, 1, ',');
     return integer + decimals(places, a.number("min-decimal-places", places)) +
            (a.flag("forced-exponent-sign", true) ? "E+" : "E-") +
            std::string(static_cast<std::size_t>(std::max(a.number("min-exponent-digits", 1), 1)), '0');
@@ -271,7 +299,8 @@ void OdsNumberStyles::start(std::string_view name, const char** attributes) {
             startPart(qname.local, attributes);
     } else if (m_depth == 3 && m_part == "number" && qname.is(OdfNs::NUMBER, "embedded-text")) {
         const char* position = attribute(attributes, OdfNs::NUMBER, "position");
-        m_embeddedPosition = position ? std::min(toInt(position, 0), 64) : 0;
+        m_embeddedPosition = position ? std::clamp(toSignedInt(position, 0), -64, 64) : 0;
+        m_inEmbedded = true;
         m_partText.clear();
     }
 }
@@ -294,9 +323,12 @@ void OdsNumberStyles::startNumberStyle(std::string_view local, const char** attr
         if (const std::string id = localeId(language, country); !id.empty())
             m_language = "[$-" + id + "]";
     }
+    const char* source = attribute(attributes, OdfNs::NUMBER, "format-source");
+    m_systemDate = local == "date-style" && source && std::string_view(source) == "language";
     const char* truncate = attribute(attributes, OdfNs::NUMBER, "truncate-on-overflow");
     m_elapsed = local == "time-style" && truncate && std::string_view(truncate) == "false";
     m_timeSeen = false;
+    m_longDate = false;
 }
 
 void OdsNumberStyles::startPart(std::string_view local, const char** attributes) {
@@ -323,7 +355,7 @@ void OdsNumberStyles::addCondition(const char** attributes) {
 }
 
 void OdsNumberStyles::text(std::string_view text) {
-    if (m_inStyle && (m_depth == 2 || (m_depth == 3 && m_embeddedPosition >= 0)) && !m_part.empty()) {
+    if (m_inStyle && (m_depth == 2 || (m_depth == 3 && m_inEmbedded)) && !m_part.empty()) {
         if (m_partText.size() + text.size() > 4096)
             return; // no format shows more literal text than this in one place
         m_partText.append(text);
@@ -334,16 +366,18 @@ void OdsNumberStyles::end() {
     const int depth = m_depth--;
     if (!m_inStyle)
         return;
-    if (depth == 3 && m_embeddedPosition >= 0) {
+    if (depth == 3 && m_inEmbedded) {
         m_embedded.emplace_back(m_embeddedPosition, std::move(m_partText));
         m_partText.clear();
-        m_embeddedPosition = -1;
+        m_inEmbedded = false;
     } else if (depth == 2 && !m_part.empty()) {
         endPart();
         m_part.clear();
     } else if (depth == 1) {
         m_inStyle = false;
-        if (!m_style.code.empty() && m_style.code != R"("TRUE";"TRUE";"FALSE")")
+        if (m_systemDate && m_longDate)
+            m_style.code.insert(0, "[$-F800]"); // the locale's long date, whatever the parts say
+        else if (!m_style.code.empty() && m_style.code != R"("TRUE";"TRUE";"FALSE")")
             m_style.code.insert(0, m_language);
         std::uint64_t bytes = STYLE_OVERHEAD_BYTES + m_styleName.size() + m_style.code.size();
         for (const Condition& condition : m_style.conditions)
@@ -377,12 +411,16 @@ void OdsNumberStyles::endPart() {
         const std::string* language = a.find("language");
         const std::string* country = a.find("country");
         const std::string id = language && country ? localeId(*language, *country) : std::string();
-        if (m_partText.empty() && id.empty())
-            code += '$';
-        else
+        if (m_partText.empty() && id.empty()) {
+            // The locale's own symbol, which LibreOffice shows without a blank written before it.
+            if (code.ends_with(' '))
+                code.pop_back();
+            code += m_locale == ShownLocale::ZhCn ? "\"\uFFE5\"" : "$";
+        } else
             code += "[$" + m_partText + (id.empty() ? "" : "-" + id) + "]";
     } else if (m_part != "boolean") {
         std::string part = datePart(m_part, a);
+        m_longDate = m_longDate || m_part == "day-of-week" || (m_part == "month" && a.flag("textual", false));
         const bool timePart = m_part == "hours" || m_part == "minutes" || m_part == "seconds";
         if (timePart && m_elapsed && !m_timeSeen) {
             const auto dot = part.find('.');

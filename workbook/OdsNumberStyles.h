@@ -12,11 +12,13 @@
 #include <vector>
 
 #include "ColumnCollector.h"
+#include "NumberFormat.h"
 
 class OdsNumberStyles {
 public:
-    // What the styles hold counts in held.
-    explicit OdsNumberStyles(HeldBytes& held) : m_held(held) {}
+    // What the styles hold counts in held; the currency of a style that names none is locale's.
+    explicit OdsNumberStyles(HeldBytes& held, ShownLocale locale = ShownLocale::EnUs)
+        : m_held(held), m_locale(locale) {}
     ~OdsNumberStyles() { m_held.remove(m_accounted); }
     OdsNumberStyles(const OdsNumberStyles&) = delete;
     OdsNumberStyles& operator=(const OdsNumberStyles&) = delete;
@@ -59,6 +61,7 @@ private:
     void account(std::uint64_t bytes);
 
     HeldBytes& m_held;
+    const ShownLocale m_locale;
     std::uint64_t m_accounted = 0;
     std::unordered_map<std::string, NumberStyle> m_numberStyles;
     std::unordered_map<std::string, CellStyle> m_cellStyles;
@@ -73,9 +76,12 @@ private:
     bool m_percent = false;                    // a percentage style: "%" is the percent sign
     bool m_elapsed = false;                    // a time style whose first time part is not truncated: [h]
     bool m_timeSeen = false;                   // a time part came already
+    bool m_systemDate = false;                 // a date style of the locale's own (format-source "language")
+    bool m_longDate = false;                   // a date style with a day of the week or a month's name
     std::string m_part;                        // the local name of the part being read
     std::vector<std::string> m_partAttributes; // number:/loext: local name, value, ...
     std::string m_partText;
     std::vector<std::pair<int, std::string>> m_embedded; // number:embedded-text: position, text
-    int m_embeddedPosition = -1;                         // the embedded text being read
+    bool m_inEmbedded = false;                           // an embedded text is being read
+    int m_embeddedPosition = 0;                          // its position
 };

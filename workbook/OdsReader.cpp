@@ -73,9 +73,9 @@ double readFraction(std::string_view text, std::size_t& pos) {
     return fraction;
 }
 
-// An xsd:date or xsd:dateTime as days since 1970-01-01 plus the fraction of the day. A time zone
+// An xsd:date or xsd:dateTime as days since 1970-01-01 and the seconds into the day. A time zone
 // is accepted and ignored, as Excel has none.
-bool parseDateTime(std::string_view text, double& days, std::int64_t& wholeDays) {
+bool parseDateTime(std::string_view text, std::int64_t& wholeDays, double& seconds) {
     std::size_t pos = 0;
     std::int64_t year, month, day;
     if (!readDigits(text, pos, year, 4) || pos != 4 || pos >= text.size() || text[pos++] != '-' ||
@@ -86,7 +86,7 @@ bool parseDateTime(std::string_view text, double& days, std::int64_t& wholeDays)
     if (month < 1 || month > 12 || day < 1 || day > MONTH_DAYS[month - 1] + (month == 2 && leap))
         return false;
     wholeDays = daysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
-    double seconds = 0;
+    seconds = 0;
     if (pos < text.size() && text[pos] == 'T') {
         ++pos;
         std::int64_t hour, minute, second;
@@ -102,7 +102,6 @@ bool parseDateTime(std::string_view text, double& days, std::int64_t& wholeDays)
         if (zone != "Z" && !offset)
             return false;
     }
-    days = static_cast<double>(wholeDays) + seconds / 86400.0;
     return true;
 }
 
@@ -305,6 +304,11 @@ public:
         if (name.is(TABLE_NS, "table-column") && !m_rowDepth) {
             startColumn(attributes);
         } else if (name.is(TABLE_NS, "table-row")) {
+            // A bounded import has its rows once a row past them starts: the sheet ends there.
+            if (m_out && m_row > m_out->skipRows() && !m_out->kept(m_row)) {
+                m_done = true;
+                return;
+            }
             m_rowDepth = m_depth;
             m_rowRepeat = parseRepeat(attribute(attributes, TABLE_NS, "number-rows-repeated"), m_row);
             m_column = 1;
@@ -368,9 +372,9 @@ private:
     }
 
     void readNullDate(const char* value) {
-        double days;
+        double seconds;
         std::int64_t whole;
-        if (value && parseDateTime(value, days, whole)) {
+        if (value && parseDateTime(value, whole, seconds)) {
             m_nullDate = whole;
             if (m_out)
                 setDates(*m_out, m_probe, dateSystem());
@@ -440,6 +444,9 @@ private:
                 m_isError = std::string_view(a[1]) == "error";
             }
         }
+        // An error cell's empty string value is no text: its paragraph is the error's text.
+        if (m_isError && m_hasStringValue && m_text.empty())
+            m_hasStringValue = false;
     }
 
     void startInCell(const QName& name, const char** attributes) {
@@ -503,8 +510,8 @@ private:
     // The value of the cell being read, as the cell of the same value in an .xlsx holds it.
     CellValue cellValue() {
         const std::string_view type = m_typeText;
-        if (m_isError)
-            return CellError{};
+        if (m_isError) // the error's text is the cell's paragraph
+            return CellError{.code = 0x2A, .text = m_text};
         if (type == "float" || type == "percentage" || type == "currency") {
             double number;
             if (m_valueKind != "value" || !parseDouble(m_valueText, number))
@@ -512,14 +519,15 @@ private:
             return number == 0 ? 0.0 : number; // -0 is 0
         }
         if (type == "date") {
-            double days;
+            double seconds;
             std::int64_t whole;
-            if (m_valueKind != "date-value" || !parseDateTime(m_valueText, days, whole))
+            if (m_valueKind != "date-value" || !parseDateTime(m_valueText, whole, seconds))
                 throw badValue(ImportReason::NotADate);
-            double serial = days - static_cast<double>(m_nullDate);
+            // The whole days from the null date first, so that the time of day is rounded once.
+            const std::int64_t wholeSerial = whole - m_nullDate;
+            double serial = static_cast<double>(wholeSerial) + seconds / 86400.0;
             // Excel counts a 29 February 1900 that never was: its serials of earlier dates are one
             // lower than the days since 1899-12-30.
-            const std::int64_t wholeSerial = whole - m_nullDate;
             if (!m_shown && m_nullDate == EXCEL_EPOCH && wholeSerial >= 1 && wholeSerial < 61)
                 serial -= 1;
             return serial == 0 ? 0.0 : serial;
@@ -788,7 +796,7 @@ void readOdsCells(InputFile& file, const ImportOptions& options, const ImportLim
                   CellFormats* probe) {
     const bool package = isPackage(file);
     ColumnCollector collector(limits, options);
-    OdsNumberStyles styles(collector.heldBytes());
+    OdsNumberStyles styles(collector.heldBytes(), options.locale);
     ContentHandler content(&collector, &styles, limits, !package,
                            options.sheet.empty() ? IMPORT_SHEET_NAME : options.sheet,
                            options.numbers == NumberStyle::Shown, probe);

@@ -193,7 +193,11 @@ std::vector<std::string> importNotes(const std::string& path, const ImportResult
                         " of column " + columnLetters(result.column + 1) + " (the first " +
                         columnLetters(result.column + 1) + std::to_string(result.firstStaleFormulaRow) +
                         ") hold formulas, and the workbook asks to be recalculated when it is opened: the results "
-                        "stored with them may be out of date, and tessara does not calculate formulas. Open the "
+                        "stored with them" +
+                        (result.numbers == NumberStyle::Shown
+                             ? std::string(", shown through their cells' number formats,")
+                             : std::string()) +
+                        " may be out of date, and tessara does not calculate formulas. Open the "
                         "file in a spreadsheet program and save it, then import it again.");
     }
     if (result.errorCells > 0)

@@ -509,8 +509,8 @@ public:
         return xf < m_xfCodes.size() ? std::string_view(m_codes[m_xfCodes[xf]]) : std::string_view();
     }
     DateSystem dates() const {
-        return m_date1904 ? DateSystem{.nullDate = daysFromCivil(1904, 1, 1), .has1900LeapDay = false}
-                          : DateSystem{.nullDate = daysFromCivil(1899, 12, 30), .has1900LeapDay = true};
+        // Shown as LibreOffice shows them: without the 29 February 1900 of the 1900 system.
+        return DateSystem{.nullDate = m_date1904 ? daysFromCivil(1904, 1, 1) : daysFromCivil(1899, 12, 30)};
     }
 
 private:

@@ -388,7 +388,12 @@ public:
     std::int64_t formulaCells = 0;
     std::int64_t firstFormulaRow = 0;
 
+    // A bounded import has its rows once a row past them starts: the sheet ends there.
+    bool done() const override { return m_previousRow > m_skipRows && !m_out.kept(m_previousRow); }
+
     void start(std::string_view name, const char** attributes) override {
+        if (done())
+            return; // the rest of the scanner's chunk
         if (!m_sawRoot) {
             // A relationship of the worksheet type may still point at some other part.
             m_sawRoot = true;
@@ -430,6 +435,8 @@ public:
     }
 
     void end(std::string_view name) override {
+        if (done())
+            return;
         if (!m_inSheetData)
             return;
         if (m_inCell) {
@@ -461,6 +468,8 @@ public:
     }
 
     void text(const char* text, int length) override {
+        if (done())
+            return;
         std::string* target;
         const auto size = static_cast<std::size_t>(length);
         if (m_inValue) {

@@ -223,5 +223,7 @@ bool XmlPackage::scanPlain(const std::string& name, std::uint64_t maxBytes, XmlH
         }
         if (status != PlainXmlScanner::Status::Going)
             return status == PlainXmlScanner::Status::Finished;
+        if (handler.done())
+            return true; // the rest of the part is not wanted
     }
 }

@@ -73,7 +73,8 @@ public:
     // well-formed beginning of the part, when the part is not plain: what the handler gathered is
     // then to be forgotten and the part read again by parse, which reaches the same events first
     // and then its own verdict. The bound on the bytes inflated, the chunks read and every failure
-    // of the handler are those of parse; the handler being done does not end the scan.
+    // of the handler are those of parse. Once the handler is done the scan ends (true) at the end
+    // of the chunk it is in, whose remaining events the handler still sees.
     bool scanPlain(const std::string& name, std::uint64_t maxBytes, XmlHandler& handler) const;
 
     // scanPlain into first and, when it declines, parse into the handler that restart() returns

@@ -477,6 +477,12 @@ Replace those files, or skip them and keep the files as they are?</translation>
         <source>（没有内容）</source>
         <translation>(nothing)</translation>
     </message>
+    <message>
+        <source>
+数字格式为“如表格中显示”时，这些结果经单元格的数字格式显示，显示出的文字同样可能已经过时。</source>
+        <translation>
+With numbers &quot;as shown&quot;, those results are shown through their cells&apos; number formats, and the texts shown may be out of date as well.</translation>
+    </message>
 </context>
 <context>
     <name>CTessaraDlg</name>

@@ -60,6 +60,20 @@ TEST(ImportNotes, ErrorCellsAreNamedInEveryNumberStyle) {
     EXPECT_THAT(importNotes("stock.xlsx", failed), IsEmpty());
 }
 
+// Formula results a workbook asks to recalculate may be stale; shown, so may what their formats make
+// of them.
+TEST(ImportNotes, StaleFormulaResultsNameTheFormatsWhenShown) {
+    for (const NumberStyle numbers : {NumberStyle::Fixed, NumberStyle::Shown}) {
+        ImportResult result = withErrors(0, {}, numbers);
+        result.staleFormulaCells = 2;
+        result.firstStaleFormulaRow = 3;
+        const std::vector<std::string> notes = importNotes("stock.xlsx", result);
+        ASSERT_EQ(notes.size(), 1u);
+        EXPECT_THAT(notes[0], ::testing::HasSubstr("2 cells of column B (the first B3) hold formulas"));
+        EXPECT_EQ(notes[0].find("number formats") != std::string::npos, numbers == NumberStyle::Shown) << notes[0];
+    }
+}
+
 TEST(ImportNotes, NumbersShownOtherwiseAreToldOnceWithFixedAndPlain) {
     const auto differing = [](ShownKind kind, NumberStyle numbers, const char* imported, const char* shown) {
         ImportResult result;

@@ -1,6 +1,7 @@
 // The choices of an import (sheet, column, caption column, header rows, number style) through
 // importWorkbook, on the same small sheet written in every format the import reads.
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <string>
 #include <variant>
@@ -310,6 +311,34 @@ TEST(ImportOptions, MaxRowsGivesTheFirstRowsOnly) {
             EXPECT_THAT(sink.texts, ElementsAreArray(c.texts));
             EXPECT_THAT(sink.captions, ElementsAreArray(c.captions));
         }
+    }
+}
+
+// A bounded import stops reading at the first row past its rows: what comes after them, even a
+// cell that would end a whole import, is not read.
+TEST(ImportOptions, MaxRowsStopsReadingAtTheFirstRowPastThem) {
+    TempFolder dir;
+    std::string xlsxRows, odsRows;
+    for (int row = 1; row <= 3; ++row) {
+        xlsxRows += "<row r=\"" + std::to_string(row) + "\"><c r=\"A" + std::to_string(row) + "\"><v>" +
+                    std::to_string(row) + "</v></c></row>";
+        odsRows += R"(<table:table-row><table:table-cell office:value-type="float" office:value=")" +
+                   std::to_string(row) + R"("/></table:table-row>)";
+    }
+    xlsxRows += R"(<row r="4"><c r="A4"><v>not a number</v></c></row>)";
+    odsRows += R"(<table:table-row><table:table-cell office:value-type="float" office:value="x"/></table:table-row>)";
+    const std::string xlsx = dir.file("stops.xlsx"), ods = dir.file("stops.ods"), fods = dir.file("stops.fods");
+    writeZip(xlsx, simpleXlsxParts(xlsxRows));
+    writeZip(ods, odsPackageParts(odsContentXml(odsRows)));
+    std::ofstream(fods) << fodsDocument(odsRows);
+    for (const std::string& path : {xlsx, ods, fods}) {
+        SCOPED_TRACE(path);
+        ImportOptions options{.skipRows = 1, .maxRows = 2, .numbers = NumberStyle::Plain};
+        const ImportResult bounded = importWorkbook(path, options);
+        EXPECT_EQ(bounded.error, "");
+        EXPECT_THAT(bounded.texts, ElementsAre("2", "3"));
+        options.maxRows = 0;
+        EXPECT_NE(importWorkbook(path, options).error, "");
     }
 }
 

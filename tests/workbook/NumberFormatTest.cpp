@@ -1,6 +1,9 @@
 // The format language on its own: a value through a code under a locale.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
 #include "CivilDate.h"
 #include "NumberFormat.h"
 
@@ -56,6 +59,22 @@ TEST(NumberFormat, ShowsValuesThroughCodes) {
     for (const FormatCase& c : CASES) {
         const ShownContext context{.locale = c.locale, .dates = {}};
         EXPECT_EQ(shownText(c.value, c.code, context), c.expected) << "code " << c.code;
+    }
+}
+
+// Codes of plain digits take a fast path; the same code with an empty literal ("") takes the
+// placeholders' general one. Both must agree on every value.
+TEST(NumberFormat, PlainDigitsShowAsThePlaceholdersDo) {
+    const char* const codes[] = {"0", "0.00", "#,##0.00", "00000", "#,##0", "#.000", "#", "0.0"};
+    std::vector<double> values = {0,     0.004, 0.005,   0.5,       -0.004,    -0.005, 0.995, 9.995, 19.999,
+                                  999.5, 1002,  1234.5,  -1234.567, 99999.995, 123,    4711,  1e15,  123456789012345.6,
+                                  1e19,  -1e19, 1.5e-10, 2.675,     1.005,     0.125,  -0.5,  1e25,  -7.77e21};
+    for (int i = 1; i < 2000; ++i)
+        values.push_back(1.5 * i * (i % 2 ? 1 : -1) / 7.0 * std::pow(10.0, i % 17 - 6));
+    for (const char* code : codes) {
+        const std::string general = std::string(code) + "\"\"";
+        for (double value : values)
+            EXPECT_EQ(shownText(value, code, {}), shownText(value, general, {})) << code << " " << value;
     }
 }
 

@@ -21,7 +21,8 @@ const char NAMESPACES[] = R"( xmlns:office="urn:oasis:names:tc:opendocument:xmln
                           R"( xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0")"
                           R"( xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0")"
                           R"( xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0")"
-                          R"( xmlns:loext="urn:org:documentfoundation:names:experimental:office:xmlns:loext:1.0")";
+                          R"( xmlns:loext="urn:org:documentfoundation:names:experimental:office:xmlns:loext:1.0")"
+                          R"( xmlns:calcext="urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0")";
 
 std::string table(const std::string& rows, const std::string& columns, const std::string& settings) {
     return "<office:body><office:spreadsheet>" + settings + R"(<table:table table:name="Sheet1">)" + columns + rows +
@@ -64,72 +65,84 @@ struct StyleCase {
     const char* code;
 };
 
-const StyleCase STYLE_CASES[] =
-    {
-        {R"(<number:number-style style:name="S"><number:number number:decimal-places="2" number:min-decimal-places="2" number:min-integer-digits="1" number:grouping="true"/></number:number-style>)",
-         "#,##0.00"},
-        {R"(<number:number-style style:name="S"><number:number number:decimal-places="0" number:min-integer-digits="5"/></number:number-style>)",
-         "00000"},
-        {R"(<number:number-style style:name="S"><number:number number:min-integer-digits="1"/><number:text> kg</number:text></number:number-style>)",
-         R"(General "kg")"},
-        {R"(<number:number-style style:name="S"><number:number number:decimal-places="3" number:min-decimal-places="1" number:min-integer-digits="0"/></number:number-style>)",
-         "#.0##"},
-        {R"(<number:number-style style:name="S"><number:number number:decimal-places="1" number:min-integer-digits="1" number:display-factor="1000000"/></number:number-style>)",
-         "0.0,,"},
-        {R"(<number:number-style style:name="S"><number:number number:decimal-places="0" number:min-integer-digits="6"><number:embedded-text number:position="3">-</number:embedded-text></number:number></number:number-style>)",
-         "000-000"},
-        {R"(<number:percentage-style style:name="S"><number:number number:decimal-places="2" number:min-decimal-places="2" number:min-integer-digits="1"/><number:text>%</number:text></number:percentage-style>)",
-         "0.00%"},
-        {R"(<number:number-style style:name="S"><number:scientific-number number:decimal-places="2" number:min-integer-digits="1" number:min-exponent-digits="2"/></number:number-style>)",
-         "0.00E+00"},
-        {R"(<number:number-style style:name="S"><number:scientific-number number:decimal-places="1" number:min-integer-digits="1" number:exponent-interval="3" number:forced-exponent-sign="false"/></number:number-style>)",
-         "##0.0E-0"},
-        {R"(<number:number-style style:name="S"><number:fraction number:min-integer-digits="0" number:min-numerator-digits="1" number:min-denominator-digits="1" number:max-denominator-value="9"/></number:number-style>)",
-         "# ?/?"},
-        {R"(<number:number-style style:name="S"><number:fraction number:min-numerator-digits="2" loext:max-numerator-digits="2" number:max-denominator-value="99"/></number:number-style>)",
-         "?\?/?\?"},
-        {R"(<number:number-style style:name="S"><number:fraction number:min-numerator-digits="1" number:denominator-value="8"/></number:number-style>)",
-         "?/8"},
-        {R"(<number:currency-style style:name="S"><number:currency-symbol number:language="zh" number:country="CN">¥</number:currency-symbol><number:number number:decimal-places="2" number:min-integer-digits="1" number:grouping="true"/></number:currency-style>)",
-         "[$¥-804]#,##0.00"},
-        {R"(<number:currency-style style:name="S"><number:number number:decimal-places="2" number:min-integer-digits="1" number:grouping="true"/><number:text> </number:text><number:currency-symbol number:language="de" number:country="DE">€</number:currency-symbol></number:currency-style>)",
-         "#,##0.00 [$€-407]"},
-        {R"(<number:currency-style style:name="S"><number:currency-symbol>USD</number:currency-symbol><number:text> </number:text><number:number number:decimal-places="0" number:min-integer-digits="1"/></number:currency-style>)",
-         "[$USD] 0"},
-        {R"(<number:date-style style:name="S"><number:year number:style="long"/><number:text>-</number:text><number:month number:style="long"/><number:text>-</number:text><number:day number:style="long"/></number:date-style>)",
-         "yyyy-mm-dd"},
-        {R"(<number:date-style style:name="S"><number:day/><number:text>/</number:text><number:month/><number:text>/</number:text><number:year/></number:date-style>)",
-         "d/m/yy"},
-        {R"(<number:date-style style:name="S" number:language="zh" number:country="CN"><number:year number:style="long"/><number:text>年</number:text><number:month/><number:text>月</number:text><number:day/><number:text>日</number:text></number:date-style>)",
-         R"([$-804]yyyy"年"m"月"d"日")"},
-        {R"(<number:date-style style:name="S"><number:day-of-week number:style="long"/><number:text>, </number:text><number:month number:style="long" number:textual="true"/><number:text> </number:text><number:day/><number:text> </number:text><number:month number:textual="true"/></number:date-style>)",
-         R"(dddd"," mmmm d mmm)"},
-        {R"(<number:time-style style:name="S"><number:hours number:style="long"/><number:text>:</number:text><number:minutes number:style="long"/><number:text>:</number:text><number:seconds number:style="long"/></number:time-style>)",
-         "hh:mm:ss"},
-        {R"(<number:time-style style:name="S" number:truncate-on-overflow="false"><number:hours/><number:text>:</number:text><number:minutes number:style="long"/></number:time-style>)",
-         "[h]:mm"},
-        {R"(<number:time-style style:name="S"><number:hours/><number:text>:</number:text><number:minutes number:style="long"/><number:text> </number:text><number:am-pm/></number:time-style>)",
-         "h:mm AM/PM"},
-        {R"(<number:time-style style:name="S"><number:minutes number:style="long"/><number:text>:</number:text><number:seconds number:style="long" number:decimal-places="1"/></number:time-style>)",
-         "mm:ss.0"},
-        {R"(<number:boolean-style style:name="S"><number:boolean/></number:boolean-style>)",
-         R"("TRUE";"TRUE";"FALSE")"},
-        {R"(<number:text-style style:name="S"><number:text>SKU-</number:text><number:text-content/></number:text-style>)",
-         R"("SKU"-@)"},
-        {R"(<number:number-style style:name="S"><number:text>say "hi"</number:text></number:number-style>)",
-         R"("say" \""hi"\")"},
-        // style:map conditions become the sections of the format language.
-        {R"(<number:number-style style:name="SP0" style:volatile="true"><number:number number:decimal-places="0" number:min-integer-digits="1" number:grouping="true"/></number:number-style>)"
-         R"(<number:number-style style:name="S"><style:text-properties fo:color="#ff0000"/><number:text>(</number:text><number:number number:decimal-places="0" number:min-integer-digits="1" number:grouping="true"/><number:text>)</number:text><style:map style:condition="value()&gt;=0" style:apply-style-name="SP0"/></number:number-style>)",
-         "#,##0;(#,##0)"},
-        {R"(<number:number-style style:name="SP0"><number:number number:decimal-places="0" number:min-integer-digits="1"/></number:number-style>)"
-         R"(<number:number-style style:name="SP1"><number:text>-</number:text><number:number number:decimal-places="0" number:min-integer-digits="1"/></number:number-style>)"
-         R"(<number:number-style style:name="SP2"><number:text/></number:number-style>)"
-         R"(<number:text-style style:name="S"><number:text-content/><style:map style:condition="value()&gt;0" style:apply-style-name="SP0"/><style:map style:condition="value()&lt;0" style:apply-style-name="SP1"/><style:map style:condition="value()=0" style:apply-style-name="SP2"/></number:text-style>)",
-         "0;-0;;@"},
-        {R"(<number:number-style style:name="SP0"><number:number number:decimal-places="0" number:min-integer-digits="1"/></number:number-style>)"
-         R"(<number:number-style style:name="S"><number:number number:decimal-places="2" number:min-integer-digits="1"/><style:map style:condition="value()&gt;100" style:apply-style-name="SP0"/></number:number-style>)",
-         "[>100]0;0.00"},
+const StyleCase
+    STYLE_CASES
+        [] =
+            {
+                {R"(<number:number-style style:name="S"><number:number number:decimal-places="2" number:min-decimal-places="2" number:min-integer-digits="1" number:grouping="true"/></number:number-style>)",
+                 "#,##0.00"},
+                {R"(<number:number-style style:name="S"><number:number number:decimal-places="0" number:min-integer-digits="5"/></number:number-style>)",
+                 "00000"},
+                {R"(<number:number-style style:name="S"><number:number number:min-integer-digits="1"/><number:text> kg</number:text></number:number-style>)",
+                 R"(General "kg")"},
+                {R"(<number:number-style style:name="S"><number:number number:decimal-places="3" number:min-decimal-places="1" number:min-integer-digits="0"/></number:number-style>)",
+                 "#.0##"},
+                {R"(<number:number-style style:name="S"><number:number number:decimal-places="1" number:min-integer-digits="1" number:display-factor="1000000"/></number:number-style>)",
+                 "0.0,,"},
+                {R"(<number:number-style style:name="S"><number:number number:decimal-places="0" number:min-integer-digits="6"><number:embedded-text number:position="3">-</number:embedded-text></number:number></number:number-style>)",
+                 "000-000"},
+                {R"(<number:number-style style:name="S"><number:number number:decimal-places="2" number:min-decimal-places="0" number:min-integer-digits="0" number:decimal-replacement=" "/></number:number-style>)",
+                 "#.??"},
+                {R"(<number:number-style style:name="S"><number:number number:decimal-places="3" number:min-decimal-places="3" number:min-integer-digits="1"><number:embedded-text number:position="-3"> abc </number:embedded-text></number:number></number:number-style>)",
+                 R"(0.00 "abc" 0)"},
+                {R"(<number:percentage-style style:name="S"><number:number number:decimal-places="2" number:min-decimal-places="2" number:min-integer-digits="1"/><number:text>%</number:text></number:percentage-style>)",
+                 "0.00%"},
+                {R"(<number:number-style style:name="S"><number:scientific-number number:decimal-places="2" number:min-integer-digits="1" number:min-exponent-digits="2"/></number:number-style>)",
+                 "0.00E+00"},
+                {R"(<number:number-style style:name="S"><number:scientific-number number:decimal-places="1" number:min-integer-digits="1" number:exponent-interval="3" number:forced-exponent-sign="false"/></number:number-style>)",
+                 "##0.0E-0"},
+                {R"(<number:number-style style:name="S"><number:scientific-number number:decimal-places="2" number:min-decimal-places="2" number:min-integer-digits="1" number:grouping="true" number:min-exponent-digits="2" number:exponent-interval="4"/></number:number-style>)",
+                 "#,##0.00E+00"},
+                {R"(<number:number-style style:name="S"><number:fraction number:min-integer-digits="0" number:min-numerator-digits="1" number:min-denominator-digits="1" number:max-denominator-value="9"/></number:number-style>)",
+                 "# ?/?"},
+                {R"(<number:number-style style:name="S"><number:fraction number:min-numerator-digits="2" loext:max-numerator-digits="2" number:max-denominator-value="99"/></number:number-style>)",
+                 "?\?/?\?"},
+                {R"(<number:number-style style:name="S"><number:fraction number:min-numerator-digits="1" number:denominator-value="8"/></number:number-style>)",
+                 "?/8"},
+                {R"(<number:currency-style style:name="S"><number:currency-symbol number:language="zh" number:country="CN">¥</number:currency-symbol><number:number number:decimal-places="2" number:min-integer-digits="1" number:grouping="true"/></number:currency-style>)",
+                 "[$¥-804]#,##0.00"},
+                {R"(<number:currency-style style:name="S"><number:number number:decimal-places="2" number:min-integer-digits="1" number:grouping="true"/><number:text> </number:text><number:currency-symbol number:language="de" number:country="DE">€</number:currency-symbol></number:currency-style>)",
+                 "#,##0.00 [$€-407]"},
+                {R"(<number:currency-style style:name="S"><number:currency-symbol>USD</number:currency-symbol><number:text> </number:text><number:number number:decimal-places="0" number:min-integer-digits="1"/></number:currency-style>)",
+                 "[$USD] 0"},
+                {R"(<number:currency-style style:name="S"><number:text> </number:text><number:currency-symbol/><number:number number:decimal-places="0" number:min-integer-digits="1"/></number:currency-style>)",
+                 "$0"},
+                {R"(<number:date-style style:name="S" number:format-source="language"><number:day-of-week number:style="long"/><number:text> </number:text><number:day number:style="long"/></number:date-style>)",
+                 "[$-F800]dddd dd"},
+                {R"(<number:date-style style:name="S"><number:year number:style="long"/><number:text>-</number:text><number:month number:style="long"/><number:text>-</number:text><number:day number:style="long"/></number:date-style>)",
+                 "yyyy-mm-dd"},
+                {R"(<number:date-style style:name="S"><number:day/><number:text>/</number:text><number:month/><number:text>/</number:text><number:year/></number:date-style>)",
+                 "d/m/yy"},
+                {R"(<number:date-style style:name="S" number:language="zh" number:country="CN"><number:year number:style="long"/><number:text>年</number:text><number:month/><number:text>月</number:text><number:day/><number:text>日</number:text></number:date-style>)",
+                 R"([$-804]yyyy"年"m"月"d"日")"},
+                {R"(<number:date-style style:name="S"><number:day-of-week number:style="long"/><number:text>, </number:text><number:month number:style="long" number:textual="true"/><number:text> </number:text><number:day/><number:text> </number:text><number:month number:textual="true"/></number:date-style>)",
+                 R"(dddd"," mmmm d mmm)"},
+                {R"(<number:time-style style:name="S"><number:hours number:style="long"/><number:text>:</number:text><number:minutes number:style="long"/><number:text>:</number:text><number:seconds number:style="long"/></number:time-style>)",
+                 "hh:mm:ss"},
+                {R"(<number:time-style style:name="S" number:truncate-on-overflow="false"><number:hours/><number:text>:</number:text><number:minutes number:style="long"/></number:time-style>)",
+                 "[h]:mm"},
+                {R"(<number:time-style style:name="S"><number:hours/><number:text>:</number:text><number:minutes number:style="long"/><number:text> </number:text><number:am-pm/></number:time-style>)",
+                 "h:mm AM/PM"},
+                {R"(<number:time-style style:name="S"><number:minutes number:style="long"/><number:text>:</number:text><number:seconds number:style="long" number:decimal-places="1"/></number:time-style>)",
+                 "mm:ss.0"},
+                {R"(<number:boolean-style style:name="S"><number:boolean/></number:boolean-style>)",
+                 R"("TRUE";"TRUE";"FALSE")"},
+                {R"(<number:text-style style:name="S"><number:text>SKU-</number:text><number:text-content/></number:text-style>)",
+                 R"("SKU"-@)"},
+                {R"(<number:number-style style:name="S"><number:text>say "hi"</number:text></number:number-style>)",
+                 R"("say" \""hi"\")"},
+                // style:map conditions become the sections of the format language.
+                {R"(<number:number-style style:name="SP0" style:volatile="true"><number:number number:decimal-places="0" number:min-integer-digits="1" number:grouping="true"/></number:number-style>)"
+                 R"(<number:number-style style:name="S"><style:text-properties fo:color="#ff0000"/><number:text>(</number:text><number:number number:decimal-places="0" number:min-integer-digits="1" number:grouping="true"/><number:text>)</number:text><style:map style:condition="value()&gt;=0" style:apply-style-name="SP0"/></number:number-style>)",
+                 "#,##0;(#,##0)"},
+                {R"(<number:number-style style:name="SP0"><number:number number:decimal-places="0" number:min-integer-digits="1"/></number:number-style>)"
+                 R"(<number:number-style style:name="SP1"><number:text>-</number:text><number:number number:decimal-places="0" number:min-integer-digits="1"/></number:number-style>)"
+                 R"(<number:number-style style:name="SP2"><number:text/></number:number-style>)"
+                 R"(<number:text-style style:name="S"><number:text-content/><style:map style:condition="value()&gt;0" style:apply-style-name="SP0"/><style:map style:condition="value()&lt;0" style:apply-style-name="SP1"/><style:map style:condition="value()=0" style:apply-style-name="SP2"/></number:text-style>)",
+                 "0;-0;;@"},
+                {R"(<number:number-style style:name="SP0"><number:number number:decimal-places="0" number:min-integer-digits="1"/></number:number-style>)"
+                 R"(<number:number-style style:name="S"><number:number number:decimal-places="2" number:min-integer-digits="1"/><style:map style:condition="value()&gt;100" style:apply-style-name="SP0"/></number:number-style>)",
+                 "[>100]0;0.00"},
 };
 
 TEST_F(OdsNumberStyles, EveryKindOfNumberStyleBecomesItsFormatCode) {
@@ -206,6 +219,22 @@ TEST_F(OdsNumberStyles, TypedCellsAndTheNullDate) {
     EXPECT_TRUE(holds(from1904.values[1], 43894.5));
     EXPECT_EQ(from1904.dates.nullDate, daysFromCivil(1904, 1, 1));
     EXPECT_FALSE(from1904.dates.has1900LeapDay);
+}
+
+// A currency style that names no symbol has the locale's; an error cell's text is its paragraph.
+TEST_F(OdsNumberStyles, LocaleCurrencyAndErrorTexts) {
+    const std::string styles =
+        R"(<number:currency-style style:name="S"><number:currency-symbol/><number:number number:decimal-places="0" number:min-integer-digits="1"/></number:currency-style>)"
+        R"(<style:style style:name="ce1" style:family="table-cell" style:data-style-name="S"/>)";
+    const std::string rows =
+        floatRow("ce1", "1") +
+        R"(<table:table-row><table:table-cell table:formula="of:=1/0" office:value-type="string" office:string-value="" calcext:value-type="error"><text:p>#DIV/0!</text:p></table:table-cell></table:table-row>)";
+    const CellFormats zh =
+        readFlat(flatDocument(styles, rows), ImportOptions{.numbers = NumberStyle::Shown, .locale = ShownLocale::ZhCn});
+    EXPECT_EQ(zh.codes[0], "\"\uFFE5\"0");
+    const CellError* error = std::get_if<CellError>(&zh.values[1]);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(shownText(*error, zh.codes[1], {}), "#DIV/0!");
 }
 
 // The document LibreOffice converted to data/formats/formats-1904.xls, read as it is.

@@ -8,23 +8,30 @@
 
 namespace {
 
-struct ShownFixture {
-    const char* workbook;
-    // Set while the format's reader does not yet show numbers through their formats.
-    const char* pending;
-};
+constexpr const char* FIXTURES[] = {"corpus.xlsx", "libreoffice.xlsx", "libreoffice.xls", "libreoffice.ods",
+                                    "libreoffice.fods"};
 
-constexpr ShownFixture FIXTURES[] = {
-    {"corpus.xlsx", nullptr},
-    {"libreoffice.xlsx", nullptr},
-    {"libreoffice.xls", "the .xls reader: the 1900 system's first two months and #NAME? differ"},
-    {"libreoffice.ods", "the .ods number styles: question marks, grouped exponents, decimals across text, "
-                        "system dates, ids 42 and 44, error texts differ"},
-    {"libreoffice.fods", "as .ods"},
+// Rows where LibreOffice shows something other than what the file stores: there the import gives
+// the stored text.
+struct StoredDifference {
+    const char* workbook;
+    std::size_t row; // as the sheet numbers it
+    const char* stored;
 };
+// LibreOffice writes its =NOSUCHNAME() to .xls as the formula =#N/A with the stored result #NAME?,
+// and shows the file's cell by calculating that formula again.
+constexpr StoredDifference STORED_DIFFERENCES[] = {{"libreoffice.xls", 238, "#NAME?"}};
+
+const char* storedText(const std::string& workbook, std::size_t row) {
+    for (const StoredDifference& difference : STORED_DIFFERENCES) {
+        if (workbook == difference.workbook && row == difference.row)
+            return difference.stored;
+    }
+    return nullptr;
+}
 
 struct ShownCase {
-    ShownFixture fixture;
+    const char* workbook;
     ShownLocale locale;
 };
 
@@ -36,31 +43,31 @@ class ShownNumbers : public testing::TestWithParam<ShownCase> {};
 
 TEST_P(ShownNumbers, EveryCellAsLibreOfficeShowsIt) {
     const ShownCase& param = GetParam();
-    if (param.fixture.pending != nullptr)
-        GTEST_SKIP() << param.fixture.pending;
     const std::string localeName = param.locale == ShownLocale::ZhCn ? "zh_CN" : "en_US";
 
     ImportOptions csv;
     csv.numbers = NumberStyle::Plain;
     csv.captionColumn = 2; // what the row is about
     const ImportResult expected =
-        importWorkbook(shownPath(std::string(param.fixture.workbook) + "." + localeName + ".csv"), csv);
+        importWorkbook(shownPath(std::string(param.workbook) + "." + localeName + ".csv"), csv);
     ASSERT_TRUE(expected.error.empty()) << expected.error;
 
     ImportOptions shown;
     shown.numbers = NumberStyle::Shown;
     shown.locale = param.locale;
-    const ImportResult result = importWorkbook(shownPath(param.fixture.workbook), shown);
+    const ImportResult result = importWorkbook(shownPath(param.workbook), shown);
     ASSERT_TRUE(result.error.empty()) << result.error;
 
     ASSERT_EQ(result.texts.size(), expected.texts.size());
     for (std::size_t row = 1; row < expected.texts.size(); ++row) {
-        EXPECT_EQ(result.texts[row], expected.texts[row]) << "row " << row + 1 << " (" << expected.captions[row] << ")";
+        const char* stored = storedText(param.workbook, row + 1);
+        EXPECT_EQ(result.texts[row], stored != nullptr ? std::string(stored) : expected.texts[row])
+            << "row " << row + 1 << " (" << expected.captions[row] << ")";
     }
 }
 
 std::string caseName(const testing::TestParamInfo<ShownCase>& info) {
-    std::string name = info.param.fixture.workbook;
+    std::string name = info.param.workbook;
     for (char& c : name) {
         if (c == '.')
             c = '_';
@@ -70,9 +77,9 @@ std::string caseName(const testing::TestParamInfo<ShownCase>& info) {
 
 std::vector<ShownCase> allCases() {
     std::vector<ShownCase> cases;
-    for (const ShownFixture& fixture : FIXTURES) {
+    for (const char* workbook : FIXTURES) {
         for (ShownLocale locale : {ShownLocale::EnUs, ShownLocale::ZhCn})
-            cases.push_back({fixture, locale});
+            cases.push_back({workbook, locale});
     }
     return cases;
 }

@@ -81,7 +81,7 @@ TEST(XlsReader, HandsEachCellTheFormatOfItsXf) {
         EXPECT_TRUE(holds(formats.values[4], true)); // fixed and plain keep booleans as they were
         EXPECT_TRUE(holds(formats.values[7], std::string("text")));
         EXPECT_EQ(formats.dates.nullDate, daysFromCivil(1899, 12, 30));
-        EXPECT_TRUE(formats.dates.has1900LeapDay);
+        EXPECT_FALSE(formats.dates.has1900LeapDay); // shown as LibreOffice shows them
     }
 }
 
