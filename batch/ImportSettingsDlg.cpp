@@ -132,22 +132,22 @@ ImportSettingsDlg::ImportSettingsDlg(QWidget* parent, const QString& path, const
 void ImportSettingsDlg::showHeaderNames() {
     const int sheet = m_sheet->currentIndex();
     if (m_skip->value() > 0 && m_headerSheet != sheet) {
-        // Two columns at a time, a text column and a caption column, from the first row alone.
+        // Every offered column of the first row, in one reading that stops after it.
         m_headers = QStringList(OFFERED_COLUMNS, QString());
         ImportOptions options = this->options();
         options.skipRows = 0;
         options.numbers = NumberStyle::Shown;
-        constexpr int HALF = OFFERED_COLUMNS / 2;
-        for (int column = 0; column < HALF; ++column) {
-            options.column = column;
-            options.captionColumn = column + HALF;
-            const Look look = firstRows(m_file, options, 1);
-            if (look.failure)
-                break;
-            if (!look.texts.empty())
-                m_headers[column] = QString::fromStdString(look.texts.front());
-            if (!look.captions.empty())
-                m_headers[column + HALF] = QString::fromStdString(look.captions.front());
+        options.column = 0;
+        options.captionColumn = -1;
+        options.countColumn = -1;
+        options.cellColumns.clear();
+        for (int column = 0; column < OFFERED_COLUMNS; ++column)
+            options.cellColumns.push_back(column);
+        options.maxRows = 1;
+        const ImportResult first = importWorkbook(m_file, options);
+        for (std::size_t k = 0; first.ok() && k < first.cells.size() && k < options.cellColumns.size(); ++k) {
+            if (!first.cells[k].empty())
+                m_headers[options.cellColumns[k]] = QString::fromStdString(first.cells[k].front());
         }
         m_headerSheet = sheet;
     }

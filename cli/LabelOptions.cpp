@@ -143,11 +143,6 @@ std::optional<int> readLabelOptions(const ParsedArguments& parsed, bool perCode,
         request.captions = CaptionSource::Column;
     }
     recipe.chooseColumns(request.import);
-    if (!parsed.operands.empty() && gatheredColumns(request.import) > 2) {
-        const WorkbookFormat format = detectWorkbookFormat(parsed.operands.front());
-        if (format == WorkbookFormat::Ods || format == WorkbookFormat::Fods)
-            return refuse("an OpenDocument sheet gives a template two columns at most yet (with the copies column)");
-    }
     if (!list.empty() && request.style.testPage)
         return refuse("--list lists labels: a test page has none");
     request.readWhole = !list.empty();

@@ -44,11 +44,6 @@ public:
     bool wants(std::int64_t column) const { return std::binary_search(m_columns.begin(), m_columns.end(), column); }
     // The columns gathered, 1-based, ascending, each once.
     const std::vector<std::int64_t>& wantedColumns() const { return m_columns; }
-    // The first two columns gathered, 1-based, the second 0 when there is none: for a reader that
-    // keeps two cells of a row. Without ImportOptions::cellColumns and countColumn they are the
-    // texts' and the caption column.
-    std::int64_t textColumn() const { return m_columns.empty() ? 0 : m_columns[0]; }
-    std::int64_t captionColumn() const { return m_columns.size() > 1 ? m_columns[1] : 0; }
     // The rows left out at the top.
     std::int64_t skipRows() const { return m_options.skipRows; }
     // Whether the cell at row, column (1-based) is one of the texts: in their column and not a

@@ -256,8 +256,11 @@ public:
                    std::string sheet, bool shown = false, CellFormats* probe = nullptr)
         : m_out(out), m_styles(styles), m_sections(styles), m_limits(limits), m_flat(flat), m_sheet(std::move(sheet)),
           m_shown(shown), m_probe(probe) {
-        if (m_out)
+        if (m_out) {
             setDates(*m_out, m_probe, dateSystem());
+            for (const std::int64_t column : m_out->wantedColumns())
+                m_cells.push_back({.column = column});
+        }
     }
 
     bool sheetFound() const { return m_sheetFound; }
@@ -395,10 +398,10 @@ private:
             return column >= m_nextColumn && column - m_nextColumn < repeat;
         };
         if (m_out && style) {
-            if (covers(m_out->textColumn()))
-                m_textColumnStyle = style;
-            if (covers(m_out->captionColumn()))
-                m_captionColumnStyle = style;
+            for (WantedCell& cell : m_cells) {
+                if (covers(cell.column))
+                    cell.columnStyle = style;
+            }
         }
         m_nextColumn = std::min(m_nextColumn + repeat, POSITION_CEILING);
     }
@@ -408,8 +411,8 @@ private:
         m_columnRepeat = parseRepeat(attribute(attributes, TABLE_NS, "number-columns-repeated"), m_row);
         m_cellColumn = m_column;
         m_wanted = false;
-        for (const std::int64_t column : {m_out->textColumn(), m_out->captionColumn()})
-            m_wanted = m_wanted || (column >= m_column && column - m_column < m_columnRepeat);
+        for (const WantedCell& cell : m_cells)
+            m_wanted = m_wanted || (cell.column >= m_column && cell.column - m_column < m_columnRepeat);
         m_wanted = m_wanted && m_row + m_rowRepeat - 1 > m_out->skipRows();
         m_cellHasText = false;
         m_paragraphs = 0;
@@ -591,13 +594,11 @@ private:
             const auto code = [&](const std::string& columnStyle) {
                 return m_styles->cellCode(m_hasStyle ? m_cellStyle : columnStyle);
             };
-            if (covers(m_out->captionColumn())) {
-                m_captionCode = code(m_captionColumnStyle);
-                m_captionValue = shownBoolean(value, m_captionCode);
-            }
-            if (covers(m_out->textColumn())) {
-                m_textCode = code(m_textColumnStyle);
-                m_textValue = shownBoolean(std::move(value), m_textCode);
+            for (WantedCell& cell : m_cells) {
+                if (!covers(cell.column))
+                    continue;
+                cell.code = code(cell.columnStyle);
+                cell.value = shownBoolean(value, cell.code);
             }
         }
         m_text = std::string();
@@ -608,8 +609,8 @@ private:
         const std::int64_t first = m_row;
         m_row = std::min(first + m_rowRepeat, POSITION_CEILING);
         if (!m_rowUsed) {
-            m_textValue.reset();
-            m_captionValue.reset();
+            for (WantedCell& cell : m_cells)
+                cell.value.reset();
             return; // empty rows cost nothing, however many they are and wherever they lie
         }
         const std::int64_t last = first + m_rowRepeat - 1;
@@ -627,8 +628,8 @@ private:
                 setCell(*m_out, m_probe, row, column, *value, code);
             value.reset();
         };
-        set(m_out->captionColumn(), m_captionValue, m_captionCode);
-        set(m_out->textColumn(), m_textValue, m_textCode);
+        for (WantedCell& cell : m_cells)
+            set(cell.column, cell.value, cell.code);
     }
 
     ColumnCollector* const m_out;
@@ -640,9 +641,16 @@ private:
     const bool m_shown;
     CellFormats* const m_probe;
     std::int64_t m_nullDate = EXCEL_EPOCH;
-    std::int64_t m_nextColumn = 1;    // the column that the next table:table-column starts at
-    std::string m_textColumnStyle;    // the default cell style of the texts' column
-    std::string m_captionColumnStyle; // of the caption column
+    std::int64_t m_nextColumn = 1; // the column that the next table:table-column starts at
+    // A column the collector wants: its default cell style, and in the row being read its value
+    // and format code (held by m_styles).
+    struct WantedCell {
+        std::int64_t column = 0;
+        std::string columnStyle;
+        std::optional<CellValue> value;
+        std::string_view code;
+    };
+    std::vector<WantedCell> m_cells;
 
     bool m_sawRoot = false;
     bool m_sheetFound = false;
@@ -658,10 +666,6 @@ private:
     std::int64_t m_row = 1; // the row that the next table-row starts at
     std::int64_t m_rowRepeat = 1;
     bool m_rowUsed = false;
-    std::optional<CellValue> m_textValue;    // of the texts' column in the row being read
-    std::optional<CellValue> m_captionValue; // of the caption column
-    std::string_view m_textCode;             // their format codes, held by m_styles
-    std::string_view m_captionCode;
 
     std::int64_t m_column = 1; // the column that the next cell starts at
     std::int64_t m_columnRepeat = 1;

@@ -428,23 +428,19 @@ TEST(ImportOptions, GathersSeveralColumnsRowForRow) {
         const std::string path = writeGrid(dir, format, grid, "grid");
         for (const NumberStyle numbers : {NumberStyle::Fixed, NumberStyle::Plain}) {
             SCOPED_TRACE(path + (numbers == NumberStyle::Fixed ? " fixed" : " plain"));
-            // The .ods reader keeps two cells a row: the first two columns gathered.
-            const bool two = format == Format::Ods || format == Format::Fods;
             ImportOptions options{.sheet = format == Format::Csv ? "" : "Codes",
                                   .column = 0,
-                                  .cellColumns = two ? std::vector<int>{0} : std::vector<int>{2, 0},
+                                  .cellColumns = std::vector<int>{2, 0},
                                   .countColumn = 1,
                                   .numbers = numbers};
             const ImportResult result = importWorkbook(path, options);
             ASSERT_EQ(result.error, "");
             EXPECT_THAT(result.texts, ElementsAre("Code", "x1", "x2"));
             EXPECT_THAT(result.counts, ElementsAre("Qty", "2", "10000"));
-            ASSERT_EQ(result.cells.size(), two ? 1U : 2U);
+            ASSERT_EQ(result.cells.size(), 2U);
             EXPECT_THAT(result.cells.back(), ElementsAre("Code", "x1", "x2"));
-            if (!two)
-                EXPECT_THAT(
-                    result.cells[0],
-                    ElementsAre("N", numbers == NumberStyle::Fixed && format != Format::Csv ? "1.50" : "1.5", "n"));
+            EXPECT_THAT(result.cells[0],
+                        ElementsAre("N", numbers == NumberStyle::Fixed && format != Format::Csv ? "1.50" : "1.5", "n"));
         }
     }
     // Through a sink, chunk by chunk: every column of a row arrives with it.
