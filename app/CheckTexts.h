@@ -9,6 +9,9 @@
 
 QString findingWords(CheckFinding finding);
 QString fixWords(CheckFix fix);
+// The finding of the text shown differently with what the readers show: "扫码器显示的文字与原文不同：
+// zbar 显示“…”".
+QString shownWords(const SymbolCheck& check, CheckFinding finding);
 
 // The main reason a symbol fails or is at risk, for a verdict: the most serious finding, said as
 // the logo's fault ("商标遮挡过多") when a logo covers the symbol and the misread modules are what

@@ -261,8 +261,12 @@ TEST_F(WindowTest, EciBoxMarksTextsBeyondAsciiAsUtf8AndIsRemembered) {
         EXPECT_FALSE(dialog->eciEnabled());
         EXPECT_FALSE(eciBox(*dialog)->toolTip().isEmpty());
         textBox(*dialog)->setPlainText(QString::fromUtf8(WAREHOUSE));
+        // Without ECI zbar guesses another character set: the save asks, naming what it shows.
         m_seam.saveNames.push_back(path("untouched.png"));
+        m_seam.answers.push_back(true);
         click(*dialog, IDOK);
+        ASSERT_EQ(m_seam.questions.size(), 1u);
+        EXPECT_TRUE(m_seam.questions.back().text.contains(u"zbar 显示“")) << m_seam.questions.back().text.toStdString();
         EXPECT_FALSE(QFile::exists(path("SetInfo.ini")));
 
         click(*dialog, IDC_ECI);
@@ -276,9 +280,10 @@ TEST_F(WindowTest, EciBoxMarksTextsBeyondAsciiAsUtf8AndIsRemembered) {
         EXPECT_FALSE(dialog->eciEnabled());
         EXPECT_EQ(GetPrivateProfileInt(SettingsKeys::Tessara, SettingsKeys::Eci, -1), 0);
         m_seam.saveNames.push_back(path("off.png"));
+        m_seam.answers.push_back(true);
         click(*dialog, IDOK);
         EXPECT_TRUE(m_seam.messages.empty());
-        EXPECT_TRUE(m_seam.questions.empty());
+        EXPECT_EQ(m_seam.questions.size(), 2u); // not for the symbol under ECI
     }
     const QByteArray untouched = readAll(path("untouched.png"));
     EXPECT_TRUE(untouched == windowPng(*encoded(WAREHOUSE, 0), 0));

@@ -50,7 +50,7 @@ TEST_F(CheckCommandTest, EncodeReportsEveryPartForEachFormat) {
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_TRUE(std::filesystem::exists(path(c.file)));
         for (const std::string& part :
-             {"check of '" + path(c.file) + "': decodes, grade A", std::string("symbol contrast A (100 %"),
+             {"check of '" + path(c.file) + "': Scans (grade A)", std::string("symbol contrast A (100 %"),
               std::string("fixed patterns: finders A, timing A, alignment A, format A, version A"),
               std::string("unused error correction per block (version 2-L): 100 %"), c.moduleSize})
             EXPECT_TRUE(contains(run.err, part)) << part << "\n" << run.err;
@@ -75,7 +75,7 @@ TEST_F(CheckCommandTest, SymbolThatDoesNotDecodeExitsFourAndIsWritten) {
         {"encode", "--check", "-l", "L", "--logo", logo(), "--logo-size", "40", "-o", path("logo.png.png"), URL});
     EXPECT_EQ(run.exitCode, 4) << run.err;
     EXPECT_TRUE(std::filesystem::exists(path("logo.png.png")));
-    for (const char* part : {"does NOT decode, grade F", "failure: the symbol does not decode", "beyond correction",
+    for (const char* part : {"Will not scan: ", "(grade F)", "failure: the symbol does not decode", "beyond correction",
                              "advice: make the logo smaller", "advice: choose level H"})
         EXPECT_TRUE(contains(run.err, part)) << part << "\n" << run.err;
 
@@ -83,7 +83,25 @@ TEST_F(CheckCommandTest, SymbolThatDoesNotDecodeExitsFourAndIsWritten) {
     const ProcessResult smaller = runTessara(
         {"encode", "--check", "-l", "H", "--logo", logo(), "--logo-size", "10", "-o", path("small.png"), URL});
     EXPECT_EQ(smaller.exitCode, 0) << smaller.err;
-    EXPECT_TRUE(contains(smaller.err, ": decodes")) << smaller.err;
+    EXPECT_TRUE(contains(smaller.err, ": Scans")) << smaller.err;
+}
+
+// Both readers must show the characters meant: GBK bytes without ECI are read, but shown as other
+// characters by each (zxing-cpp guesses ISO-8859-1, zbar Big5), and the report says what they show.
+TEST_F(CheckCommandTest, TextThatReadersShowOtherwiseWillNotScan) {
+    const ProcessResult gbk = runTessara({"encode", "--check", "--charset", "gbk", "-o", path("gbk.png"), "货号：123"});
+    EXPECT_EQ(gbk.exitCode, 4) << gbk.err;
+    EXPECT_TRUE(std::filesystem::exists(path("gbk.png")));
+    for (const char* part :
+         {"Will not scan: a reader shows other characters than the text: zxing-cpp shows \"", "zbar shows \"",
+          "failure: a reader shows other characters", "advice: write the text as UTF-8 with its ECI"})
+        EXPECT_TRUE(contains(gbk.err, part)) << part << "\n" << gbk.err;
+    EXPECT_FALSE(contains(gbk.err, "货号")) << gbk.err;
+
+    // The same text as UTF-8 under ECI 26 is shown as meant by both.
+    const ProcessResult utf8 = runTessara({"encode", "--check", "--eci", "-o", path("utf8.png"), "货号：123"});
+    EXPECT_EQ(utf8.exitCode, 0) << utf8.err;
+    EXPECT_TRUE(contains(utf8.err, ": Scans (grade A)\n  readers: zxing-cpp reads it, zbar reads it")) << utf8.err;
 }
 
 TEST_F(CheckCommandTest, BatchFailsOnPreviewPagesAndPassesAtPrintResolution) {
