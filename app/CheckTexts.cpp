@@ -113,15 +113,21 @@ QString mainReason(const SymbolCheck& check, const CheckContext& context) {
 
 QString verdictLine(const SymbolCheck& check, const CheckContext& context) {
     const QString reason = mainReason(check, context);
-    if (check.fails())
-        return CheckTexts::tr("无法扫描：%1").arg(reason.isEmpty() ? findingWords(CheckFinding::NotDecoded) : reason);
-    const QString grade(QChar::fromLatin1(gradeLetter(check.overall)));
-    return reason.isEmpty() ? CheckTexts::tr("可扫描，等级 %1").arg(grade)
-                            : CheckTexts::tr("可扫描，等级 %1（%2）").arg(grade, reason);
+    switch (check.verdict()) {
+    case Verdict::Scans:
+        return CheckTexts::tr("可扫描");
+    case Verdict::LittleMargin:
+        return CheckTexts::tr("可扫描，但余量小：%1")
+            .arg(reason.isEmpty() ? CheckTexts::tr("等级 %1").arg(QChar::fromLatin1(gradeLetter(check.overall)))
+                                  : reason);
+    case Verdict::WillNotScan:
+        break;
+    }
+    return CheckTexts::tr("无法扫描：%1").arg(reason.isEmpty() ? findingWords(CheckFinding::NotDecoded) : reason);
 }
 
 bool verdictWarns(const SymbolCheck& check) {
-    return check.fails() || check.overall <= Grade::D;
+    return check.verdict() != Verdict::Scans;
 }
 
 QString adviceLines(const SymbolCheck& check) {

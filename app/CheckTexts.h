@@ -19,11 +19,12 @@ QString shownWords(const SymbolCheck& check, CheckFinding finding);
 // found.
 QString mainReason(const SymbolCheck& check, const CheckContext& context);
 
-// The verdict at a glance: "可扫描，等级 A", "可扫描，等级 C（对比度不足）" or
+// The verdict at a glance, one of three: "可扫描" (both readers read it, grade A to C), "可扫描，但余量小：
+// 对比度不足" (grade D or F, or a Shift JIS text under ECI that a reader shows otherwise) or
 // "无法扫描：商标遮挡过多".
 QString verdictLine(const SymbolCheck& check, const CheckContext& context);
 
-// Whether a verdict is a warning: the symbol does not decode, or it grades D or F.
+// Whether a verdict is a warning: anything but "可扫描".
 bool verdictWarns(const SymbolCheck& check);
 
 // The changes that would help (check.fixes in fixWords), one a line, the most useful first; empty

@@ -119,8 +119,8 @@ TEST_F(CheckCommandTest, BatchFailsOnPreviewPagesAndPassesAtPrintResolution) {
     const ProcessResult preview = batch({"-o", path("preview")});
     EXPECT_EQ(preview.exitCode, 4) << preview.err;
     EXPECT_TRUE(std::filesystem::exists(path("preview/2.bmp")));
-    EXPECT_TRUE(contains(preview.err, "checked 120 symbols, ")) << preview.err;
-    EXPECT_TRUE(contains(preview.err, " fail")) << preview.err;
+    EXPECT_TRUE(contains(preview.err, "checked 120 symbols: ")) << preview.err;
+    EXPECT_TRUE(contains(preview.err, " will not scan")) << preview.err;
     EXPECT_TRUE(contains(preview.err, "\n  row 1: ")) << preview.err;
     EXPECT_TRUE(contains(preview.err, "advice: fewer symbols per page or a larger paper")) << preview.err;
 
@@ -130,7 +130,8 @@ TEST_F(CheckCommandTest, BatchFailsOnPreviewPagesAndPassesAtPrintResolution) {
         SCOPED_TRACE(args[1]);
         const ProcessResult print = batch(args);
         EXPECT_EQ(print.exitCode, 0) << print.err;
-        EXPECT_TRUE(contains(print.err, "checked 120 symbols, all scan")) << print.err;
+        EXPECT_TRUE(contains(print.err, "checked 120 symbols: 120 scan, 0 with little margin, 0 will not scan"))
+            << print.err;
     }
 }
 
@@ -141,7 +142,7 @@ TEST_F(CheckCommandTest, BatchExitStatusPutsAnEncodingFailureBeforeAFailedCheck)
                                           "--cols", "10", "--paper", "210x297", "--check"});
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_TRUE(contains(run.err, "row 2 of")) << run.err;
-    EXPECT_TRUE(contains(run.err, "checked 2 symbols, ")) << run.err;
+    EXPECT_TRUE(contains(run.err, "checked 2 symbols: ")) << run.err;
 }
 
 } // namespace
