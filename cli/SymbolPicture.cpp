@@ -420,6 +420,8 @@ SymbolCheckOutcome checkSymbolOutput(const CQrEncoder& encoder, std::string_view
     if (!outcome.error.empty())
         return outcome;
     outcome.decodes = check.decodes;
+    outcome.littleMargin = check.verdict() == Verdict::LittleMargin;
+    outcome.willNotScan = check.verdict() == Verdict::WillNotScan;
     outcome.report = checkReportText(check, outputName);
     outcome.json = checkReportJson(check);
     return outcome;

@@ -86,6 +86,38 @@ TEST_F(CheckCommandTest, SymbolThatDoesNotDecodeExitsFourAndIsWritten) {
     EXPECT_TRUE(contains(smaller.err, ": Scans")) << smaller.err;
 }
 
+// The exit status follows the verdict: 4 only for "will not scan", and with --check=strict for
+// "little margin" too; the value only after '=', any other refused.
+TEST_F(CheckCommandTest, ExitStatusFollowsTheVerdictAndStrict) {
+    const std::vector<std::string> margin{"-l", "H", "--logo", TESSARA_TEST_LOGO, "--logo-size", "30"};
+    const std::vector<std::string> fails{"-l", "L", "--logo", logo(), "--logo-size", "40"};
+    struct Case {
+        std::string check;
+        std::vector<std::string> options;
+        int exitCode;
+        std::string verdict;
+    };
+    for (const Case& c :
+         {Case{"--check", {}, 0, ": Scans (grade A)"}, Case{"--check=strict", {}, 0, ": Scans (grade A)"},
+          Case{"--check", margin, 0, ": Scans, with little margin: "},
+          Case{"--check=strict", margin, 4, ": Scans, with little margin: "},
+          Case{"--check", fails, 4, ": Will not scan: "}, Case{"--check=strict", fails, 4, ": Will not scan: "},
+          Case{"--check=loose", {}, 2, "invalid check mode 'loose' for --check"},
+          Case{"--check=", {}, 2, "'--check' needs a value after '='"}}) {
+        std::vector<std::string> args{"encode", c.check, "-o", path("s.png")};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(URL);
+        SCOPED_TRACE(c.check + " " + std::to_string(c.options.size()));
+        const ProcessResult run = runTessara(args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        EXPECT_TRUE(contains(run.err, c.verdict)) << run.err;
+    }
+    // "--check strict": the check, then the text "strict".
+    const ProcessResult operand = runTessara({"encode", "--check", "strict"});
+    EXPECT_EQ(operand.exitCode, 0) << operand.err;
+    EXPECT_TRUE(contains(operand.err, "check of the symbol: Scans")) << operand.err;
+}
+
 // Both readers must show the characters meant: GBK bytes without ECI are read, but shown as other
 // characters by each (zxing-cpp guesses ISO-8859-1, zbar Big5), and the report says what they show.
 TEST_F(CheckCommandTest, TextThatReadersShowOtherwiseWillNotScan) {
