@@ -115,7 +115,7 @@ void PageJob::setTexts(const std::vector<std::string>& texts, const std::vector<
                                                                      : nullptr;
     m_checker.reset();
     if (m_request.check)
-        m_checker.emplace(texts, m_style);
+        m_checker.emplace(texts, m_style, m_request.checkStrict);
 }
 
 std::size_t PageJob::pageCount(std::size_t textCount) const {

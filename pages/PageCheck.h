@@ -25,8 +25,10 @@ struct PageSymbolFailure {
 
 class PageChecker {
 public:
-    // texts and style must outlive the checker.
-    PageChecker(const std::vector<std::string>& texts, const PageStyle& style) : m_texts(texts), m_style(style) {}
+    // texts and style must outlive the checker. strict: a symbol with little margin fails the check too
+    // (--check=strict).
+    PageChecker(const std::vector<std::string>& texts, const PageStyle& style, bool strict = false)
+        : m_texts(texts), m_style(style), m_strict(strict) {}
 
     // Draws page pageIndex as renderPage(width, height, pageIndex, texts, style, failedTexts) does and
     // returns it, checking each symbol on the page's pixels as soon as it is drawn; mmPerPixel is the
@@ -64,9 +66,8 @@ public:
     // The symbols that will not scan, and those that scan with little margin.
     std::size_t failureCount() const;
     std::size_t littleMarginCount() const;
-    bool anyFailed() const { return failureCount() > 0; }
-    // With strict, a symbol with little margin counts as failed too (--check=strict).
-    bool anyFailed(bool strict) const { return anyFailed() || (strict && littleMarginCount() > 0); }
+    // Whether a symbol will not scan or, when the checker is strict, scans with little margin.
+    bool anyFailed() const { return failureCount() > 0 || (m_strict && littleMarginCount() > 0); }
     // The failures (either verdict but "scans") of the ROWS_KEPT lowest rows, in row order.
     std::vector<PageSymbolFailure> firstFailures() const;
     // The changes that would help the failing symbols, each once: those of the first failures in
@@ -85,6 +86,7 @@ private:
 
     const std::vector<std::string>& m_texts;
     const PageStyle& m_style;
+    const bool m_strict;
     mutable std::mutex m_mutex;
     std::size_t m_checked = 0;
     std::size_t m_failureCount = 0;

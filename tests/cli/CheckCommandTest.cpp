@@ -167,6 +167,30 @@ TEST_F(CheckCommandTest, BatchFailsOnPreviewPagesAndPassesAtPrintResolution) {
     }
 }
 
+// Symbols with little margin are counted as such; they fail the batch only with --check=strict,
+// on pages, in a PDF and in files of their own alike.
+TEST_F(CheckCommandTest, BatchWithLittleMarginFailsOnlyWhenStrict) {
+    writeCsv(path("texts.csv"), {"https://example.com/p/4711", "https://example.com/p/4712"});
+    for (const std::vector<std::string>& output :
+         {std::vector<std::string>{"-o", path("pages"), "--dpi", "300"}, std::vector<std::string>{"-o", path("a.pdf")},
+          std::vector<std::string>{"-o", path("files"), "--per-code", "--overwrite"}}) {
+        for (const std::string check : {"--check", "--check=strict"}) {
+            SCOPED_TRACE(output[1] + " " + check);
+            std::vector<std::string> args{"batch",           path("texts.csv"), "-l", "H",  "--logo",
+                                          TESSARA_TEST_LOGO, "--logo-size",     "30", check};
+            args.insert(args.end(), output.begin(), output.end());
+            const ProcessResult run = runTessara(args);
+            EXPECT_EQ(run.exitCode, check == "--check" ? 0 : 4) << run.err;
+            EXPECT_TRUE(contains(run.err, "checked 2 symbols: 0 scan, 2 with little margin, 0 will not scan:\n"
+                                          "  row 1: Scans, with little margin: "))
+                << run.err;
+        }
+    }
+    const ProcessResult refused = runTessara({"batch", path("texts.csv"), "-o", path("x"), "--check=all"});
+    EXPECT_EQ(refused.exitCode, 2) << refused.err;
+    EXPECT_TRUE(contains(refused.err, "invalid check mode 'all' for --check")) << refused.err;
+}
+
 TEST_F(CheckCommandTest, BatchExitStatusPutsAnEncodingFailureBeforeAFailedCheck) {
     // A text too long for level H leaves its cell empty (1); the preview-size symbols fail (4).
     writeCsv(path("texts.csv"), {"https://example.com/a", std::string(5000, '7'), "https://example.com/b"});
