@@ -104,8 +104,12 @@
         <translation>all scan</translation>
     </message>
     <message>
-        <source>其中 %1 个可能无法扫描：第 %2 行</source>
-        <translation>%1 may not scan: row %2</translation>
+        <source>已检查 %1 个二维码：%2 个可扫描，%3 个余量小，%4 个无法扫描</source>
+        <translation>Checked %1 QR codes: %2 scan, %3 with little margin, %4 will not scan</translation>
+    </message>
+    <message>
+        <source>；需注意第 %1 行</source>
+        <translation>; see row %1</translation>
     </message>
     <message>
         <source>、</source>
