@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QStringList>
+#include <utility>
 
 namespace {
 
@@ -10,12 +11,34 @@ class CheckTexts {
     Q_DECLARE_TR_FUNCTIONS(CheckTexts)
 };
 
+// At most this many characters of what a reader shows.
+constexpr qsizetype SHOWN_CHARACTERS = 40;
+
 } // namespace
+
+QString shownWords(const SymbolCheck& check, CheckFinding finding) {
+    QString words = findingWords(finding);
+    QString separator = QStringLiteral("：");
+    for (const auto& [name, reading] : {std::pair{"zxing-cpp", &check.zxing}, std::pair{"zbar", &check.zbar}}) {
+        if (!reading->found || reading->asMeant)
+            continue;
+        QString shown = QString::fromStdString(reading->shown);
+        if (shown.size() > SHOWN_CHARACTERS)
+            shown = shown.left(SHOWN_CHARACTERS) + u'…';
+        words += separator + CheckTexts::tr("%1 显示“%2”").arg(QString::fromLatin1(name), shown);
+        separator = QStringLiteral("，");
+    }
+    return words;
+}
 
 QString findingWords(CheckFinding finding) {
     switch (finding) {
     case CheckFinding::NotDecoded:
         return CheckTexts::tr("无法识别出原文");
+    case CheckFinding::TextShownDifferently:
+        return CheckTexts::tr("扫码器显示的文字与原文不同");
+    case CheckFinding::TextMayShowDifferently:
+        return CheckTexts::tr("不识别 ECI 的扫码器显示的文字与原文不同");
     case CheckFinding::CutByPaperEdge:
         return CheckTexts::tr("二维码超出了纸张边缘：请调整打印偏移");
     case CheckFinding::Inverted:
@@ -62,6 +85,8 @@ QString fixWords(CheckFix fix) {
         return CheckTexts::tr("加大打印尺寸");
     case CheckFix::WiderQuietZone:
         return CheckTexts::tr("四周留出 4 个模块的空白");
+    case CheckFix::Utf8WithEci:
+        return CheckTexts::tr("以 UTF-8 编码并加上 ECI 标记");
     }
     return {};
 }
@@ -79,6 +104,8 @@ QString mainReason(const SymbolCheck& check, const CheckContext& context) {
             return CheckTexts::tr("商标遮挡过多");
         if ((misread || finding == CheckFinding::LowModulation) && context.backgroundPicture)
             return CheckTexts::tr("背景图干扰过多");
+        if (finding == CheckFinding::TextShownDifferently || finding == CheckFinding::TextMayShowDifferently)
+            return shownWords(check, finding);
         return findingWords(finding);
     }
     return {};
@@ -86,15 +113,21 @@ QString mainReason(const SymbolCheck& check, const CheckContext& context) {
 
 QString verdictLine(const SymbolCheck& check, const CheckContext& context) {
     const QString reason = mainReason(check, context);
-    if (check.fails())
-        return CheckTexts::tr("无法扫描：%1").arg(reason.isEmpty() ? findingWords(CheckFinding::NotDecoded) : reason);
-    const QString grade(QChar::fromLatin1(gradeLetter(check.overall)));
-    return reason.isEmpty() ? CheckTexts::tr("可扫描，等级 %1").arg(grade)
-                            : CheckTexts::tr("可扫描，等级 %1（%2）").arg(grade, reason);
+    switch (check.verdict()) {
+    case Verdict::Scans:
+        return CheckTexts::tr("可扫描");
+    case Verdict::LittleMargin:
+        return CheckTexts::tr("可扫描，但余量小：%1")
+            .arg(reason.isEmpty() ? CheckTexts::tr("等级 %1").arg(QChar::fromLatin1(gradeLetter(check.overall)))
+                                  : reason);
+    case Verdict::WillNotScan:
+        break;
+    }
+    return CheckTexts::tr("无法扫描：%1").arg(reason.isEmpty() ? findingWords(CheckFinding::NotDecoded) : reason);
 }
 
 bool verdictWarns(const SymbolCheck& check) {
-    return check.fails() || check.overall <= Grade::D;
+    return check.verdict() != Verdict::Scans;
 }
 
 QString adviceLines(const SymbolCheck& check) {

@@ -13,7 +13,8 @@ constexpr int MIN_VERDICT_MODULE_PIXELS = 4;
 
 } // namespace
 
-SymbolCheck checkPrintedSymbol(const CQrEncoder& encoder, std::string_view text, const PrintedSymbol& symbol, int dpi) {
+SymbolCheck checkPrintedSymbol(const CQrEncoder& encoder, const SymbolText& text, const PrintedSymbol& symbol,
+                               int dpi) {
     const int sideModules = printedSideModules(encoder, symbol);
     int modulePixels = printedModulePixels(encoder, symbol, dpi);
     if (static_cast<long long>(sideModules) * modulePixels > MAX_VERDICT_SIDE)
@@ -27,7 +28,7 @@ SymbolCheck checkPrintedSymbol(const CQrEncoder& encoder, std::string_view text,
     return checkPrintedPicture(picture, encoder, text, symbol);
 }
 
-SymbolCheck checkPreviewPicture(const QImage& picture, const CQrEncoder& encoder, std::string_view text,
+SymbolCheck checkPreviewPicture(const QImage& picture, const CQrEncoder& encoder, const SymbolText& text,
                                 const CheckContext& context) {
     const double sideModules = encoder.moduleCount + 2 * PREVIEW_BORDER;
     SymbolGeometry geometry;

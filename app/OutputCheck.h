@@ -20,11 +20,11 @@ inline constexpr int MAX_VERDICT_SIDE = 1024;
 // raster's side passes MAX_VERDICT_SIDE the same symbol is drawn with fewer pixels a module, but at
 // least 4, so that the verdict stays quick while the size is large: modules of 4 pixels or more read
 // as larger ones do. A symbol that can't be drawn (no memory) fails the check.
-SymbolCheck checkPrintedSymbol(const CQrEncoder& encoder, std::string_view text, const PrintedSymbol& symbol, int dpi);
+SymbolCheck checkPrintedSymbol(const CQrEncoder& encoder, const SymbolText& text, const PrintedSymbol& symbol, int dpi);
 
 // Checks picture, the preview's symbol with its PREVIEW_BORDER light modules stretched over the
 // whole picture (the BMP that Save writes, scaled by the zoom): modules picture.width() /
 // (moduleCount + 2 * PREVIEW_BORDER) pixels wide and picture.height() / (...) high. context tells
 // whether a logo or a picture was drawn.
-SymbolCheck checkPreviewPicture(const QImage& picture, const CQrEncoder& encoder, std::string_view text,
+SymbolCheck checkPreviewPicture(const QImage& picture, const CQrEncoder& encoder, const SymbolText& text,
                                 const CheckContext& context);

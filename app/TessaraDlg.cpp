@@ -463,12 +463,17 @@ void CTessaraDlg::UpdateVerdict() {
 }
 
 bool CTessaraDlg::AcceptScanCheck(const SymbolCheck& check, const CheckContext& context, const QString& action) {
-    if (!check.fails())
+    // Anything but "scans" asks first, with the verdict's reason.
+    const Verdict verdict = check.verdict();
+    if (verdict == Verdict::Scans)
         return true;
     QString reason = mainReason(check, context);
     if (reason.isEmpty())
-        reason = findingWords(CheckFinding::NotDecoded);
-    return dialogs().question(this, tr("二维码可能无法扫描，仍然%1？\n%2").arg(action, reason), tr(SCAN_CHECK_CAPTION));
+        reason = verdict == Verdict::LittleMargin ? tr("等级 %1").arg(QChar::fromLatin1(gradeLetter(check.overall)))
+                                                  : findingWords(CheckFinding::NotDecoded);
+    const QString question = verdict == Verdict::LittleMargin ? tr("二维码可扫描，但余量小，仍然%1？\n%2")
+                                                              : tr("二维码可能无法扫描，仍然%1？\n%2");
+    return dialogs().question(this, question.arg(action, reason), tr(SCAN_CHECK_CAPTION));
 }
 
 void CTessaraDlg::OnCbnSelchangeVersion() {

@@ -173,28 +173,34 @@ QString failureWords(int error, const MadeFile& file) {
 }
 
 // The check of the saved symbols, for the message after 保存成功: "已检查 N 个二维码，全部可扫描", or
-// how many may not scan with their first rows and the first one's reason, and on a line of its own
-// the change that would help most. Empty when no symbol was checked.
+// the count of each verdict ("已检查 N 个二维码：A 个可扫描，B 个余量小，C 个无法扫描") with the first
+// rows that do not fully scan and the first one's reason, and on a line of its own the change that
+// would help most. Empty when no symbol was checked.
 QString checkSummary(const PageChecker& checker) {
     const std::size_t checked = checker.checked();
     if (checked == 0)
         return {};
-    const std::size_t failed = checker.failureCount();
-    QString text = CBatGenerateDlg::tr("已检查 %1 个二维码，").arg(checked);
-    if (failed == 0)
-        return text + CBatGenerateDlg::tr("全部可扫描");
+    const std::size_t notScanning = checker.failureCount() + checker.littleMarginCount();
+    if (notScanning == 0)
+        return CBatGenerateDlg::tr("已检查 %1 个二维码，").arg(checked) + CBatGenerateDlg::tr("全部可扫描");
+    QString text = CBatGenerateDlg::tr("已检查 %1 个二维码：%2 个可扫描，%3 个余量小，%4 个无法扫描")
+                       .arg(checked)
+                       .arg(checked - notScanning)
+                       .arg(checker.littleMarginCount())
+                       .arg(checker.failureCount());
     const std::vector<PageSymbolFailure> first = checker.firstFailures();
     QStringList rows;
     for (const PageSymbolFailure& failure : first)
         rows.append(QString::number(failure.textIndex + 1));
-    text +=
-        CBatGenerateDlg::tr("其中 %1 个可能无法扫描：第 %2 行").arg(failed).arg(rows.join(CBatGenerateDlg::tr("、")));
-    if (failed > first.size())
+    if (!first.empty())
+        text += CBatGenerateDlg::tr("；需注意第 %1 行").arg(rows.join(CBatGenerateDlg::tr("、")));
+    if (notScanning > first.size())
         text += QStringLiteral("……");
     if (!first.empty()) {
-        QString reason = mainReason(first.front().check, PageChecker::context());
+        const SymbolCheck& check = first.front().check;
+        QString reason = mainReason(check, PageChecker::context());
         if (reason.isEmpty())
-            reason = findingWords(CheckFinding::NotDecoded);
+            reason = verdictLine(check, PageChecker::context());
         text += CBatGenerateDlg::tr("（第 %1 行：%2）").arg(first.front().textIndex + 1).arg(reason);
     }
     if (const std::vector<CheckFix> fixes = checker.fixes(); !fixes.empty())
@@ -801,7 +807,8 @@ bool CBatGenerateDlg::OfferToRemoveOldPages(const QString& folder, std::size_t p
 void CBatGenerateDlg::savedMessage(const QString& saved, const PageChecker& checker) {
     const QString check = checkSummary(checker);
     dialogs().message(this, check.isEmpty() ? saved : saved + QStringLiteral("\n") + check, QString(),
-                      checker.anyFailed() ? DialogSeam::Icon::Warning : DialogSeam::Icon::Information);
+                      checker.failureCount() + checker.littleMarginCount() > 0 ? DialogSeam::Icon::Warning
+                                                                               : DialogSeam::Icon::Information);
 }
 
 void CBatGenerateDlg::OnBnClickedSavePdf() {

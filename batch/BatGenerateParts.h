@@ -21,8 +21,8 @@ QString millimetres(double mm);
 // Why a page or a per-code file could not be made or written, in the window's words.
 QString failureWords(int error, const MadeFile& file);
 // The check of the saved symbols, for the message after 保存成功: "已检查 N 个二维码，全部可扫描", or
-// how many may not scan with their first rows and the first one's reason, and on a line of its own
-// the change that would help most. Empty when no symbol was checked.
+// the count of each verdict with the first rows that do not fully scan and the first one's reason,
+// and on a line of its own the change that would help most. Empty when no symbol was checked.
 QString checkSummary(const PageChecker& checker);
 // "以下 N 个文件未能保存：" and the first files with their reasons.
 QString failureMessage(const QStringList& failed);

@@ -35,8 +35,16 @@ struct Advice {
 };
 
 void notDecoded(Advice& advice) {
-    if (!advice.check.decodes)
+    const SymbolCheck& check = advice.check;
+    if (check.decodes)
+        return;
+    if (!check.zxing.found || !check.zbar.found)
         advice.find(CheckFinding::NotDecoded);
+    if (check.shownDifferently()) {
+        advice.find(check.verdict() == Verdict::LittleMargin ? CheckFinding::TextMayShowDifferently
+                                                             : CheckFinding::TextShownDifferently);
+        advice.fix(CheckFix::Utf8WithEci);
+    }
 }
 
 void inverted(Advice& advice) {

@@ -1,13 +1,20 @@
 #include "CheckFindings.h"
 
+#include "SymbolCheck.h"
+
 bool isFailure(CheckFinding finding) {
-    return finding == CheckFinding::NotDecoded || finding == CheckFinding::CutByPaperEdge;
+    return finding == CheckFinding::NotDecoded || finding == CheckFinding::CutByPaperEdge ||
+           finding == CheckFinding::TextShownDifferently;
 }
 
 const char* findingName(CheckFinding finding) {
     switch (finding) {
     case CheckFinding::NotDecoded:
         return "not-decoded";
+    case CheckFinding::TextShownDifferently:
+        return "text-shown-differently";
+    case CheckFinding::TextMayShowDifferently:
+        return "text-may-show-differently";
     case CheckFinding::CutByPaperEdge:
         return "cut-by-paper-edge";
     case CheckFinding::Inverted:
@@ -54,6 +61,8 @@ const char* fixName(CheckFix fix) {
         return "larger-symbol";
     case CheckFix::WiderQuietZone:
         return "wider-quiet-zone";
+    case CheckFix::Utf8WithEci:
+        return "utf-8-with-eci";
     }
     return "?";
 }
@@ -62,6 +71,10 @@ std::string findingText(CheckFinding finding) {
     switch (finding) {
     case CheckFinding::NotDecoded:
         return "the symbol does not decode to its text";
+    case CheckFinding::TextShownDifferently:
+        return "a reader shows other characters than the text";
+    case CheckFinding::TextMayShowDifferently:
+        return "a reader shows other characters than the text, as readers that ignore its ECI do";
     case CheckFinding::CutByPaperEdge:
         return "the symbol is cut by the paper's edge: move it with --offset";
     case CheckFinding::Inverted:
@@ -112,6 +125,40 @@ std::string fixText(CheckFix fix) {
         return "print the symbol larger";
     case CheckFix::WiderQuietZone:
         return "leave 4 light modules around the symbol";
+    case CheckFix::Utf8WithEci:
+        return "write the text as UTF-8 with its ECI (--charset utf-8 --eci), which readers show as meant";
     }
     return {};
+}
+
+namespace {
+
+// At most this many characters of what a reader shows.
+constexpr std::size_t SHOWN_CHARACTERS = 40;
+
+std::string shortened(const std::string& utf8) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80)
+            continue;
+        if (++characters > SHOWN_CHARACTERS)
+            return utf8.substr(0, i) + "\u2026";
+    }
+    return utf8;
+}
+
+} // namespace
+
+std::string findingTextOf(const SymbolCheck& check, CheckFinding finding) {
+    std::string text = findingText(finding);
+    if (finding != CheckFinding::TextShownDifferently && finding != CheckFinding::TextMayShowDifferently)
+        return text;
+    const char* separator = ": ";
+    for (const auto& [name, reading] : {std::pair{"zxing-cpp", &check.zxing}, std::pair{"zbar", &check.zbar}}) {
+        if (reading->found && !reading->asMeant) {
+            text += separator + std::string(name) + " shows \"" + shortened(reading->shown) + "\"";
+            separator = ", ";
+        }
+    }
+    return text;
 }

@@ -52,11 +52,55 @@ std::string jsonGrade(Grade grade) {
     return "\"" + letter(grade) + "\"";
 }
 
+std::string readerWords(const char* name, const ReaderReading& reading) {
+    if (!reading.found)
+        return std::string(name) + " does not read it";
+    return std::string(name) + (reading.asMeant ? " reads it" : " shows other characters");
+}
+
+const char* verdictName(Verdict verdict) {
+    switch (verdict) {
+    case Verdict::Scans:
+        return "scans";
+    case Verdict::LittleMargin:
+        return "little-margin";
+    case Verdict::WillNotScan:
+        return "will-not-scan";
+    }
+    return "?";
+}
+
+std::string jsonReader(const ReaderReading& reading) {
+    return std::string("{\"reads\":") + (reading.found ? "true" : "false") +
+           ",\"asMeant\":" + (reading.asMeant ? "true" : "false") +
+           (reading.found && !reading.asMeant ? ",\"shows\":" + jsonString(reading.shown) : std::string()) + "}";
+}
+
 } // namespace
 
+std::string verdictText(const SymbolCheck& check) {
+    std::string reason;
+    for (const CheckFinding finding : check.findings) {
+        // NotDecoded says only that it failed; the finding after it says why.
+        if (finding == CheckFinding::NotDecoded && check.findings.size() > 1)
+            continue;
+        reason = findingTextOf(check, finding);
+        break;
+    }
+    switch (check.verdict()) {
+    case Verdict::Scans:
+        return "Scans";
+    case Verdict::LittleMargin:
+        return "Scans, with little margin: " + (reason.empty() ? "grade " + letter(check.overall) : reason);
+    case Verdict::WillNotScan:
+        return "Will not scan: " + (reason.empty() ? findingText(CheckFinding::NotDecoded) : reason);
+    }
+    return {};
+}
+
 std::string checkReportText(const SymbolCheck& check, const std::string& subject) {
-    std::string text = "check of " + subject + ": " + (check.decodes ? "decodes" : "does NOT decode") + ", grade " +
-                       letter(check.overall) + "\n";
+    std::string text = "check of " + subject + ": " + verdictText(check) + " (grade " + letter(check.overall) + ")\n";
+    text += "  readers: " + readerWords("zxing-cpp", check.zxing) + ", " + readerWords("zbar", check.zbar) + "\n";
     text += "  decode " + letter(check.decode) + ", symbol contrast " + letter(check.contrast) + " (" +
             shortNumber(check.symbolContrast, 1) + " %; under red light " + shortNumber(check.redSymbolContrast, 1) +
             " %), modulation " + letter(check.modulation) + ", fixed patterns " + letter(check.fixedPatterns) +
@@ -81,14 +125,17 @@ std::string checkReportText(const SymbolCheck& check, const std::string& subject
             (check.moduleMm > 0 ? shortNumber(check.moduleMm, 3) + " mm, " : std::string()) +
             shortNumber(check.modulePixels, 2) + " pixels\n";
     for (const CheckFinding finding : check.findings)
-        text += std::string("  ") + (isFailure(finding) ? "failure: " : "warning: ") + findingText(finding) + "\n";
+        text +=
+            std::string("  ") + (isFailure(finding) ? "failure: " : "warning: ") + findingTextOf(check, finding) + "\n";
     for (const CheckFix fix : check.fixes)
         text += "  advice: " + fixText(fix) + "\n";
     return text;
 }
 
 std::string checkReportJson(const SymbolCheck& check) {
-    std::string json = "{\"decodes\":" + std::string(check.decodes ? "true" : "false") +
+    std::string json = "{\"decodes\":" + std::string(check.decodes ? "true" : "false") + ",\"verdict\":\"" +
+                       verdictName(check.verdict()) + "\",\"readers\":{\"zxing-cpp\":" + jsonReader(check.zxing) +
+                       ",\"zbar\":" + jsonReader(check.zbar) + "}" +
                        ",\"predictedDecodes\":" + (check.predictedDecodes ? "true" : "false") +
                        ",\"grade\":" + jsonGrade(check.overall) + ",\"grades\":{\"decode\":" + jsonGrade(check.decode) +
                        ",\"contrast\":" + jsonGrade(check.contrast) + ",\"modulation\":" + jsonGrade(check.modulation) +
@@ -117,7 +164,7 @@ std::string checkReportJson(const SymbolCheck& check) {
     for (std::size_t k = 0; k < check.findings.size(); ++k)
         json += std::string(k == 0 ? "" : ",") + "{\"code\":\"" + findingName(check.findings[k]) +
                 "\",\"failure\":" + (isFailure(check.findings[k]) ? "true" : "false") +
-                ",\"text\":" + jsonString(findingText(check.findings[k])) + "}";
+                ",\"text\":" + jsonString(findingTextOf(check, check.findings[k])) + "}";
     json += "],\"advice\":[";
     for (std::size_t k = 0; k < check.fixes.size(); ++k)
         json += std::string(k == 0 ? "" : ",") + "{\"code\":\"" + fixName(check.fixes[k]) +
@@ -131,7 +178,7 @@ std::string checkReasons(const SymbolCheck& check) {
     for (const CheckFinding finding : check.findings) {
         if (!reasons.empty())
             reasons += "; ";
-        reasons += findingText(finding);
+        reasons += findingTextOf(check, finding);
     }
     return reasons;
 }

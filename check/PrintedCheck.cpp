@@ -13,7 +13,7 @@ CheckContext printedCheckContext(const PrintedSymbol& symbol) {
     return context;
 }
 
-SymbolCheck checkPrintedPicture(const QImage& picture, const CQrEncoder& encoder, std::string_view text,
+SymbolCheck checkPrintedPicture(const QImage& picture, const CQrEncoder& encoder, const SymbolText& text,
                                 const PrintedSymbol& symbol) {
     const int sideModules = printedSideModules(encoder, symbol);
     const int modulePixels = std::max(1, picture.width() / sideModules);
@@ -25,7 +25,8 @@ SymbolCheck checkPrintedPicture(const QImage& picture, const CQrEncoder& encoder
     return checkSymbol(picture, encoder, text, geometry, printedCheckContext(symbol));
 }
 
-SymbolCheck checkPrintedVector(const CQrEncoder& encoder, std::string_view text, const PrintedSymbol& symbol, int dpi) {
+SymbolCheck checkPrintedVector(const CQrEncoder& encoder, const SymbolText& text, const PrintedSymbol& symbol,
+                               int dpi) {
     const double side = printedSideModules(encoder, symbol);
     VectorSymbol drawing;
     drawing.paint = [&](QPainter& painter) { paintPrintedSymbol(painter, encoder, symbol); };

@@ -17,9 +17,9 @@ CheckContext printedCheckContext(const PrintedSymbol& symbol);
 // Checks picture, a raster of the printed symbol as printedSymbolImage draws it: its modules
 // picture.width() / printedSideModules pixels square, behind symbol.quietZone light modules. The
 // module's printed size is symbol.sizeMm / printedSideModules. text: the bytes encoded.
-SymbolCheck checkPrintedPicture(const QImage& picture, const CQrEncoder& encoder, std::string_view text,
+SymbolCheck checkPrintedPicture(const QImage& picture, const CQrEncoder& encoder, const SymbolText& text,
                                 const PrintedSymbol& symbol);
 
 // Checks the printed symbol drawn as vectors (paintPrintedSymbol) at symbol.sizeMm, rendered at dpi
 // dots per inch as checkVectorSymbol does (DEFAULT_CHECK_DPI for 0 or less).
-SymbolCheck checkPrintedVector(const CQrEncoder& encoder, std::string_view text, const PrintedSymbol& symbol, int dpi);
+SymbolCheck checkPrintedVector(const CQrEncoder& encoder, const SymbolText& text, const PrintedSymbol& symbol, int dpi);

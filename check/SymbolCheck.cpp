@@ -1,7 +1,5 @@
 #include "SymbolCheck.h"
 
-#include <ZXing/ReadBarcode.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -10,6 +8,7 @@
 #include "CheckAdvice.h"
 #include "ModuleSampler.h"
 #include "QrEncoder.h"
+#include "SymbolReaders.h"
 #include "VersionMap.h"
 
 namespace {
@@ -144,6 +143,7 @@ SymbolCheck givenMeasures(const CQrEncoder& encoder, const SymbolGeometry& geome
     SymbolCheck check;
     check.version = encoder.version;
     check.level = encoder.level;
+    check.eci = encoder.eci;
     check.quietZone = geometry.quietZone;
     check.modulePixels = std::min(geometry.modulePixels, moduleHeight(geometry));
     check.moduleMm = geometry.moduleMm;
@@ -325,33 +325,10 @@ bool predictsDecode(const SymbolCheck& check) {
     return correctable && check.contrast >= Grade::D && !check.inverted;
 }
 
-bool readsBack(const GreyRegion& region, std::string_view text) {
-    if (region.width == 0 || region.height == 0)
-        return false;
-    const ZXing::ImageView view(region.luminance.data(), region.width, region.height, ZXing::ImageFormat::Lum);
-    // The cheapest reading first: the region holds the symbol alone, square to the pixels, as a pure
-    // symbol; then the decoder's search, then its harder search.
-    enum class Effort { Pure, Search, Harder };
-    for (const Effort effort : {Effort::Pure, Effort::Search, Effort::Harder}) {
-        ZXing::DecodeHints hints;
-        hints.setFormats(ZXing::BarcodeFormat::QRCode);
-        hints.setIsPure(effort == Effort::Pure);
-        hints.setTryHarder(effort == Effort::Harder);
-        hints.setTryRotate(effort == Effort::Harder);
-        hints.setTryDownscale(effort == Effort::Harder);
-        const ZXing::Result result = ZXing::ReadBarcode(view, hints);
-        if (result.isValid()) {
-            const ZXing::ByteArray& bytes = result.bytes();
-            return bytes.size() == text.size() &&
-                   std::equal(bytes.begin(), bytes.end(), text.begin(),
-                              [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); });
-        }
-    }
-    return false;
-}
-
-void gradeDecode(const GreyRegion& region, std::string_view text, SymbolCheck& check) {
-    check.decodes = readsBack(region, text);
+void gradeDecode(const GreyRegion& region, const SymbolText& text, SymbolCheck& check) {
+    check.zxing = readWithZxing(region, text);
+    check.zbar = readWithZbar(region, text, check.modulePixels);
+    check.decodes = check.zxing.asMeant && check.zbar.asMeant;
     check.decode = check.decodes ? Grade::A : Grade::F;
 }
 
@@ -361,12 +338,21 @@ Grade overallGrade(const SymbolCheck& check) {
 
 } // namespace
 
+Verdict SymbolCheck::verdict() const {
+    if (!decodes) {
+        // Both read it, and what one shows otherwise is a Shift JIS text under its ECI.
+        const bool shiftJisShown = zxing.found && zbar.found && eci == ECI_SHIFT_JIS;
+        return shiftJisShown ? Verdict::LittleMargin : Verdict::WillNotScan;
+    }
+    return overall <= Grade::D ? Verdict::LittleMargin : Verdict::Scans;
+}
+
 char gradeLetter(Grade grade) {
     constexpr char Letters[5] = {'F', 'D', 'C', 'B', 'A'};
     return Letters[static_cast<int>(grade)];
 }
 
-SymbolCheck checkSymbol(const QImage& picture, const CQrEncoder& encoder, std::string_view text,
+SymbolCheck checkSymbol(const QImage& picture, const CQrEncoder& encoder, const SymbolText& text,
                         const SymbolGeometry& geometry, const CheckContext& context) {
     SymbolCheck check = givenMeasures(encoder, geometry);
     // One a thread, its memory kept from symbol to symbol: a batch checks thousands.

@@ -3,7 +3,8 @@
 // text's bytes, where the symbol lies in the picture), and grades it in the manner of
 // ISO/IEC 15415 from the pixels: symbol contrast, modulation, fixed pattern damage and unused error
 // correction, each A to F, the overall grade the lowest of them and of the decode. The decode is
-// a read-back by zxing-cpp, an independent decoder used as a black box.
+// a read-back by two independent readers used as black boxes, zxing-cpp and zbar: each must show
+// exactly the text that was meant, the characters after its own guess of the character set.
 //
 // Everything is computed from the known geometry: no symbol is searched for, so the check is exact
 // and fast, and it measures only what the output itself does to the symbol (colours, pictures,
@@ -18,6 +19,37 @@
 #include "CheckFindings.h"
 
 class CQrEncoder;
+
+// What a symbol was meant to say: the bytes encoded and, unless they stand for no text, the text they
+// stand for as UTF-8, which every reader must show. From one string (UTF-8 text encoded as it is,
+// as the windows and the batch pages encode theirs): the bytes are the text.
+struct SymbolText {
+    std::string_view bytes;
+    std::string_view utf8; // the text as it must be shown; unused when !isText
+    bool isText = true;    // false: bytes of no character set, which the readers must give back as they are
+
+    SymbolText(std::string_view text) : bytes(text), utf8(text) {}
+    SymbolText(const char* text) : SymbolText(std::string_view(text)) {}
+    SymbolText(const std::string& text) : SymbolText(std::string_view(text)) {}
+    SymbolText(std::string_view encoded, std::string_view meant) : bytes(encoded), utf8(meant) {}
+    static SymbolText bytesOnly(std::string_view encoded) {
+        SymbolText text(encoded);
+        text.isText = false;
+        return text;
+    }
+};
+
+// The three verdicts: both readers read the symbol as meant and it grades A to C; both read it but it
+// grades D or F, or a reader shows a Shift JIS text under ECI 20 with other characters (as readers
+// that ignore the ECI do); a reader does not read it, or shows other characters.
+enum class Verdict { Scans, LittleMargin, WillNotScan };
+
+// What one reader made of the symbol.
+struct ReaderReading {
+    bool found = false;   // it decoded a QR Code symbol in the pixels
+    bool asMeant = false; // it shows exactly the text (the bytes, for bytes of no character set)
+    std::string shown;    // what it shows, UTF-8 as the reader gives it, when found
+};
 
 // Grades of ISO/IEC 15415, 4 = A down to 0 = F.
 enum class Grade : int { F = 0, D = 1, C = 2, B = 3, A = 4 };
@@ -67,8 +99,10 @@ struct PatternGrades {
 };
 
 struct SymbolCheck {
-    // Read back by zxing-cpp to exactly the text's bytes.
+    // Read back by both readers to exactly the text as meant.
     bool decodes = false;
+    ReaderReading zxing; // zxing-cpp's reading
+    ReaderReading zbar;  // zbar's reading
     // The verdict from unused error correction and contrast alone, before zxing is asked: every
     // block still correctable and a symbol contrast of grade D or better.
     bool predictedDecodes = false;
@@ -97,17 +131,21 @@ struct SymbolCheck {
     double moduleMm = 0;     // as given; 0 when not known
     int version = 0;
     int level = 0;
+    int eci = 0; // the ECI designator of the symbol, 0 for none
 
     std::vector<CheckFinding> findings; // what is wrong or at risk, the most serious first
     std::vector<CheckFix> fixes;        // changes that would help, the most useful first
 
-    // Whether the symbol fails the check: it does not decode.
-    bool fails() const { return !decodes; }
+    // A reader read the symbol but shows other characters than the text.
+    bool shownDifferently() const { return (zxing.found && !zxing.asMeant) || (zbar.found && !zbar.asMeant); }
+    Verdict verdict() const;
+    // Whether the symbol fails the check: it will not scan.
+    bool fails() const { return verdict() == Verdict::WillNotScan; }
 };
 
 // Checks the symbol of encoder (a successful EncodeText) whose text was `text` (the bytes as
-// encoded) as drawn in picture at geometry. The picture may hold more than the symbol (a page):
-// only the symbol and what lies of its quiet zone inside the picture are read. A picture in any
-// format; modules outside it read as white.
-SymbolCheck checkSymbol(const QImage& picture, const CQrEncoder& encoder, std::string_view text,
+// encoded, and the text they stand for) as drawn in picture at geometry. The picture may hold more than the symbol (a
+// page): only the symbol and what lies of its quiet zone inside the picture are read. A picture in any format; modules
+// outside it read as white.
+SymbolCheck checkSymbol(const QImage& picture, const CQrEncoder& encoder, const SymbolText& text,
                         const SymbolGeometry& geometry, const CheckContext& context = {});

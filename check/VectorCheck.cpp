@@ -9,7 +9,7 @@ namespace {
 constexpr double MM_PER_INCH = 25.4;
 }
 
-SymbolCheck checkVectorSymbol(const VectorSymbol& drawing, int dpi, const CQrEncoder& encoder, std::string_view text,
+SymbolCheck checkVectorSymbol(const VectorSymbol& drawing, int dpi, const CQrEncoder& encoder, const SymbolText& text,
                               const CheckContext& context, double* renderedDpi) {
     double resolution = dpi > 0 ? dpi : DEFAULT_CHECK_DPI;
     const double widthMm = drawing.area.width() / drawing.unitsPerMm;

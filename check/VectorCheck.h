@@ -30,5 +30,5 @@ struct VectorSymbol {
 // Renders the area at dpi (DEFAULT_CHECK_DPI for 0 or less; lowered so that no side passes
 // MAX_CHECK_SIDE) and checks it as checkSymbol does; the module's printed size is known from
 // unitsPerMm. *renderedDpi, when given, receives the resolution used.
-SymbolCheck checkVectorSymbol(const VectorSymbol& drawing, int dpi, const CQrEncoder& encoder, std::string_view text,
+SymbolCheck checkVectorSymbol(const VectorSymbol& drawing, int dpi, const CQrEncoder& encoder, const SymbolText& text,
                               const CheckContext& context = {}, double* renderedDpi = nullptr);

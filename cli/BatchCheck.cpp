@@ -1,15 +1,22 @@
 #include "BatchCheck.h"
 
+#include "CheckReport.h"
+
 namespace {
 
 std::string reasonsOf(const SymbolCheck& check) {
-    std::string reasons =
-        std::string(check.decodes ? "decodes" : "does not decode") + ", grade " + gradeLetter(check.overall);
+    std::string reasons = verdictText(check) + " (grade " + gradeLetter(check.overall) + ")";
+    // The verdict names the first reason; the pages' narrow margin is their design.
+    bool named = false;
     for (const CheckFinding finding : check.findings) {
-        // The pages' narrow margin is their design, and not decoding is said above.
-        if (finding == CheckFinding::NarrowQuietZone || finding == CheckFinding::NotDecoded)
+        if (finding == CheckFinding::NotDecoded && check.findings.size() > 1)
             continue;
-        reasons += "; " + findingText(finding);
+        if (!named) {
+            named = true;
+            continue;
+        }
+        if (finding != CheckFinding::NarrowQuietZone)
+            reasons += "; " + findingTextOf(check, finding);
     }
     return reasons;
 }
@@ -19,13 +26,14 @@ std::string reasonsOf(const SymbolCheck& check) {
 std::string batchCheckSummary(const PageChecker& checker, std::int64_t firstRow) {
     const std::size_t checked = checker.checked();
     const std::size_t failed = checker.failureCount();
-    const std::string symbols = std::to_string(checked) + (checked == 1 ? " symbol" : " symbols");
-    if (failed == 0)
-        return "checked " + symbols + ", all scan\n";
-    std::string text = "checked " + symbols + ", " + std::to_string(failed) + " fail" + (failed == 1 ? "s" : "") +
-                       " (a symbol fails when it does not decode or grades F)" +
-                       (failed > CHECK_ROWS_SHOWN ? "; the first " + std::to_string(CHECK_ROWS_SHOWN) + ":" : ":") +
-                       "\n";
+    const std::size_t littleMargin = checker.littleMarginCount();
+    std::string text = "checked " + std::to_string(checked) + (checked == 1 ? " symbol: " : " symbols: ") +
+                       std::to_string(checked - failed - littleMargin) + " scan, " + std::to_string(littleMargin) +
+                       " with little margin, " + std::to_string(failed) + " will not scan";
+    if (failed + littleMargin == 0)
+        return text + "\n";
+    text +=
+        failed + littleMargin > CHECK_ROWS_SHOWN ? "; the first " + std::to_string(CHECK_ROWS_SHOWN) + ":\n" : ":\n";
     for (const PageSymbolFailure& failure : checker.firstFailures())
         text += "  row " + std::to_string(static_cast<std::int64_t>(failure.textIndex) + firstRow) + ": " +
                 reasonsOf(failure.check) + "\n";

@@ -117,16 +117,22 @@ constexpr OptionSpec BATCH_OPTIONS[] = {
     {OPT_CHECK,
      '\0',
      "check",
-     {},
+     "strict",
      "check that every symbol scans, at its output size",
      {},
      {},
-     {},
+     "check mode",
      "                         bmp and png: on the page's pixels; pdf: each symbol rendered from the\n"
-     "                         page's drawing at --dpi (300). A symbol fails when an independent decoder\n"
-     "                         (zxing-cpp) does not read its text back or its grade (ISO/IEC 15415 manner)\n"
-     "                         is F. At the end: \"checked N symbols, all scan\", or how many fail and the\n"
-     "                         first rows with their reasons. The pages are written all the same\n"},
+     "                         page's drawing at --dpi (300). Each symbol gets one of three verdicts:\n"
+     "                         it scans (zxing-cpp and zbar both show its text, grade A to C in the\n"
+     "                         manner of ISO/IEC 15415); it scans with little margin (both read it, but\n"
+     "                         it grades D or F, or a Shift JIS text under ECI 20 is shown otherwise);\n"
+     "                         it will not scan (a reader does not read it, or shows other characters).\n"
+     "                         At the end: \"checked N symbols: A scan, B with little margin, C will not\n"
+     "                         scan\" and the first rows that do not scan fully, with their reasons. Exit\n"
+     "                         status 4 when a symbol will not scan, and with --check=strict also when\n"
+     "                         one scans with little margin. The pages are written all the same\n",
+     true},
     LOGO_OPTION,
     LOGO_SIZE_OPTION,
     {OPT_CAPTION,
@@ -320,9 +326,9 @@ constexpr CommandHelp BATCH_HELP{
     "reason, and a full disk stops the batch there.\n"
     "\n"
     "Exit status: 0 done, 1 a text could not be encoded (the pages are written all the same),\n"
-    "2 usage error, 3 a file could not be read or written, 4 --check: a symbol does not scan (the\n"
-    "pages are written all the same). When several happen: 2 before anything runs; else 3 before 1\n"
-    "before 4. Ctrl+C stops the batch with 130.\n",
+    "2 usage error, 3 a file could not be read or written, 4 --check: a symbol will not scan, or\n"
+    "with --check=strict scans with little margin (the pages are written all the same). When several\n"
+    "happen: 2 before anything runs; else 3 before 1 before 4. Ctrl+C stops the batch with 130.\n",
 };
 
 constexpr int DEFAULT_FRAME_WIDTH = 500;
@@ -441,6 +447,7 @@ struct Choices {
     std::optional<std::string> folder;
     std::optional<PageFormat> format;
     std::optional<int> captionColumn;
+    bool strictCheck = false; // --check=strict
 
     bool has(int id) const { return hasOption(parsed, id); }
 };
@@ -552,6 +559,11 @@ std::optional<int> takePageOption(const ParsedOption& option, Choices& choices) 
         break;
     case OPT_ECI:
         choices.style.symbol.eci = ECI_UTF8;
+        break;
+    case OPT_CHECK:
+        if (!value.empty() && value != "strict")
+            return usageError("batch", invalidValue(option));
+        choices.strictCheck = !value.empty();
         break;
     case OPT_CAPTION_COLUMN:
         if (!(choices.captionColumn = columnOfLetters(value)))
@@ -688,6 +700,7 @@ std::optional<int> readPerCode(const Choices& choices, PerCodeBatch& batch) {
     settings.bmpBitsPerPixel = symbol.bitsPerPixel;
     settings.eci = choices.has(OPT_ECI);
     settings.check = choices.has(OPT_CHECK);
+    settings.checkStrict = choices.strictCheck;
     return checkPerCode(choices, batch);
 }
 
@@ -763,6 +776,7 @@ void makeRequest(const Choices& choices, BatchCommandLine& line) {
     request.format = *choices.format;
     request.output = *choices.folder;
     request.check = choices.has(OPT_CHECK);
+    request.checkStrict = choices.strictCheck;
     request.depth = choices.symbol.bitsPerPixel;
     request.input = choices.parsed.operands.empty() ? std::string() : choices.parsed.operands.front();
     request.import.captionColumn = choices.captionColumn.value_or(-1);

@@ -166,19 +166,25 @@ constexpr OptionSpec ENCODE_OPTIONS[] = {
     {OPT_CHECK,
      '\0',
      "check",
-     {},
+     "strict",
      "check that the symbol as written scans, and how well: a report on standard error",
      {},
      {},
-     {},
-     "                         The symbol is read back by an independent decoder (zxing-cpp) and graded\n"
-     "                         in the manner of ISO/IEC 15415 from its pixels: symbol contrast,\n"
-     "                         modulation, fixed pattern damage, unused error correction per block,\n"
-     "                         A to F, the lowest of them the grade; with quiet zone, module size and\n"
-     "                         advice. bmp and png are checked as written; svg and pdf rendered at --dpi\n"
-     "                         (300) at --size (30 mm); txt and json as -f png would draw them. With\n"
-     "                         -f json the output gets a \"check\" object. Exit status 4 when the symbol\n"
-     "                         does not decode; the output is written all the same\n"},
+     "check mode",
+     "                         The symbol is read back by two independent readers (zxing-cpp and zbar),\n"
+     "                         each of which must show exactly the text, and graded in the manner of\n"
+     "                         ISO/IEC 15415 from its pixels: symbol contrast, modulation, fixed pattern\n"
+     "                         damage, unused error correction per block, A to F, the lowest of them the\n"
+     "                         grade; with quiet zone, module size and advice. bmp and png are checked\n"
+     "                         as written; svg and pdf rendered at --dpi (300) at --size (30 mm); txt\n"
+     "                         and json as -f png would draw them. With -f json the output gets a\n"
+     "                         \"check\" object. The verdict is one of three: \"Scans\" (both readers, grade\n"
+     "                         A to C); \"Scans, with little margin\" (both read it but it grades D or F,\n"
+     "                         or a Shift JIS text under ECI 20 that a reader shows otherwise); \"Will\n"
+     "                         not scan\" (a reader does not read it or shows other characters). Exit\n"
+     "                         status 4 when it will not scan, and with --check=strict also when it\n"
+     "                         scans with little margin; the output is written all the same\n",
+     true},
     HELP_OPTION,
 };
 
@@ -190,7 +196,7 @@ constexpr CommandHelp ENCODE_HELP{
     "                         that a file or a pipe brings is encoded too (printf '%s' or\n"
     "                         echo -n leave it out). Write \"--\" before a TEXT that starts with \"-\".\n",
     "Exit status: 0 done, 1 the text cannot be encoded, 2 usage error, 3 input/output error,\n"
-    "4 --check: the symbol was written but does not decode.\n",
+    "4 --check: the symbol was written but will not scan (--check=strict: or scans with little margin).\n",
 };
 
 std::string lowerCase(std::string_view text) {
@@ -525,7 +531,10 @@ std::string takeEncodeOption(const ParsedOption& option, EncodeRequest& request,
         style.backgroundFile = value;
         return {};
     case OPT_CHECK:
+        if (!value.empty() && value != "strict")
+            return invalidValue(option);
         request.settings.check = true;
+        request.settings.checkStrict = !value.empty();
         return {};
     case OPT_ECI:
         request.settings.eci = true;
@@ -634,15 +643,16 @@ int reportFailure(const EncodeOutcome& outcome, const std::string& outputPath) {
     return outcome.exitCode;
 }
 
-// Writes the symbol of a finished outcome, then its check's report; returns the exit code.
-int writeOutcome(const EncodeOutcome& outcome, const std::string& outputPath) {
+// Writes the symbol of a finished outcome, then its check's report; returns the exit code: 4 when the
+// symbol will not scan or, with strict, scans with little margin.
+int writeOutcome(const EncodeOutcome& outcome, const std::string& outputPath, bool strict) {
     if (const std::string error = writeOutputFile(outputPath, outcome.output); !error.empty()) {
         printError(error);
         return ExitCode::InputOutput;
     }
     if (outcome.check) {
         std::fputs(outcome.check->report.c_str(), stderr);
-        if (!outcome.check->decodes)
+        if (outcome.check->willNotScan || (strict && outcome.check->littleMargin))
             return ExitCode::CheckFailed;
     }
     return ExitCode::Done;
@@ -677,5 +687,5 @@ int runEncodeCommand(std::span<const char* const> args, PictureFileMaker makePic
         encodeText(text, request.settings, makePicture, checkSymbol, outputName, readPictures);
     if (!outcome.error.empty())
         return reportFailure(outcome, request.outputPath);
-    return writeOutcome(outcome, request.outputPath);
+    return writeOutcome(outcome, request.outputPath, request.settings.checkStrict);
 }

@@ -26,14 +26,17 @@ struct EncodeSettings {
     PictureStyle style;       // bmp, png and svg
     int bmpBitsPerPixel = 24; // 1, 4, 8, 24 or 32
     bool check = false;       // --check: check the symbol as written (SymbolChecker)
+    bool checkStrict = false; // --check=strict: a symbol with little margin fails the check too
 };
 
 // What --check found, in the words of the command line.
 struct SymbolCheckOutcome {
-    std::string report; // English lines for standard error, each ending in a newline
-    std::string json;   // one JSON object, the "check" of -f json
-    bool decodes = false;
-    std::string error; // the check could not be made (an input picture that can't be read ...)
+    std::string report;        // English lines for standard error, each ending in a newline
+    std::string json;          // one JSON object, the "check" of -f json
+    bool decodes = false;      // both readers read it as meant
+    bool littleMargin = false; // the verdict: it scans, with little margin
+    bool willNotScan = false;  // the verdict: it will not scan
+    std::string error;         // the check could not be made (an input picture that can't be read ...)
 };
 
 struct EncodeOutcome {

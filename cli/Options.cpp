@@ -51,7 +51,11 @@ ParsedArguments parseArguments(std::span<const char* const> args, std::span<cons
                     return result;
                 }
                 option.value = body.substr(equals + 1);
-            } else if (spec->takesValue()) {
+                if (spec->valueOptional && option.value.empty()) {
+                    result.error = "option '" + spelling + "' needs a value after '='";
+                    return result;
+                }
+            } else if (spec->takesValue() && !spec->valueOptional) {
                 if (i + 1 >= args.size()) {
                     result.error = "option '" + spelling + "' needs a value";
                     return result;
@@ -71,7 +75,7 @@ ParsedArguments parseArguments(std::span<const char* const> args, std::span<cons
                 return result;
             }
             ParsedOption option{spec->id, spelling, {}, spec};
-            if (spec->takesValue()) {
+            if (spec->takesValue() && !spec->valueOptional) {
                 if (k + 1 < arg.size()) {
                     option.value = arg.substr(k + 1);
                 } else if (i + 1 < args.size()) {
@@ -140,7 +144,7 @@ std::string formatHelp(const CommandHelp& help, std::span<const OptionSpec> spec
         std::string entry = spec.shortName != '\0' ? std::string("  -") + spec.shortName + ", " : std::string(6, ' ');
         entry += "--" + std::string(spec.longName);
         if (spec.takesValue())
-            entry += " " + std::string(spec.argument);
+            entry += (spec.valueOptional ? "[=" : " ") + std::string(spec.argument) + (spec.valueOptional ? "]" : "");
         if (entry.size() + 2 > HELP_COLUMN)
             entry += "\n" + std::string(HELP_COLUMN, ' ');
         else

@@ -11,15 +11,17 @@
 
 // One option of a command.
 struct OptionSpec {
-    int id;                    // returned in ParsedOption::id
-    char shortName;            // '\0' when the option has no short form
-    std::string_view longName; // without the leading "--"
-    std::string_view argument; // the value's placeholder in the help ("N", "FILE"); empty: no value
-    std::string_view help;     // one line: what the option does
-    std::string_view allowed;  // the values it takes ("0 to 40", "L, M, Q or H"), for help and messages
-    std::string_view fallback; // the value when the option is not given, for the help; may be empty
-    std::string_view what;     // the value's name in messages ("symbol version"); empty: the help's
-    std::string_view details;  // further lines of help, each starting with its own indentation
+    int id;                     // returned in ParsedOption::id
+    char shortName;             // '\0' when the option has no short form
+    std::string_view longName;  // without the leading "--"
+    std::string_view argument;  // the value's placeholder in the help ("N", "FILE"); empty: no value
+    std::string_view help;      // one line: what the option does
+    std::string_view allowed;   // the values it takes ("0 to 40", "L, M, Q or H"), for help and messages
+    std::string_view fallback;  // the value when the option is not given, for the help; may be empty
+    std::string_view what;      // the value's name in messages ("symbol version"); empty: the help's
+    std::string_view details;   // further lines of help, each starting with its own indentation
+    bool valueOptional = false; // the value only after '=' ("--check=strict"); without '=' (and in the
+                                // short form) the option takes none, and the next argument is not its value
 
     bool takesValue() const { return !argument.empty(); }
 };
@@ -38,7 +40,8 @@ struct ParsedArguments {
 };
 
 // Parses args (the arguments after the command name). Stops at the first error: an unknown
-// option, a missing value, or a value given to an option that takes none.
+// option, a missing value (or an empty one after '=' of an optional value), or a value given to an
+// option that takes none.
 ParsedArguments parseArguments(std::span<const char* const> args, std::span<const OptionSpec> specs);
 
 // The message for a value that the option does not take:

@@ -72,7 +72,7 @@ public:
                 m_textOfFile.push_back(k);
         }
         if (batch.settings.check)
-            m_checker.emplace(batch.texts, m_pageStyle);
+            m_checker.emplace(batch.texts, m_pageStyle, batch.settings.checkStrict);
     }
 
     int run() {

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <iconv.h>
 #include <system_error>
 #include <vector>
 
@@ -334,9 +335,44 @@ PictureFile makeSymbolPicture(const CQrEncoder& encoder, SymbolFormat format, co
     return encodeBmp(picture, bitsPerPixel, dpi > 0 ? picture.dotsPerMeterX() : 0);
 }
 
-SymbolCheck checkWrittenSymbol(const CQrEncoder& encoder, std::string_view text, const EncodeSettings& settings,
+namespace {
+
+// The text that bytes converted from UTF-8 to a charset stand for, as UTF-8 again; empty when iconv
+// can't give it.
+std::string utf8Of(std::string_view bytes, TextCharset charset) {
+    // The names that convertText converts to.
+    const iconv_t cd = iconv_open("UTF-8", charset == TextCharset::Gbk ? "GBK" : "CP932");
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return {};
+    std::string in(bytes);
+    std::string out(4 * bytes.size() + 4, '\0');
+    char* inPtr = in.data();
+    char* outPtr = out.data();
+    std::size_t inLeft = in.size();
+    std::size_t outLeft = out.size();
+    const bool converted = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != static_cast<std::size_t>(-1);
+    iconv_close(cd);
+    if (!converted || inLeft != 0)
+        return {};
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+} // namespace
+
+SymbolCheck checkWrittenSymbol(const CQrEncoder& encoder, std::string_view bytes, const EncodeSettings& settings,
                                const std::string& output, std::string& error) {
     const PictureStyle& style = settings.style;
+    // What the readers must show: the input's characters; the bytes alone for raw input.
+    std::string meant;
+    SymbolText text = SymbolText::bytesOnly(bytes);
+    if (settings.charset == TextCharset::Utf8) {
+        text = SymbolText(bytes);
+    } else if (settings.charset != TextCharset::Raw) {
+        meant = utf8Of(bytes, settings.charset);
+        if (!meant.empty())
+            text = SymbolText(bytes, meant);
+    }
     PictureFile file;
     PrintedSymbol symbol;
     if (!printedSymbolOf(encoder, settings.format, style, symbol, file)) {
@@ -384,6 +420,8 @@ SymbolCheckOutcome checkSymbolOutput(const CQrEncoder& encoder, std::string_view
     if (!outcome.error.empty())
         return outcome;
     outcome.decodes = check.decodes;
+    outcome.littleMargin = check.verdict() == Verdict::LittleMargin;
+    outcome.willNotScan = check.verdict() == Verdict::WillNotScan;
     outcome.report = checkReportText(check, outputName);
     outcome.json = checkReportJson(check);
     return outcome;

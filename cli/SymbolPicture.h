@@ -65,7 +65,9 @@ PictureFile encodeBmp(const QImage& picture, int bitsPerPixel, int pixelsPerMetr
 // The check of `tessara encode --check` (a SymbolChecker): BMP and PNG files are checked as
 // written, at the module size and quiet zone they were drawn with; SVG and PDF are drawn again
 // through the printed symbol's painting at settings.style.dpi (300 when not chosen) and their size
-// (30 mm when not chosen); txt and json as the PNG picture that -f png would make.
+// (30 mm when not chosen); txt and json as the PNG picture that -f png would make. Both readers
+// must show the characters that text (the bytes encoded) stands for in settings.charset; for raw
+// bytes, give back the bytes.
 SymbolCheckOutcome checkSymbolOutput(const CQrEncoder& encoder, std::string_view text, const EncodeSettings& settings,
                                      const std::string& output, const std::string& outputName);
 

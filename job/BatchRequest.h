@@ -53,6 +53,7 @@ struct BatchRequest {
     // Every symbol checked at its output size; a PDF's symbols rendered at checkDpi (0: the
     // check's default).
     bool check = false;
+    bool checkStrict = false; // a symbol with little margin fails the check too (--check=strict)
     int checkDpi = 0;
 
     // Pages of the preview's size: no true size, whole millimetres of paper.

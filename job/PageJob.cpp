@@ -193,7 +193,7 @@ void PageJob::setTexts(const std::vector<std::string>& texts, const std::vector<
                                                                      : nullptr;
     m_checker.reset();
     if (m_request.check)
-        m_checker.emplace(texts, m_style);
+        m_checker.emplace(texts, m_style, m_request.checkStrict);
 }
 
 void PageJob::setRows(const std::vector<std::int64_t>& rows, const std::vector<std::int64_t>& emptyRows) {

@@ -101,6 +101,7 @@ void PageChecker::count(std::size_t textIndex, SymbolCheck&& result, PageTally& 
     ++tally.checked;
     if (!fails(result))
         return;
+    tally.littleMargin += result.verdict() == Verdict::LittleMargin ? 1 : 0;
     result.blocks = {};
     tally.failures.push_back({textIndex, std::move(result)});
 }
@@ -108,7 +109,8 @@ void PageChecker::count(std::size_t textIndex, SymbolCheck&& result, PageTally& 
 void PageChecker::record(PageTally& tally) {
     const std::lock_guard lock(m_mutex);
     m_checked += tally.checked;
-    m_failureCount += tally.failures.size();
+    m_failureCount += tally.failures.size() - tally.littleMargin;
+    m_littleMarginCount += tally.littleMargin;
     const auto noteFixes = [&](const PageSymbolFailure& failure) {
         for (const CheckFix fix : failure.check.fixes)
             if (std::find(m_otherFixes.begin(), m_otherFixes.end(), fix) == m_otherFixes.end())
@@ -144,6 +146,11 @@ std::size_t PageChecker::checked() const {
 std::size_t PageChecker::failureCount() const {
     const std::lock_guard lock(m_mutex);
     return m_failureCount;
+}
+
+std::size_t PageChecker::littleMarginCount() const {
+    const std::lock_guard lock(m_mutex);
+    return m_littleMarginCount;
 }
 
 std::vector<PageSymbolFailure> PageChecker::firstFailures() const {

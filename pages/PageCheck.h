@@ -25,8 +25,10 @@ struct PageSymbolFailure {
 
 class PageChecker {
 public:
-    // texts and style must outlive the checker.
-    PageChecker(const std::vector<std::string>& texts, const PageStyle& style) : m_texts(texts), m_style(style) {}
+    // texts and style must outlive the checker. strict: a symbol with little margin fails the check too
+    // (--check=strict).
+    PageChecker(const std::vector<std::string>& texts, const PageStyle& style, bool strict = false)
+        : m_texts(texts), m_style(style), m_strict(strict) {}
 
     // Draws page pageIndex as renderPage(width, height, pageIndex, texts, style, failedTexts) does and
     // returns it, checking each symbol on the page's pixels as soon as it is drawn; mmPerPixel is the
@@ -45,9 +47,9 @@ public:
     // --per-code --check`), as the symbols of the pages are counted. Safe to call from several threads.
     void countSymbol(std::size_t textIndex, SymbolCheck check);
 
-    // A symbol of a page fails when it does not decode or grades F: a batch is printed by the
-    // thousand, and a grade F symbol is one that printing or a worse reader loses.
-    static bool fails(const SymbolCheck& check) { return !check.decodes || check.overall == Grade::F; }
+    // A symbol of a page is listed when its verdict is anything but "scans": a batch is printed by
+    // the thousand, and a symbol with little margin is one that printing or a worse reader loses.
+    static bool fails(const SymbolCheck& check) { return check.verdict() != Verdict::Scans; }
     // How the symbols of pages are checked: cells of a page, with the page's narrow margin, and the
     // logo of style over each.
     static CheckContext context(const SymbolStyle& style = {}) {
@@ -61,9 +63,12 @@ public:
     static constexpr std::size_t ROWS_KEPT = 10;
 
     std::size_t checked() const;
+    // The symbols that will not scan, and those that scan with little margin.
     std::size_t failureCount() const;
-    bool anyFailed() const { return failureCount() > 0; }
-    // The failures of the ROWS_KEPT lowest rows, in row order.
+    std::size_t littleMarginCount() const;
+    // Whether a symbol will not scan or, when the checker is strict, scans with little margin.
+    bool anyFailed() const { return failureCount() > 0 || (m_strict && littleMarginCount() > 0); }
+    // The failures (either verdict but "scans") of the ROWS_KEPT lowest rows, in row order.
     std::vector<PageSymbolFailure> firstFailures() const;
     // The changes that would help the failing symbols, each once: those of the first failures in
     // row order (each symbol's most useful first), then the others.
@@ -73,6 +78,7 @@ private:
     // What the symbols of one page found, gathered under the lock once the page is done.
     struct PageTally {
         std::size_t checked = 0;
+        std::size_t littleMargin = 0;
         std::vector<PageSymbolFailure> failures;
     };
     static void count(std::size_t textIndex, SymbolCheck&& result, PageTally& tally);
@@ -80,9 +86,11 @@ private:
 
     const std::vector<std::string>& m_texts;
     const PageStyle& m_style;
+    const bool m_strict;
     mutable std::mutex m_mutex;
     std::size_t m_checked = 0;
     std::size_t m_failureCount = 0;
+    std::size_t m_littleMarginCount = 0;
     std::vector<PageSymbolFailure> m_firstFailures; // at most ROWS_KEPT, in row order
     std::vector<CheckFix> m_otherFixes;             // of the failures not kept, each once
 };

@@ -3,7 +3,7 @@
 #   scripts/deps.sh build   compiler, CMake, pkg-config, Ninja, Qt 6 and its translations (Qt's own dialogs
 #                           in the windows' language), Qt's Linguist tools and their CMake functions
 #                           (the windows' English translation), zlib, the workbook libraries, CJK fonts,
-#                           zxing-cpp (the decoder of the symbol check, --check)
+#                           zxing-cpp and zbar (the two readers of the symbol check, --check)
 #   scripts/deps.sh test    the above, GoogleTest, zxing-cpp (the decoder that checks symbols), Qt SVG,
 #                           libxlsxwriter (workbook fixtures), locales (a comma-decimal locale),
 #                           poppler-utils (pdfinfo, pdftoppm and pdfimages check the PDF pages),
@@ -15,7 +15,7 @@
 #                           llvm-symbolizer (reports, and the leak suppressions, need function names)
 set -euo pipefail
 
-packages=(g++ cmake pkg-config ninja-build qt6-base-dev zlib1g-dev libzip-dev libexpat1-dev libgsf-1-dev fonts-noto-cjk qt6-translations-l10n qt6-l10n-tools qt6-tools-dev libzxing-dev)
+packages=(g++ cmake pkg-config ninja-build qt6-base-dev zlib1g-dev libzip-dev libexpat1-dev libgsf-1-dev fonts-noto-cjk qt6-translations-l10n qt6-l10n-tools qt6-tools-dev libzxing-dev libzbar-dev)
 case "${1:-build}" in
 build) ;;
 test) packages+=(libgtest-dev libgmock-dev qt6-svg-dev libxlsxwriter-dev locales poppler-utils zbar-tools) ;;

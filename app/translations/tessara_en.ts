@@ -104,8 +104,12 @@
         <translation>all scan</translation>
     </message>
     <message>
-        <source>其中 %1 个可能无法扫描：第 %2 行</source>
-        <translation>%1 may not scan: row %2</translation>
+        <source>已检查 %1 个二维码：%2 个可扫描，%3 个余量小，%4 个无法扫描</source>
+        <translation>Checked %1 QR codes: %2 scan, %3 with little margin, %4 will not scan</translation>
+    </message>
+    <message>
+        <source>；需注意第 %1 行</source>
+        <translation>; see row %1</translation>
     </message>
     <message>
         <source>、</source>
@@ -589,6 +593,16 @@ so that scanners such as zbar read them correctly instead of as garbled text.</t
         <translation>Suggestions:</translation>
     </message>
     <message>
+        <source>二维码可扫描，但余量小，仍然%1？
+%2</source>
+        <translation>The QR code scans, with little margin: %2.
+%1 anyway?</translation>
+    </message>
+    <message>
+        <source>等级 %1</source>
+        <translation>grade %1</translation>
+    </message>
+    <message>
         <source>二维码可能无法扫描，仍然%1？
 %2</source>
         <translation>The QR code may not scan: %2.
@@ -735,15 +749,35 @@ Print anyway?</translation>
     </message>
     <message>
         <source>无法扫描：%1</source>
-        <translation>Won&apos;t scan: %1</translation>
+        <translation>Will not scan: %1</translation>
     </message>
     <message>
-        <source>可扫描，等级 %1</source>
-        <translation>Scans, grade %1</translation>
+        <source>可扫描</source>
+        <translation>Scans</translation>
     </message>
     <message>
-        <source>可扫描，等级 %1（%2）</source>
-        <translation>Scans, grade %1 (%2)</translation>
+        <source>可扫描，但余量小：%1</source>
+        <translation>Scans, with little margin: %1</translation>
+    </message>
+    <message>
+        <source>等级 %1</source>
+        <translation>grade %1</translation>
+    </message>
+    <message>
+        <source>扫码器显示的文字与原文不同</source>
+        <translation>a reader shows other characters than the text</translation>
+    </message>
+    <message>
+        <source>不识别 ECI 的扫码器显示的文字与原文不同</source>
+        <translation>a reader shows other characters than the text, as readers that ignore its ECI do</translation>
+    </message>
+    <message>
+        <source>以 UTF-8 编码并加上 ECI 标记</source>
+        <translation>write the text as UTF-8 with its ECI</translation>
+    </message>
+    <message>
+        <source>%1 显示“%2”</source>
+        <translation>%1 shows “%2”</translation>
     </message>
     <message>
         <source>二维码超出了纸张边缘：请调整打印偏移</source>

@@ -39,6 +39,9 @@ int makeEverything(testkit::ScriptedSeam& seam) {
     QComboBox* dpi = find<QComboBox>(dialog, IDC_PRINT_DPI);
     dpi->setCurrentIndex(dpi->findText(QStringLiteral("600")));
 
+    // A logo this large leaves little margin: every output asks first, and Yes writes it.
+    for (int k = 0; k < 5; ++k)
+        seam.answers.push_back(true);
     for (const char* name : {"symbol.png", "symbol.svg", "symbol.pdf"}) {
         seam.saveNames.push_back(QDir::current().absoluteFilePath(QString::fromLatin1(name)));
         find<QAbstractButton>(dialog, IDOK)->click();

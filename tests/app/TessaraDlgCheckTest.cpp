@@ -108,8 +108,8 @@ qint64 bmpFileSize24(int width, int height) {
 
 TEST_F(WindowTest, VerdictFollowsTheSymbolOnceTheChangesPause) {
     const auto dialog = openDialog();
-    EXPECT_EQ(verdict(*dialog), "可扫描，等级 A");
-    EXPECT_EQ(verdictLabel(*dialog)->text(), "可扫描，\n等级 A");
+    EXPECT_EQ(verdict(*dialog), "可扫描");
+    EXPECT_EQ(verdictLabel(*dialog)->text(), "可扫描");
     EXPECT_FALSE(shownAsWarning(*dialog));
     EXPECT_TRUE(verdictLabel(*dialog)->toolTip().isEmpty());
 
@@ -117,8 +117,8 @@ TEST_F(WindowTest, VerdictFollowsTheSymbolOnceTheChangesPause) {
     // at once but after a pause, so that the change itself never waits for the check.
     ASSERT_EQ(combo(*dialog, IDC_LEVEL)->currentIndex(), 0);
     combo(*dialog, IDC_LOGOSIZE)->setCurrentIndex(LOGO_40);
-    EXPECT_EQ(verdict(*dialog), "可扫描，等级 A");
-    EXPECT_EQ(changedVerdict(*dialog, "可扫描，等级 A"), "无法扫描：商标遮挡过多");
+    EXPECT_EQ(verdict(*dialog), "可扫描");
+    EXPECT_EQ(changedVerdict(*dialog, "可扫描"), "无法扫描：商标遮挡过多");
     EXPECT_TRUE(shownAsWarning(*dialog));
     const QString tip = verdictLabel(*dialog)->toolTip();
     EXPECT_TRUE(tip.startsWith("无法扫描：商标遮挡过多\n建议：\n")) << tip.toStdString();
@@ -127,10 +127,10 @@ TEST_F(WindowTest, VerdictFollowsTheSymbolOnceTheChangesPause) {
 
     // Back to no logo, then a yellow foreground: too little contrast to scan, or to scan well.
     combo(*dialog, IDC_LOGOSIZE)->setCurrentIndex(0);
-    EXPECT_EQ(changedVerdict(*dialog, "无法扫描：商标遮挡过多"), "可扫描，等级 A");
+    EXPECT_EQ(changedVerdict(*dialog, "无法扫描：商标遮挡过多"), "可扫描");
     m_seam.colors.push_back(QColor(255, 255, 0));
     click(*dialog, IDC_FORECOLOR);
-    const QString yellow = changedVerdict(*dialog, "可扫描，等级 A");
+    const QString yellow = changedVerdict(*dialog, "可扫描");
     EXPECT_TRUE(yellow.startsWith("无法扫描") || yellow.contains("对比度不足")) << yellow.toStdString();
     EXPECT_TRUE(shownAsWarning(*dialog));
     EXPECT_TRUE(verdictLabel(*dialog)->toolTip().contains("加深前景色或使用更浅的背景"));
@@ -143,13 +143,13 @@ TEST_F(WindowTest, VerdictFollowsTheSymbolOnceTheChangesPause) {
     m_seam.colors.push_back(QColor(Qt::black));
     click(*dialog, IDC_FORECOLOR);
     QTest::keyClicks(textBox(*dialog), "ABC");
-    EXPECT_EQ(changedVerdict(*dialog, "—"), "可扫描，等级 A");
+    EXPECT_EQ(changedVerdict(*dialog, "—"), "可扫描");
 
     // The printed size counts: 5 mm at 72 dpi leaves modules of one pixel, under 0.3 mm.
     QComboBox* dpi = combo(*dialog, IDC_PRINT_DPI);
     dpi->setCurrentIndex(dpi->findText("72"));
     qobject_cast<QDoubleSpinBox*>(control(*dialog, IDC_PRINT_SIZE))->setValue(5);
-    const QString small = changedVerdict(*dialog, "可扫描，等级 A");
+    const QString small = changedVerdict(*dialog, "可扫描");
     EXPECT_TRUE(small.contains("每个模块不足 3 个像素") || small.contains("模块小于 0.3 毫米")) << small.toStdString();
 }
 
@@ -231,12 +231,12 @@ TEST_F(WindowTest, PreviewPictureIsCheckedWithItsStretchedModules) {
     EXPECT_NEAR(check.modulePixels, std::min(preview.width(), preview.height()) / 25.0, 1e-9);
 }
 
-// With the logo at level H the symbol scans, and the same outputs ask nothing.
+// With a smaller logo at level H the symbol scans, and the same outputs ask nothing.
 TEST_F(WindowTest, OutputOfASymbolThatScansAsksNothing) {
     const auto dialog = openDialog();
     combo(*dialog, IDC_LEVEL)->setCurrentIndex(3);
-    combo(*dialog, IDC_LOGOSIZE)->setCurrentIndex(LOGO_40 - 16); // "20"
-    EXPECT_TRUE(settledVerdict(*dialog).startsWith("可扫描，等级")) << verdict(*dialog).toStdString();
+    combo(*dialog, IDC_LOGOSIZE)->setCurrentIndex(combo(*dialog, IDC_LOGOSIZE)->findText("10"));
+    EXPECT_EQ(settledVerdict(*dialog), "可扫描");
     for (const char* name : {"symbol.bmp", "symbol.png", "symbol.svg", "symbol.pdf"}) {
         m_seam.saveNames.push_back(path(name));
         click(*dialog, IDOK);
@@ -261,14 +261,18 @@ TEST_F(WindowTest, EciBoxMarksTextsBeyondAsciiAsUtf8AndIsRemembered) {
         EXPECT_FALSE(dialog->eciEnabled());
         EXPECT_FALSE(eciBox(*dialog)->toolTip().isEmpty());
         textBox(*dialog)->setPlainText(QString::fromUtf8(WAREHOUSE));
+        // Without ECI zbar guesses another character set: the save asks, naming what it shows.
         m_seam.saveNames.push_back(path("untouched.png"));
+        m_seam.answers.push_back(true);
         click(*dialog, IDOK);
+        ASSERT_EQ(m_seam.questions.size(), 1u);
+        EXPECT_TRUE(m_seam.questions.back().text.contains(u"zbar 显示“")) << m_seam.questions.back().text.toStdString();
         EXPECT_FALSE(QFile::exists(path("SetInfo.ini")));
 
         click(*dialog, IDC_ECI);
         EXPECT_TRUE(dialog->eciEnabled());
         EXPECT_EQ(GetPrivateProfileInt(SettingsKeys::Tessara, SettingsKeys::Eci, -1), 1);
-        EXPECT_EQ(settledVerdict(*dialog), "可扫描，等级 A"); // the check reads the text back under ECI
+        EXPECT_EQ(settledVerdict(*dialog), "可扫描"); // the check reads the text back under ECI
         m_seam.saveNames.push_back(path("eci.png"));
         click(*dialog, IDOK);
 
@@ -276,9 +280,10 @@ TEST_F(WindowTest, EciBoxMarksTextsBeyondAsciiAsUtf8AndIsRemembered) {
         EXPECT_FALSE(dialog->eciEnabled());
         EXPECT_EQ(GetPrivateProfileInt(SettingsKeys::Tessara, SettingsKeys::Eci, -1), 0);
         m_seam.saveNames.push_back(path("off.png"));
+        m_seam.answers.push_back(true);
         click(*dialog, IDOK);
         EXPECT_TRUE(m_seam.messages.empty());
-        EXPECT_TRUE(m_seam.questions.empty());
+        EXPECT_EQ(m_seam.questions.size(), 2u); // not for the symbol under ECI
     }
     const QByteArray untouched = readAll(path("untouched.png"));
     EXPECT_TRUE(untouched == windowPng(*encoded(WAREHOUSE, 0), 0));

@@ -136,9 +136,9 @@ TEST_F(WindowLanguageTest, EnglishShowsNoChineseAnywhere) {
           "DPI",        "Copy",       "Print",        "Scan check",       "Auto",         "None",
           "L(7%)",      "H(30%)",     "Copy QR Code", "Print QR Code...", "About Tessara"})
         EXPECT_TRUE(all.contains(text)) << text;
-    EXPECT_EQ(shown.verdict, "Won't scan:\nthe logo covers too much");
+    EXPECT_EQ(shown.verdict, "Will not scan:\nthe logo covers too much");
     const QString tip = shown.window.filter(QStringLiteral("Suggestions:")).value(0);
-    EXPECT_TRUE(tip.startsWith("Won't scan: the logo covers too much\nSuggestions:\n")) << tip.toStdString();
+    EXPECT_TRUE(tip.startsWith("Will not scan: the logo covers too much\nSuggestions:\n")) << tip.toStdString();
     EXPECT_TRUE(tip.contains("Make the logo smaller")) << tip.toStdString();
     EXPECT_EQ(shown.saveFilters, "Bitmap (*.bmp);;PNG image (*.png);;SVG vector image (*.svg);;PDF document (*.pdf)");
     EXPECT_EQ(shown.questions[0].text, "The QR code may not scan: the logo covers too much.\nSave anyway?");

@@ -1024,30 +1024,31 @@ TEST_F(PrintReadyTest, SavedSymbolsAreCheckedAtTheirOutputSize) {
     EXPECT_EQ(lines[0], QStringLiteral("保存成功"));
     EXPECT_EQ(lines.takeAt(1), QStringLiteral("已写入 1 个文件，位于 ") + QString::fromStdString(path("preview")));
     const QRegularExpressionMatch match =
-        QRegularExpression(QStringLiteral("^已检查 100 个二维码，其中 (\\d+) 个可能无法扫描：第 ([0-9、]+) 行(……)?"
-                                          "（第 (\\d+) 行：(.+)）$"))
+        QRegularExpression(QStringLiteral("^已检查 100 个二维码：(\\d+) 个可扫描，0 个余量小，(\\d+) 个无法扫描；"
+                                          "需注意第 ([0-9、]+) 行(……)?（第 (\\d+) 行：(.+)）$"))
             .match(lines[1]);
     ASSERT_TRUE(match.hasMatch()) << lines[1].toStdString();
-    const int failing = match.captured(1).toInt();
+    const int failing = match.captured(2).toInt();
     EXPECT_GT(failing, 10);
     EXPECT_LT(failing, 100);
-    const QStringList rows = match.captured(2).split(QStringLiteral("、"));
+    EXPECT_EQ(match.captured(1).toInt(), 100 - failing);
+    const QStringList rows = match.captured(3).split(QStringLiteral("、"));
     ASSERT_EQ(rows.size(), 10);
-    EXPECT_FALSE(match.captured(3).isEmpty()); // more rows than are named
+    EXPECT_FALSE(match.captured(4).isEmpty()); // more rows than are named
     int previous = 0;
     for (const QString& row : rows) {
         EXPECT_GT(row.toInt(), previous); // rows of the imported column, from 1, in order
         previous = row.toInt();
     }
     EXPECT_LE(previous, 100);
-    EXPECT_EQ(match.captured(4), rows.front());
+    EXPECT_EQ(match.captured(5), rows.front());
     // The reason is what is wrong with the symbol, never the narrow margin the pages keep on purpose.
     QStringList reasons;
     for (const CheckFinding finding :
          {CheckFinding::NotDecoded, CheckFinding::LittleCorrectionLeft, CheckFinding::DamagedPatterns,
           CheckFinding::FewPixelsPerModule, CheckFinding::SmallModules, CheckFinding::LowModulation})
         reasons.append(findingWords(finding));
-    EXPECT_TRUE(reasons.contains(match.captured(5))) << match.captured(5).toStdString();
+    EXPECT_TRUE(reasons.contains(match.captured(6))) << match.captured(6).toStdString();
     EXPECT_EQ(lines[2], QStringLiteral("建议：减少每页的二维码数量或使用更大的纸张"));
     EXPECT_EQ(preview.icon, DialogSeam::Icon::Warning);
 
@@ -1423,6 +1424,40 @@ TEST_F(BatchWindowTest, TheOffsetWarnsOfLabelsOffThePaperAndTheFirstLabelKeepsTo
     EXPECT_EQ(startAt->maximum(), 6);
 }
 
+// The summary counts each verdict: symbols with little margin are never "全部可扫描", and the first
+// rows named are those that do not fully scan, either verdict.
+TEST(BatchCheckSummary, CountsEachVerdict) {
+    const std::vector<std::string> texts = numberedTexts(4);
+    const PageStyle style;
+    const auto checked = [](bool decodes, Grade grade) {
+        SymbolCheck check;
+        check.decodes = check.zxing.found = check.zxing.asMeant = check.zbar.found = check.zbar.asMeant = decodes;
+        check.overall = grade;
+        if (grade <= Grade::D)
+            check.findings.push_back(CheckFinding::LittleCorrectionLeft);
+        return check;
+    };
+    struct Case {
+        std::vector<std::pair<bool, Grade>> symbols;
+        QString expected;
+    };
+    const QString littleCorrection = findingWords(CheckFinding::LittleCorrectionLeft);
+    for (const Case& c :
+         {Case{{{true, Grade::A}, {true, Grade::B}}, QStringLiteral("已检查 2 个二维码，全部可扫描")},
+          Case{{{true, Grade::A}, {true, Grade::D}, {true, Grade::A}, {true, Grade::D}},
+               QStringLiteral("已检查 4 个二维码：2 个可扫描，2 个余量小，0 个无法扫描；需注意第 2、4 行（第 2 行：") +
+                   littleCorrection + QStringLiteral("）")},
+          Case{{{true, Grade::D}, {false, Grade::F}, {true, Grade::A}},
+               QStringLiteral("已检查 3 个二维码：1 个可扫描，1 个余量小，1 个无法扫描；需注意第 1、2 行（第 1 行：") +
+                   littleCorrection + QStringLiteral("）")}}) {
+        PageChecker checker(texts, style);
+        for (std::size_t k = 0; k < c.symbols.size(); ++k)
+            checker.countSymbol(k, checked(c.symbols[k].first, c.symbols[k].second));
+        EXPECT_EQ(checkSummary(checker), c.expected);
+        EXPECT_EQ(checker.anyFailed(), !c.symbols[1].first);
+    }
+}
+
 // A symbol that the paper's edge cuts fails the check, in the window's words, whatever its pixels or
 // its vectors show of it.
 TEST(BatchCheckSummary, SymbolsCutByThePapersEdgeFailForThatReason) {
@@ -1432,8 +1467,8 @@ TEST(BatchCheckSummary, SymbolsCutByThePapersEdgeFailForThatReason) {
     style.fill.offsetX = 50;
     style.fill.offsetY = 50;
     const QString expected =
-        QStringLiteral("已检查 21 个二维码，其中 9 个可能无法扫描：第 7、14、15、16、17、18、19、20、21 "
-                       "行（第 7 行：二维码超出了纸张边缘：请调整打印偏移）");
+        QStringLiteral("已检查 21 个二维码：12 个可扫描，0 个余量小，9 个无法扫描；需注意第 7、14、15、16、17、18、19、"
+                       "20、21 行（第 7 行：二维码超出了纸张边缘：请调整打印偏移）");
     {
         PageChecker pixels(texts, style);
         ASSERT_FALSE(pixels.renderCheckedPage(1240, 1754, 0, 25.4 / 150).isNull());
@@ -1840,4 +1875,28 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
+}
+// Symbols that all scan with little margin (a large logo at H) are counted so after 保存成功, never
+// "全部可扫描", and the message warns.
+TEST_F(PrintReadyTest, SymbolsWithLittleMarginAreCountedSo) {
+    const std::vector<std::string> texts = numberedTexts(6);
+    m_seam.openNames.push_back(writeLogo(path("logo.png")));
+    button(m_main, IDC_LOGO)->click();
+    combo(m_main, IDC_LOGOSIZE)->setCurrentIndex(23); // "27"
+    const auto dialog = openWithLabels(texts);
+    dialog->findChild<QCheckBox*>(QString::number(IDC_BATCH_LOGO))->click();
+    combo(*dialog, IDC_BATCH_LEVEL)->setCurrentIndex(3); // H
+    combo(*dialog, IDC_PAGE_DPI)->setCurrentIndex(1);    // 150 dpi
+    const QString folder = QString::fromStdString(path("pages"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    m_seam.folders.push_back(folder);
+    button(*dialog, IDOK)->click();
+    ASSERT_EQ(m_seam.messages.size(), 1u);
+    const QStringList lines = m_seam.messages.front().text.split(u'\n');
+    ASSERT_GE(lines.size(), 3) << m_seam.messages.front().text.toStdString();
+    EXPECT_EQ(lines[2],
+              QStringLiteral("已检查 6 个二维码：0 个可扫描，6 个余量小，0 个无法扫描；需注意第 1、2、3、4、5、6 "
+                             "行（第 1 行：") +
+                  findingWords(CheckFinding::LittleCorrectionLeft) + QStringLiteral("）"));
+    EXPECT_EQ(m_seam.messages.front().icon, DialogSeam::Icon::Warning);
 }

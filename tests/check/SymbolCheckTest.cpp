@@ -312,14 +312,83 @@ TEST(SymbolCheck, ReportNamesEveryPart) {
     const auto encoder = encode("REPORT", 1, 0);
     const SymbolCheck check = checkSymbol(draw(*encoder, 4, 2), *encoder, "REPORT", geometryOf(4, 2));
     const std::string text = checkReportText(check, "'report.png'");
-    for (const char* part : {"check of 'report.png': decodes, grade A", "symbol contrast A (100 %", "modulation A",
-                             "fixed patterns A", "unused error correction A (100 %)", "version 1-L): 100 %",
-                             "quiet zone 2 modules", "warning: the light margin", "advice: leave 4 light modules"})
+    for (const char* part :
+         {"check of 'report.png': Scans (grade A)", "readers: zxing-cpp reads it, zbar reads it",
+          "symbol contrast A (100 %", "modulation A", "fixed patterns A", "unused error correction A (100 %)",
+          "version 1-L): 100 %", "quiet zone 2 modules", "warning: the light margin", "advice: leave 4 light modules"})
         EXPECT_NE(text.find(part), std::string::npos) << part << "\n" << text;
     const std::string json = checkReportJson(check);
     for (const char* part : {"{\"decodes\":true,", "\"grade\":\"A\"", "\"blocks\":[{\"data\":19,\"ecc\":7,\"p\":3,",
                              "\"quietZone\":2,", "\"moduleMm\":null", "\"code\":\"narrow-quiet-zone\""})
         EXPECT_NE(json.find(part), std::string::npos) << part << "\n" << json;
+}
+
+} // namespace
+
+namespace {
+
+// At 1 and 2 pixels a module module edges fall between pixels: zbar loses many such symbols that
+// zxing-cpp still reads. The verdict is that of both readers: never "scans" where either fails.
+TEST(SymbolCheck, VerdictNeedsBothReaders) {
+    int zbarFailures = 0;
+    for (const int pixels : {1, 2})
+        for (const int version : {1, 4, 10}) {
+            SCOPED_TRACE(std::to_string(pixels) + " px, version " + std::to_string(version));
+            const std::string text = "https://example.com/labels/" + std::to_string(version);
+            const auto encoder = encode(text, version, 1);
+            const SymbolCheck check = checkSymbol(draw(*encoder, pixels, 4), *encoder, text, geometryOf(pixels, 4));
+            EXPECT_EQ(check.decodes, check.zxing.asMeant && check.zbar.asMeant);
+            if (!check.zxing.found || !check.zbar.found) {
+                EXPECT_EQ(check.verdict(), Verdict::WillNotScan);
+                EXPECT_NE(std::find(check.findings.begin(), check.findings.end(), CheckFinding::NotDecoded),
+                          check.findings.end());
+            }
+            zbarFailures += check.zbar.found ? 0 : 1;
+        }
+    EXPECT_GT(zbarFailures, 0); // the case the verdict must not pass was met
+}
+
+// The three verdicts from the readers and the grade; a Shift JIS text under ECI 20 that one reader
+// shows otherwise keeps a little margin, any other text shown otherwise will not scan.
+TEST(SymbolCheck, VerdictOfReadersAndGrade) {
+    struct Case {
+        bool zbarFound, zbarAsMeant;
+        int eci;
+        Grade overall;
+        Verdict verdict;
+    };
+    for (const Case& c :
+         {Case{true, true, 0, Grade::A, Verdict::Scans}, Case{true, true, 0, Grade::C, Verdict::Scans},
+          Case{true, true, 0, Grade::D, Verdict::LittleMargin}, Case{true, true, 26, Grade::F, Verdict::LittleMargin},
+          Case{false, false, 0, Grade::A, Verdict::WillNotScan}, Case{true, false, 26, Grade::A, Verdict::WillNotScan},
+          Case{true, false, 0, Grade::A, Verdict::WillNotScan},
+          Case{true, false, ECI_SHIFT_JIS, Grade::A, Verdict::LittleMargin},
+          Case{false, false, ECI_SHIFT_JIS, Grade::A, Verdict::WillNotScan}}) {
+        SymbolCheck check;
+        check.zxing = {true, true, "x"};
+        check.zbar = {c.zbarFound, c.zbarAsMeant, "y"};
+        check.decodes = c.zbarAsMeant;
+        check.eci = c.eci;
+        check.overall = c.overall;
+        EXPECT_EQ(check.verdict(), c.verdict)
+            << c.zbarFound << c.zbarAsMeant << " eci " << c.eci << " grade " << gradeLetter(c.overall);
+    }
+}
+
+// Bytes of no character set are held to the bytes: both readers give them back as they are.
+TEST(SymbolCheck, BytesOfNoCharacterSetAreComparedAsBytes) {
+    const std::string latin1 = "Gr\xFC\xDF"
+                               "e 42";
+    auto encoder = std::make_unique<CQrEncoder>();
+    ASSERT_TRUE(encoder->EncodeText(latin1.c_str(), 0, 1, KanjiMode::Off));
+    const QImage picture = draw(*encoder, 4, 4);
+    const SymbolCheck asBytes = checkSymbol(picture, *encoder, SymbolText::bytesOnly(latin1), geometryOf(4, 4));
+    EXPECT_TRUE(asBytes.decodes);
+    EXPECT_EQ(asBytes.verdict(), Verdict::Scans);
+    // Taken as UTF-8 text, the readers show other characters than the (invalid) text.
+    const SymbolCheck asText = checkSymbol(picture, *encoder, latin1, geometryOf(4, 4));
+    EXPECT_EQ(asText.verdict(), Verdict::WillNotScan);
+    EXPECT_TRUE(asText.shownDifferently());
 }
 
 } // namespace

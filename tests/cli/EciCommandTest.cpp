@@ -136,7 +136,7 @@ TEST_F(EciCommandTest, BatchPagesCarryTheDesignator) {
     const ProcessResult run = runTessara({"batch", path("texts.csv"), "--eci", "--check", "-f", "png", "-o",
                                           path("pages"), "--rows", "2", "--cols", "2", "--paper", "120x120"});
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    EXPECT_TRUE(contains(run.err, "checked 4 symbols, all scan")) << run.err;
+    EXPECT_TRUE(contains(run.err, "checked 4 symbols: 4 scan, 0 with little margin, 0 will not scan")) << run.err;
     std::vector<std::string> sorted = texts;
     std::sort(sorted.begin(), sorted.end());
     EXPECT_EQ(zbarTexts(path("pages/1.png")), sorted);

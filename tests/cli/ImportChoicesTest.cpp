@@ -236,7 +236,7 @@ TEST(ImportChoices, BatchNamesSheetRowsAfterHeaderRows) {
     const ProcessResult check = runTessara({"batch", csv, "-o", dir.file("checked"), "--rows", "10", "--cols", "10",
                                             "--paper", "210x297", "--check", "--skip", "1"});
     EXPECT_EQ(check.exitCode, 4) << check.err;
-    EXPECT_NE(check.err.find("\n  row 2: does not decode"), std::string::npos) << check.err;
+    EXPECT_NE(check.err.find("\n  row 2: Will not scan"), std::string::npos) << check.err;
     EXPECT_EQ(check.err.find("\n  row 1: "), std::string::npos) << check.err;
 }
 

@@ -54,7 +54,7 @@ TEST_F(LabelBoundsTest, SymbolsCutByThePapersEdgeFailTheCheckInEveryFormat) {
         EXPECT_EQ(run.exitCode, 4) << run.err; // written, but symbols fail the check
         EXPECT_EQ(run.err.rfind(OFF_PAPER_WARNING, 0), 0u) << "the warning comes first:\n" << run.err;
         const std::string all = run.out + run.err;
-        EXPECT_NE(all.find("checked 21 symbols, 9 fail"), std::string::npos) << all;
+        EXPECT_NE(all.find("checked 21 symbols: 12 scan, 0 with little margin, 9 will not scan:"), std::string::npos) << all;
         EXPECT_NE(all.find("the symbol is cut by the paper's edge: move it with --offset"), std::string::npos) << all;
     }
 
@@ -63,7 +63,8 @@ TEST_F(LabelBoundsTest, SymbolsCutByThePapersEdgeFailTheCheckInEveryFormat) {
         batch({path("texts.csv"), "-o", path("inside.pdf"), "--labels", SHEET, "--offset", "5x10", "--check"});
     EXPECT_EQ(inside.exitCode, 0) << inside.err;
     EXPECT_EQ(inside.err.find("warning"), std::string::npos) << inside.err;
-    EXPECT_NE((inside.out + inside.err).find("checked 21 symbols, all scan"), std::string::npos);
+    EXPECT_NE((inside.out + inside.err).find("checked 21 symbols: 21 scan, 0 with little margin, 0 will not scan"),
+              std::string::npos);
 
     // One label off the paper is warned of in the singular, the test page included.
     const ProcessResult one = batch({"--test-page", "-o", path("test.pdf"), "--labels", SHEET, "--offset", "0x-16"});

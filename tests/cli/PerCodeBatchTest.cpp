@@ -152,13 +152,13 @@ TEST_F(PerCodeBatchTest, CheckSumsUpEveryFileAndFailsOnASymbolThatDoesNotScan) {
     const std::string input = csv({"one", "", "three"});
     const ProcessResult good = batch({input, "-o", path("good"), "--per-code", "-f", "pdf", "--check"});
     EXPECT_EQ(good.exitCode, 0) << good.err;
-    EXPECT_EQ(good.err, "checked 2 symbols, all scan\n");
+    EXPECT_EQ(good.err, "checked 2 symbols: 2 scan, 0 with little margin, 0 will not scan\n");
 
     const ProcessResult faint = batch({input, "-o", path("faint"), "--per-code", "--fg", "#e8e8e8", "--check"});
     EXPECT_EQ(faint.exitCode, 4);
     EXPECT_EQ(faint.out, path("faint") + "/0001.png\n" + path("faint") + "/0003.png\n"); // written all the same
-    EXPECT_EQ(faint.err.rfind("checked 2 symbols, 2 fail (a symbol fails when it does not decode or grades F):\n"
-                              "  row 1: does not decode, grade F",
+    EXPECT_EQ(faint.err.rfind("checked 2 symbols: 0 scan, 0 with little margin, 2 will not scan:\n"
+                              "  row 1: Will not scan: ",
                               0),
               0u)
         << faint.err;
