@@ -54,7 +54,8 @@ TEST_F(LabelBoundsTest, SymbolsCutByThePapersEdgeFailTheCheckInEveryFormat) {
         EXPECT_EQ(run.exitCode, 4) << run.err; // written, but symbols fail the check
         EXPECT_EQ(run.err.rfind(OFF_PAPER_WARNING, 0), 0u) << "the warning comes first:\n" << run.err;
         const std::string all = run.out + run.err;
-        EXPECT_NE(all.find("checked 21 symbols: 12 scan, 0 with little margin, 9 will not scan:"), std::string::npos) << all;
+        EXPECT_NE(all.find("checked 21 symbols: 12 scan, 0 with little margin, 9 will not scan:"), std::string::npos)
+            << all;
         EXPECT_NE(all.find("the symbol is cut by the paper's edge: move it with --offset"), std::string::npos) << all;
     }
 
