@@ -3,22 +3,6 @@
 #include "CommandSupport.h"
 #include "ImportLimits.h"
 
-std::optional<int> columnOfLetters(std::string_view letters) {
-    if (letters.empty() || letters.size() > 3)
-        return std::nullopt;
-    std::int64_t column = 0;
-    for (char c : letters) {
-        if (c >= 'a' && c <= 'z')
-            c = static_cast<char>(c - 'a' + 'A');
-        if (c < 'A' || c > 'Z')
-            return std::nullopt;
-        column = column * 26 + (c - 'A' + 1);
-    }
-    if (column > ImportLimit::MAX_COLUMNS)
-        return std::nullopt;
-    return static_cast<int>(column - 1);
-}
-
 bool takeImportOption(const ParsedOption& option, ImportOptions& options, std::string& error) {
     switch (option.id) {
     case OPT_SHEET:

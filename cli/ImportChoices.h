@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "ImportFailure.h"
 #include "ImportOptions.h"
 #include "Options.h"
 
@@ -57,9 +58,6 @@ inline constexpr OptionSpec LOCALE_OPTION{
     "zh-CN when the first set of LC_ALL, LC_TIME and LANG is a Chinese locale, else en-US",
     "locale",
     {}};
-
-// The column of letters "A" ... "XFD" in any case, as 0 ... 16383; nothing for anything else.
-std::optional<int> columnOfLetters(std::string_view letters);
 
 // When option is one of the options above, puts its value into options and returns true; error is
 // then set when the value is not one the option takes. Returns false for any other option.

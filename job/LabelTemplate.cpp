@@ -2,27 +2,13 @@
 
 #include <algorithm>
 
+#include "ImportFailure.h"
 #include "ImportLimits.h"
 
 namespace {
 
 // Widest zero padding of {n:0W}: the digits of the largest running number.
 constexpr int MAX_NUMBER_WIDTH = 20;
-
-// Column letters in capitals, "A" ... "XFD", as 0 ... 16383; nothing for anything else.
-std::optional<int> columnOfCapitals(std::string_view letters) {
-    if (letters.empty() || letters.size() > 3)
-        return std::nullopt;
-    std::int64_t column = 0;
-    for (const char c : letters) {
-        if (c < 'A' || c > 'Z')
-            return std::nullopt;
-        column = column * 26 + (c - 'A' + 1);
-    }
-    if (column > ImportLimit::MAX_COLUMNS)
-        return std::nullopt;
-    return static_cast<int>(column - 1);
-}
 
 // {n:0W}: W, 1 to MAX_NUMBER_WIDTH.
 std::optional<int> paddingOf(std::string_view format) {
@@ -91,7 +77,7 @@ std::optional<LabelTemplate> LabelTemplate::parse(std::string_view text, Use use
         }
         const std::string_view name = text.substr(k + 1, close - k - 1);
         Part part;
-        const std::optional<int> column = columnOfCapitals(name);
+        const std::optional<int> column = columnOfLetters(name, false);
         const std::optional<int> width = name.starts_with("n:") ? paddingOf(name.substr(2)) : std::nullopt;
         if (column && use != Use::Serial) {
             part = {.kind = Kind::Column, .text = {}, .column = *column, .width = 0};

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "ImportLimits.h"
 #include "ImportResult.h"
 
 namespace {
@@ -228,6 +229,22 @@ std::string columnLetters(std::int64_t column) {
     for (std::int64_t c = column; c > 0; c = (c - 1) / 26)
         letters.insert(letters.begin(), static_cast<char>('A' + (c - 1) % 26));
     return letters;
+}
+
+std::optional<int> columnOfLetters(std::string_view letters, bool anyCase) {
+    if (letters.empty() || letters.size() > 3)
+        return std::nullopt;
+    std::int64_t column = 0;
+    for (char c : letters) {
+        if (anyCase && c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+        if (c < 'A' || c > 'Z')
+            return std::nullopt;
+        column = column * 26 + (c - 'A' + 1);
+    }
+    if (column > ImportLimit::MAX_COLUMNS)
+        return std::nullopt;
+    return static_cast<int>(column - 1);
 }
 
 std::string importReasonText(const ImportFailure& failure) {

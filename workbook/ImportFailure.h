@@ -133,6 +133,10 @@ bool namesItsPart(const ImportFailure& failure);
 // "A", "Z", "AA", ... for a 1-based column.
 std::string columnLetters(std::int64_t column);
 
+// The column of letters "A" ... "XFD" as 0 ... 16383 (capitals only, or any case with anyCase);
+// nothing for anything else.
+std::optional<int> columnOfLetters(std::string_view letters, bool anyCase = true);
+
 // The sheet's name as messages give it: failure.sheet, or "Sheet1" when it is empty.
 std::string sheetNameOf(const ImportFailure& failure);
 
