@@ -79,5 +79,19 @@ inline constexpr int IDC_IMPORT_SKIP = 1063;
 inline constexpr int IDC_IMPORT_NUMBERS = 1064;
 // Label sheets: the warning beside the printer offset of labels it moves off the paper.
 inline constexpr int IDC_OFFSET_WARNING = 1065;
+// Serial numbers and random codes without a workbook: the button, and its dialog's template, start,
+// step, count, kind, length and the refusal of its choices.
+inline constexpr int IDC_SERIAL = 1066;
+inline constexpr int IDC_SERIAL_TEMPLATE = 1067;
+inline constexpr int IDC_SERIAL_START = 1068;
+inline constexpr int IDC_SERIAL_STEP = 1069;
+inline constexpr int IDC_SERIAL_COUNT = 1070;
+inline constexpr int IDC_SERIAL_KIND = 1071;
+inline constexpr int IDC_SERIAL_LENGTH = 1072;
+inline constexpr int IDC_SERIAL_ERROR = 1073;
+// The import's templates of the code's text and the caption, and the refusal of either.
+inline constexpr int IDC_IMPORT_DATA_TEMPLATE = 1074;
+inline constexpr int IDC_IMPORT_CAPTION_TEMPLATE = 1075;
+inline constexpr int IDC_IMPORT_TEMPLATE_ERROR = 1076;
 
 } // namespace ControlIds

@@ -122,6 +122,7 @@ void CBatGenerateDlg::CreatePageControls(DialogBuilder& builder) {
     builder.groupBox(tr("分辨率"), 7, 191, 53, 27);
     m_comboPageDpi = builder.comboBox(IDC_PAGE_DPI, 13, 201, 42, 73, pageDpiItems());
     widenToItems(m_comboPageDpi, dialogUnitsToPixels(builder.units(), 0, 0, 47, 0).width()); // the group is 53 wide
+    m_buttonSerial = builder.button(IDC_SERIAL, tr("序列号..."), 7, 223, 55, 14);
 }
 
 void CBatGenerateDlg::CreateSideControls(DialogBuilder& builder) {
@@ -187,14 +188,14 @@ void CBatGenerateDlg::CreateSideControls(DialogBuilder& builder) {
 
 void CBatGenerateDlg::SetTabOrder() {
     // Tab order follows the order of the controls above.
-    const QList<QWidget*> tabOrder{m_buttonSave,         m_buttonCancel,       m_buttonImport,   m_comboLeftMargin,
-                                   m_comboTopMargin,     m_comboRows,          m_comboCols,      m_comboMargin,
-                                   m_comboPaperWidth,    m_comboPaperHeight,   m_editHelp,       m_buttonSavePdf,
-                                   m_buttonPrint,        m_comboPageDpi,       m_comboVersion,   m_comboLevel,
-                                   m_buttonForeColor,    m_comboLabelSheet,    m_comboFillOrder, m_spinStartAt,
-                                   m_spinOffsetX,        m_spinOffsetY,        m_checkGridLines, m_buttonPrintTestPage,
-                                   m_comboCaption,       m_comboCaptionColumn, m_checkLogo,      m_buttonSavePerCode,
-                                   m_comboPerCodeFormat, m_comboPerCodeNaming, m_buttonPrevPage, m_buttonNextPage};
+    const QList<QWidget*> tabOrder{
+        m_buttonSave,         m_buttonCancel,       m_buttonImport,    m_buttonSerial,      m_comboLeftMargin,
+        m_comboTopMargin,     m_comboRows,          m_comboCols,       m_comboMargin,       m_comboPaperWidth,
+        m_comboPaperHeight,   m_editHelp,           m_buttonSavePdf,   m_buttonPrint,       m_comboPageDpi,
+        m_comboVersion,       m_comboLevel,         m_buttonForeColor, m_comboLabelSheet,   m_comboFillOrder,
+        m_spinStartAt,        m_spinOffsetX,        m_spinOffsetY,     m_checkGridLines,    m_buttonPrintTestPage,
+        m_comboCaption,       m_comboCaptionColumn, m_checkLogo,       m_buttonSavePerCode, m_comboPerCodeFormat,
+        m_comboPerCodeNaming, m_buttonPrevPage,     m_buttonNextPage};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
         setTabOrder(tabOrder[i - 1], tabOrder[i]);
 }
@@ -248,6 +249,7 @@ void CBatGenerateDlg::ConnectControls() {
     connect(m_buttonSave, &QPushButton::clicked, this, &CBatGenerateDlg::OnBnClickedSave);
     connect(m_buttonCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_buttonImport, &QPushButton::clicked, this, &CBatGenerateDlg::OnBnClickedImport);
+    connect(m_buttonSerial, &QPushButton::clicked, this, &CBatGenerateDlg::OnBnClickedSerial);
     connect(m_buttonSavePdf, &QPushButton::clicked, this, &CBatGenerateDlg::OnBnClickedSavePdf);
     connect(m_buttonPrint, &QPushButton::clicked, this, &CBatGenerateDlg::OnBnClickedPrint);
     connect(m_comboPageDpi, &QComboBox::currentIndexChanged, this, &CBatGenerateDlg::OnCbnSelchangePageDpi);

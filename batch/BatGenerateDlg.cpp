@@ -354,7 +354,9 @@ void CBatGenerateDlg::Repaint() {
     m_buttonPrevPage->setEnabled(m_pageIndex > 0);
     m_buttonNextPage->setEnabled(static_cast<std::size_t>(m_pageIndex) + 1 < pages);
     QString summary;
-    if (!m_importedFile.isEmpty()) {
+    if (m_generated) {
+        summary = tr("序列号：已生成 %1 条，共 %2 页").arg(m_itemTexts.size()).arg(pages);
+    } else if (!m_importedFile.isEmpty()) {
         summary = tr("%1：已导入 %2 条，共 %3 页").arg(m_importedFile).arg(m_itemTexts.size()).arg(pages);
         // Where the texts came from, when that is not column A of Sheet1 from the first row.
         QStringList source;

@@ -69,6 +69,9 @@ public:
     void OnCbnSelchangeCols();
     void OnCbnSelchangeMargin();
     void OnBnClickedImport();
+    // Asks for serial numbers or random codes (序列号) and, when accepted, makes them the texts in
+    // place of those before, as an import does.
+    void OnBnClickedSerial();
     void OnBnClickedSave();
     void OnBnClickedSavePdf();
     void OnBnClickedPrint();
@@ -175,6 +178,7 @@ private:
     QPushButton* m_buttonSave = nullptr;
     QPushButton* m_buttonCancel = nullptr;
     QPushButton* m_buttonImport = nullptr;
+    QPushButton* m_buttonSerial = nullptr;
     QComboBox* m_comboLeftMargin = nullptr; // hidden
     QComboBox* m_comboTopMargin = nullptr;  // hidden
     QComboBox* m_comboRows = nullptr;
@@ -214,6 +218,7 @@ private:
     bool m_gridLines = true;       // the grid's lines
     bool m_labelOutlines = false;  // a sheet's label outlines
     QString m_importedFile;        // the name of the file of the texts, without its folder
+    bool m_generated = false;      // the texts are serial numbers or random codes (序列号), of no file
     QString m_importedPath;        // the same with its folder
     ImportOptions m_importOptions; // the settings of that import
     std::vector<std::string> m_itemTexts;

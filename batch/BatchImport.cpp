@@ -118,6 +118,7 @@ bool CBatGenerateDlg::ImportFile(const QString& path, const ImportOptions& optio
     m_captions = std::move(result.captions);
     m_firstRow = result.firstRow;
     m_importedFile = QFileInfo(path).fileName();
+    m_generated = false;
     m_importedPath = path;
     m_importOptions = options;
     m_pageIndex = 0;

@@ -40,6 +40,16 @@ inline constexpr char LabelOutlines[] =
 inline constexpr char ImportColumn[] = "ImportColumn";     // 0 or missing: column A, 1: B ...
 inline constexpr char ImportSkipRows[] = "ImportSkipRows"; // header rows left out, 0 or missing: none
 inline constexpr char ImportNumbers[] = "ImportNumbers";   // 0 or missing: two decimals; 1: plain; 2: as shown
+// Its templates of the code's text and of the caption; empty or missing: the column as it is, no caption of its own.
+inline constexpr char ImportDataTemplate[] = "ImportDataTemplate";
+inline constexpr char ImportCaptionTemplate[] = "ImportCaptionTemplate";
+// The batch window's 序列号: serial numbers of a template, or random codes, without a workbook.
+inline constexpr char SerialTemplate[] = "SerialTemplate"; // missing: "{n}"
+inline constexpr char SerialStart[] = "SerialStart";       // {n} of the first, missing: 1
+inline constexpr char SerialStep[] = "SerialStep";         // from each to the next, missing: 1
+inline constexpr char SerialCount[] = "SerialCount";       // how many, missing: 100
+inline constexpr char SerialRandom[] = "SerialRandom";     // 1: random codes; 0 or missing: serial numbers
+inline constexpr char SerialLength[] = "SerialLength";     // characters of a random code, missing: 8
 // Captions under the batch window's symbols, and the main window's logo on them.
 inline constexpr char Caption[] = "Caption";             // 0 or missing: none; 1: the text; 2: another column
 inline constexpr char CaptionColumn[] = "CaptionColumn"; // that column, 0: A, 1: B ... (missing: B)

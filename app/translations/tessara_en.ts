@@ -487,6 +487,62 @@ Replace those files, or skip them and keep the files as they are?</translation>
         <translation>
 With numbers &quot;as shown&quot;, those results are shown through their cells&apos; number formats, and the texts shown may be out of date as well.</translation>
     </message>
+    <message>
+        <source>序列号...</source>
+        <translation>Serial numbers...</translation>
+    </message>
+    <message>
+        <source>序列号：已生成 %1 条，共 %2 页</source>
+        <translation>Serial numbers: %1 made, %2 pages</translation>
+    </message>
+    <message>
+        <source>序列号</source>
+        <translation>Serial numbers</translation>
+    </message>
+    <message>
+        <source>随机码</source>
+        <translation>Random codes</translation>
+    </message>
+    <message>
+        <source>类型:</source>
+        <translation>Kind:</translation>
+    </message>
+    <message>
+        <source>{n} 为序号，{n:06} 补零到 6 位；{{ 和 }} 为花括号</source>
+        <translation>{n} is the number, {n:06} pads it with zeros to 6 digits; {{ and }} are braces</translation>
+    </message>
+    <message>
+        <source>模板:</source>
+        <translation>Template:</translation>
+    </message>
+    <message>
+        <source>起始:</source>
+        <translation>Start:</translation>
+    </message>
+    <message>
+        <source>步长:</source>
+        <translation>Step:</translation>
+    </message>
+    <message>
+        <source>长度:</source>
+        <translation>Length:</translation>
+    </message>
+    <message>
+        <source>数量:</source>
+        <translation>Count:</translation>
+    </message>
+    <message>
+        <source>%1 个 %2 位的随机码可能被猜中：最多 31^长度 / 1000 个，请加大长度。</source>
+        <translation>%1 random codes of %2 characters could be guessed: at most 31^length / 1000 codes; choose a greater length.</translation>
+    </message>
+    <message>
+        <source>模板有误：%1</source>
+        <translation>The template is wrong: %1</translation>
+    </message>
+    <message>
+        <source>无法生成随机码：%1</source>
+        <translation>Cannot make the random codes: %1</translation>
+    </message>
 </context>
 <context>
     <name>CTessaraDlg</name>

@@ -299,6 +299,7 @@ TEST_F(BatchWindowTest, LayoutTextsAndLists) {
         {LaidOut::Kind::Control, IDC_PRINT_PAGES, "打印", {7, 172, 50, 14}},
         {LaidOut::Kind::Group, 0, "分辨率", {7, 191, 53, 27}},
         {LaidOut::Kind::List, IDC_PAGE_DPI, {}, {13, 201, 42, 73}, DPI_ITEMS, 47},
+        {LaidOut::Kind::Control, IDC_SERIAL, "序列号...", {7, 223, 55, 14}},
         // The column beside the preview.
         {LaidOut::Kind::Group, 0, "版本号", {460, 7, 50, 27}},
         {LaidOut::Kind::List, IDC_BATCH_VERSION, {}, {465, 17, 40, 80}, QStringList{"自动"} + numbers(1, 40)},
