@@ -285,6 +285,9 @@ PageStyle CBatGenerateDlg::CurrentStyle() const {
 CaptionSource CBatGenerateDlg::Captions() const {
     if (m_comboCaption->currentIndex() == TEXT_CAPTION)
         return CaptionSource::Texts;
+    // The import's caption template stands for another column.
+    if (m_recipe.caption && m_comboCaption->currentIndex() == COLUMN_CAPTION)
+        return CaptionSource::Column;
     if (WantedCaptionColumn() >= 0 && m_importOptions.captionColumn == WantedCaptionColumn())
         return CaptionSource::Column;
     return CaptionSource::None;
@@ -554,11 +557,11 @@ void CBatGenerateDlg::OnCbnSelchangeCaption() {
     // Captions of another column are read from the file of the texts, with the settings it was
     // imported with.
     const int column = WantedCaptionColumn();
-    if (column >= 0 && column != m_importOptions.captionColumn && !m_importedPath.isEmpty()) {
+    if (column >= 0 && column != m_importOptions.captionColumn && !m_importedPath.isEmpty() && !m_recipe.caption) {
         ImportOptions options = m_importOptions;
         options.captionColumn = column;
         const int page = m_pageIndex;
-        if (ImportFile(m_importedPath, options, false))
+        if (ImportFile(m_importedPath, options, m_recipe, false))
             m_pageIndex = page;
     }
     Repaint();

@@ -56,6 +56,8 @@ public:
 
     // The imported texts (UTF-8), in row order; empty until an import succeeds.
     const std::vector<std::string>& itemTexts() const { return m_itemTexts; }
+    // The captions imported with them (another column's, or the caption template's).
+    const std::vector<std::string>& importedCaptions() const { return m_captions; }
     // The page rectangle of the latest preview, in the frame's client coordinates.
     PageLayout::PixelRect pageRect() const { return m_pageRect; }
     // The page the preview shows, from 0, and the number of pages of the texts as laid out now.
@@ -134,12 +136,13 @@ private:
     // The logo's share of every symbol's side: as the main window shows it over the first text's
     // symbol. 0 without the logo.
     int LogoPercent(const SymbolStyle& symbol) const;
-    // Asks for the import's settings of the file at path (its sheets listed); false when the user
-    // cancelled or the file could not be read, which is then told.
-    bool AskImportOptions(const QString& path, ImportOptions& options);
-    // Imports path with options; on success the texts and captions replace those before, and with
-    // tellNotes what the user should know of the file is told. False after telling the failure.
-    bool ImportFile(const QString& path, const ImportOptions& options, bool tellNotes);
+    // Asks for the import's settings of the file at path (its sheets listed) and its templates;
+    // false when the user cancelled or the file could not be read, which is then told.
+    bool AskImportOptions(const QString& path, ImportOptions& options, LabelRecipe& recipe);
+    // Imports path with options, its labels made by recipe's templates (the label maker of the
+    // command line); on success the texts and captions replace those before, and with tellNotes
+    // what the user should know of the file is told. False after telling the failure.
+    bool ImportFile(const QString& path, const ImportOptions& options, const LabelRecipe& recipe, bool tellNotes);
     // The caption column the window asks for (-1: none from the file).
     int WantedCaptionColumn() const;
     // The label sheet chosen, or null for the grid.
@@ -221,6 +224,7 @@ private:
     bool m_generated = false;      // the texts are serial numbers or random codes (序列号), of no file
     QString m_importedPath;        // the same with its folder
     ImportOptions m_importOptions; // the settings of that import
+    LabelRecipe m_recipe;          // and its templates: with a caption template, the captions are its own
     std::vector<std::string> m_itemTexts;
     std::vector<std::string> m_captions; // of column m_importOptions.captionColumn, as many as the texts
     std::int64_t m_firstRow = 1;         // the sheet row of the first text

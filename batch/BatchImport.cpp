@@ -8,6 +8,7 @@
 #include "Dialogs.h"
 #include "ImportMessages.h"
 #include "ImportSettingsDlg.h"
+#include "PageJob.h"
 #include "ProfileFile.h"
 #include "RememberedFolder.h"
 #include "WorkbookReader.h"
@@ -31,10 +32,11 @@ void CBatGenerateDlg::OnBnClickedImport() {
         return;
     rememberFolderOf(SettingsKeys::LastImportFolder, path);
     ImportOptions options;
-    if (!AskImportOptions(path, options))
+    LabelRecipe recipe;
+    if (!AskImportOptions(path, options, recipe))
         return;
     options.captionColumn = WantedCaptionColumn();
-    ImportFile(path, options, true);
+    ImportFile(path, options, recipe, true);
 }
 
 namespace {
@@ -82,9 +84,21 @@ void tellImportNotes(QWidget* window, const QString& path, const ImportResult& r
     }
 }
 
+// Warns of the templates' columns that hold no text in any row (past the sheet's last column?).
+void tellEmptyColumns(QWidget* window, const std::vector<int>& columns) {
+    QStringList names;
+    for (const int column : columns)
+        names.append(QString::fromStdString(columnName(column)));
+    if (!names.isEmpty())
+        dialogs().message(window,
+                          CBatGenerateDlg::tr("模板中的 %1 列在每一行都是空的（是否超出了工作表的最后一列？）")
+                              .arg(names.join(CBatGenerateDlg::tr("、"))),
+                          QString(), DialogSeam::Icon::Warning);
+}
+
 } // namespace
 
-bool CBatGenerateDlg::AskImportOptions(const QString& path, ImportOptions& options) {
+bool CBatGenerateDlg::AskImportOptions(const QString& path, ImportOptions& options, LabelRecipe& recipe) {
     const std::string file = QFile::encodeName(path).toStdString();
     const bool textFile = detectWorkbookFormat(file) == WorkbookFormat::Csv;
     SheetList sheets;
@@ -101,19 +115,39 @@ bool CBatGenerateDlg::AskImportOptions(const QString& path, ImportOptions& optio
     ImportSettingsDlg settings(this, path, sheets.names, textFile);
     if (!dialogs().runDialog(settings))
         return false;
+    const std::optional<LabelRecipe> templates = settings.recipe();
+    if (!templates)
+        return false; // refused, which the dialog says
     settings.remember();
     options = settings.options();
+    recipe = *templates;
     return true;
 }
 
-bool CBatGenerateDlg::ImportFile(const QString& path, const ImportOptions& options, bool tellNotes) {
-    ImportResult result = importWorkbook(QFile::encodeName(path).toStdString(), options);
+bool CBatGenerateDlg::ImportFile(const QString& path, const ImportOptions& options, const LabelRecipe& recipe,
+                                 bool tellNotes) {
+    const std::string file = QFile::encodeName(path).toStdString();
+    JobColumn column;
+    if (recipe.makesLabels()) {
+        ImportOptions gathered = options;
+        recipe.chooseColumns(gathered);
+        column = readLabels(recipe, file, gathered, recipe.caption.has_value(), false);
+    } else {
+        column.imported = importWorkbook(file, options);
+    }
+    ImportResult& result = column.imported;
     if (!result.ok()) {
         tellImportFailure(this, *result.failure);
         return false;
     }
-    if (tellNotes)
+    if (!column.labelError.empty()) {
+        dialogs().message(this, QString::fromStdString(column.labelError), QString(), DialogSeam::Icon::Warning);
+        return false;
+    }
+    if (tellNotes) {
         tellImportNotes(this, path, result);
+        tellEmptyColumns(this, column.emptyColumns);
+    }
     m_itemTexts = std::move(result.texts);
     m_captions = std::move(result.captions);
     m_firstRow = result.firstRow;
@@ -121,6 +155,7 @@ bool CBatGenerateDlg::ImportFile(const QString& path, const ImportOptions& optio
     m_generated = false;
     m_importedPath = path;
     m_importOptions = options;
+    m_recipe = recipe;
     m_pageIndex = 0;
     Repaint();
     return true;

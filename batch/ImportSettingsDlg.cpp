@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -17,6 +18,7 @@
 #include "ControlIds.h"
 #include "DialogUnits.h"
 #include "ImportMessages.h"
+#include "PageJob.h"
 #include "ProfileFile.h"
 #include "WorkbookReader.h"
 
@@ -44,13 +46,38 @@ struct Look {
     std::optional<ImportFailure> failure;
 };
 
-// The first `rows` texts (and captions) of the import of file that options choose: the readers stop
-// at the first row past them (an .xls workbook, whose cells may come out of order, is read whole).
-Look firstRows(const std::string& file, ImportOptions options, std::size_t rows) {
+// The first `rows` labels (and captions) of the import of file that options and recipe choose: the
+// readers stop at the first row past them (an .xls workbook, whose cells may come out of order, is
+// read whole).
+Look firstRows(const std::string& file, ImportOptions options, const LabelRecipe& recipe, std::size_t rows) {
     options.maxRows = static_cast<std::int64_t>(rows);
-    ImportResult result = importWorkbook(file, options);
+    ImportResult result;
+    if (recipe.makesLabels()) {
+        recipe.chooseColumns(options);
+        result = readLabels(recipe, file, options, recipe.caption.has_value(), false).imported;
+    } else {
+        result = importWorkbook(file, options);
+    }
     return Look{
         .texts = std::move(result.texts), .captions = std::move(result.captions), .failure = std::move(result.failure)};
+}
+
+// A template kept under key: in quotes, which the reading takes off, so that blanks at its ends stay.
+QString storedTemplate(const char* key) {
+    return QString::fromStdString(GetPrivateProfileString(SettingsKeys::Tessara, key, ""));
+}
+void keepTemplate(const char* key, const QLineEdit* field) {
+    WritePrivateProfileString(SettingsKeys::Tessara, key, '"' + field->text().toStdString() + '"');
+}
+
+// The template of field for use, none when it is empty; false with error when it is refused.
+bool parseField(const QLineEdit* field, LabelTemplate::Use use, std::optional<LabelTemplate>& parsed,
+                std::string& error) {
+    parsed.reset();
+    if (field->text().isEmpty())
+        return true;
+    parsed = LabelTemplate::parse(field->text().toStdString(), use, error);
+    return parsed.has_value();
 }
 
 } // namespace
@@ -98,6 +125,23 @@ ImportSettingsDlg::ImportSettingsDlg(QWidget* parent, const QString& path, const
                          CBatGenerateDlg::tr("如表格中显示")});
     m_numbers->setCurrentIndex(storedIndex(ImportNumbers, NUMBER_ITEMS, 0));
     form->addRow(CBatGenerateDlg::tr("数字格式:"), m_numbers);
+    m_dataTemplate = new QLineEdit(storedTemplate(ImportDataTemplate), this);
+    m_dataTemplate->setObjectName(QString::number(ControlIds::IDC_IMPORT_DATA_TEMPLATE));
+    m_dataTemplate->setPlaceholderText(CBatGenerateDlg::tr("空：所选的列"));
+    m_dataTemplate->setToolTip(
+        CBatGenerateDlg::tr("{A} … {XFD} 为各列，{row} 为行号，{n} 为序号（{n:06} 补零）；{{ 和 }} 为花括号"));
+    form->addRow(CBatGenerateDlg::tr("内容模板:"), m_dataTemplate);
+    m_captionTemplate = new QLineEdit(storedTemplate(ImportCaptionTemplate), this);
+    m_captionTemplate->setObjectName(QString::number(ControlIds::IDC_IMPORT_CAPTION_TEMPLATE));
+    m_captionTemplate->setPlaceholderText(CBatGenerateDlg::tr("可不填"));
+    m_captionTemplate->setToolTip(
+        CBatGenerateDlg::tr("同内容模板，另有 {data} 为二维码内容；在“标题”选“其他列”时使用"));
+    form->addRow(CBatGenerateDlg::tr("标题模板:"), m_captionTemplate);
+    m_templateError = new QLabel(this);
+    m_templateError->setObjectName(QString::number(ControlIds::IDC_IMPORT_TEMPLATE_ERROR));
+    m_templateError->setWordWrap(true);
+    m_templateError->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    form->addRow(m_templateError);
     m_previewTitle = new QLabel(this);
     m_previewTitle->setObjectName(QStringLiteral("ImportPreviewTitle"));
     form->addRow(m_previewTitle);
@@ -111,7 +155,8 @@ ImportSettingsDlg::ImportSettingsDlg(QWidget* parent, const QString& path, const
     m_preview->setFixedHeight(m_preview->fontMetrics().height() * (PREVIEW_ROWS + 1) + 2 * m_preview->frameWidth());
     form->addRow(m_preview);
     auto* buttons = new QDialogButtonBox(this);
-    buttons->addButton(CBatGenerateDlg::tr("确定"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    m_accept = buttons->addButton(CBatGenerateDlg::tr("确定"), QDialogButtonBox::AcceptRole);
+    m_accept->setDefault(true);
     buttons->addButton(CBatGenerateDlg::tr("取消"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -127,6 +172,8 @@ ImportSettingsDlg::ImportSettingsDlg(QWidget* parent, const QString& path, const
     connect(m_column, &QComboBox::currentIndexChanged, this, &ImportSettingsDlg::showPreview);
     connect(m_skip, &QSpinBox::valueChanged, this, changed);
     connect(m_numbers, &QComboBox::currentIndexChanged, this, &ImportSettingsDlg::showPreview);
+    connect(m_dataTemplate, &QLineEdit::textChanged, this, &ImportSettingsDlg::showPreview);
+    connect(m_captionTemplate, &QLineEdit::textChanged, this, &ImportSettingsDlg::showPreview);
 }
 
 void ImportSettingsDlg::showHeaderNames() {
@@ -164,13 +211,26 @@ void ImportSettingsDlg::showPreview() {
     m_previewTitle->setText(
         CBatGenerateDlg::tr("前 %1 条（从第 %2 行起）:").arg(PREVIEW_ROWS).arg(options.skipRows + 1));
     m_preview->clear();
-    const Look look = firstRows(m_file, options, PREVIEW_ROWS);
+    const QString refusal = templateRefusal();
+    m_templateError->setText(refusal);
+    m_templateError->setVisible(!refusal.isEmpty());
+    m_accept->setEnabled(refusal.isEmpty());
+    const std::optional<LabelRecipe> recipe = this->recipe();
+    if (!recipe) {
+        m_preview->addItem(CBatGenerateDlg::tr("（模板有误）"));
+        return;
+    }
+    const Look look = firstRows(m_file, options, *recipe, PREVIEW_ROWS);
     if (look.failure) {
         m_preview->addItem(importFailureReason(*look.failure));
         return;
     }
-    for (const std::string& text : look.texts)
-        m_preview->addItem(QString::fromStdString(text));
+    for (std::size_t k = 0; k < look.texts.size(); ++k) {
+        QString item = QString::fromStdString(look.texts[k]);
+        if (recipe->caption && k < look.captions.size())
+            item += QStringLiteral(" — ") + QString::fromStdString(look.captions[k]);
+        m_preview->addItem(item);
+    }
     if (look.texts.empty())
         m_preview->addItem(CBatGenerateDlg::tr("（没有内容）"));
 }
@@ -187,9 +247,30 @@ ImportOptions ImportSettingsDlg::options() const {
     return options;
 }
 
+QString ImportSettingsDlg::templateRefusal() const {
+    std::optional<LabelTemplate> parsed;
+    std::string error;
+    if (!parseField(m_dataTemplate, LabelTemplate::Use::Data, parsed, error))
+        return CBatGenerateDlg::tr("内容模板有误：%1").arg(QString::fromStdString(error));
+    if (!parseField(m_captionTemplate, LabelTemplate::Use::Caption, parsed, error))
+        return CBatGenerateDlg::tr("标题模板有误：%1").arg(QString::fromStdString(error));
+    return {};
+}
+
+std::optional<LabelRecipe> ImportSettingsDlg::recipe() const {
+    LabelRecipe recipe;
+    std::string error;
+    if (!parseField(m_dataTemplate, LabelTemplate::Use::Data, recipe.data, error) ||
+        !parseField(m_captionTemplate, LabelTemplate::Use::Caption, recipe.caption, error))
+        return std::nullopt;
+    return recipe;
+}
+
 void ImportSettingsDlg::remember() const {
     using namespace SettingsKeys;
     WritePrivateProfileInt(Tessara, ImportColumn, std::max(0, m_column->currentIndex()));
     WritePrivateProfileInt(Tessara, ImportSkipRows, m_skip->value());
     WritePrivateProfileInt(Tessara, ImportNumbers, std::clamp(m_numbers->currentIndex(), 0, NUMBER_ITEMS - 1));
+    keepTemplate(ImportDataTemplate, m_dataTemplate);
+    keepTemplate(ImportCaptionTemplate, m_captionTemplate);
 }

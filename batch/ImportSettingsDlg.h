@@ -1,7 +1,7 @@
 // The short dialog "导入设置" after a file is chosen in 导入: the sheet (not for a text file), the
-// column, the header rows left out and how numbers are written, with the first texts that these
-// choices give; the column, the header rows and the numbers are kept in [Tessara] when it is
-// accepted.
+// column, the header rows left out, how numbers are written, and templates of the code's text and
+// the caption built from several columns, with the first texts (and captions) that these choices
+// give; all but the sheet are kept in [Tessara] when it is accepted.
 #pragma once
 
 #include <QDialog>
@@ -10,10 +10,13 @@
 #include <vector>
 
 #include "ImportOptions.h"
+#include "JobLabels.h"
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
+class QPushButton;
 class QSpinBox;
 
 // The columns offered for the texts and the captions: A to AZ.
@@ -30,6 +33,8 @@ public:
 
     // The choices as they stand, with the sheet by name (empty: Sheet1, for a .csv file).
     ImportOptions options() const;
+    // The templates as they stand (none where a field is empty), or nothing when one is refused.
+    std::optional<LabelRecipe> recipe() const;
     // Keeps the column, the rows left out and the numbers for the next import.
     void remember() const;
 
@@ -40,8 +45,11 @@ private:
     // The column list as "B – SKU" with the first row's cells of the sheet when header rows are
     // left out, else as the letters; the selected column stays.
     void showHeaderNames();
-    // The first texts that the choices give, in the preview list.
+    // The first texts that the choices give, in the preview list, after the templates' refusal is
+    // said (确定 disabled while there is one).
     void showPreview();
+    // Why the templates are refused, as the command line says it; empty when they are not.
+    QString templateRefusal() const;
 
     const std::string m_file;
     const bool m_textFile;
@@ -50,6 +58,10 @@ private:
     QComboBox* m_column = nullptr;
     QSpinBox* m_skip = nullptr;
     QComboBox* m_numbers = nullptr;
+    QLineEdit* m_dataTemplate = nullptr;
+    QLineEdit* m_captionTemplate = nullptr;
+    QLabel* m_templateError = nullptr;
+    QPushButton* m_accept = nullptr;
     QLabel* m_previewTitle = nullptr;
     QListWidget* m_preview = nullptr;
     // The first row's cells of each offered column, of the sheet m_headerSheet (-1: not read yet).

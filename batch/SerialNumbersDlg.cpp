@@ -158,6 +158,7 @@ void CBatGenerateDlg::OnBnClickedSerial() {
     m_importedFile.clear();
     m_importedPath.clear();
     m_importOptions = ImportOptions();
+    m_recipe = LabelRecipe();
     m_generated = true;
     m_pageIndex = 0;
     Repaint();

@@ -543,6 +543,46 @@ With numbers &quot;as shown&quot;, those results are shown through their cells&a
         <source>无法生成随机码：%1</source>
         <translation>Cannot make the random codes: %1</translation>
     </message>
+    <message>
+        <source>模板中的 %1 列在每一行都是空的（是否超出了工作表的最后一列？）</source>
+        <translation>Column %1 of the template is empty in every row (is it past the sheet&apos;s last column?)</translation>
+    </message>
+    <message>
+        <source>空：所选的列</source>
+        <translation>empty: the chosen column</translation>
+    </message>
+    <message>
+        <source>{A} … {XFD} 为各列，{row} 为行号，{n} 为序号（{n:06} 补零）；{{ 和 }} 为花括号</source>
+        <translation>{A} … {XFD} are the columns, {row} the row number, {n} the running number ({n:06} zero-padded); {{ and }} are braces</translation>
+    </message>
+    <message>
+        <source>内容模板:</source>
+        <translation>Data template:</translation>
+    </message>
+    <message>
+        <source>可不填</source>
+        <translation>optional</translation>
+    </message>
+    <message>
+        <source>同内容模板，另有 {data} 为二维码内容；在“标题”选“其他列”时使用</source>
+        <translation>As the data template, with {data} for the code&apos;s text; used when Caption is “Other column”</translation>
+    </message>
+    <message>
+        <source>标题模板:</source>
+        <translation>Caption template:</translation>
+    </message>
+    <message>
+        <source>（模板有误）</source>
+        <translation>(the template is wrong)</translation>
+    </message>
+    <message>
+        <source>内容模板有误：%1</source>
+        <translation>The data template is wrong: %1</translation>
+    </message>
+    <message>
+        <source>标题模板有误：%1</source>
+        <translation>The caption template is wrong: %1</translation>
+    </message>
 </context>
 <context>
     <name>CTessaraDlg</name>

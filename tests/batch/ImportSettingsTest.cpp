@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -254,6 +255,129 @@ TEST_F(ImportSettingsTest, LayoutOfThePreview) {
         }
         settings.hide();
     });
+}
+
+} // namespace
+
+namespace {
+
+QLineEdit* field(QDialog& dialog, int id) {
+    return dialog.findChild<QLineEdit*>(QString::number(id));
+}
+QString templateRefusal(QDialog& dialog) {
+    const auto* error = dialog.findChild<QLabel*>(QString::number(IDC_IMPORT_TEMPLATE_ERROR));
+    return error->isHidden() ? QString() : error->text();
+}
+bool acceptEnabled(QDialog& dialog) {
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        if (button->text() == QStringLiteral("确定"))
+            return button->isEnabled();
+    }
+    return false;
+}
+
+TEST_F(ImportSettingsTest, TemplatesOfSeveralColumnsArePreviewedImportedAndKept) {
+    const std::string book = writeStock(m_folder.file("stock.xlsx"));
+    importFile(book, [&](QDialog& settings) {
+        EXPECT_EQ(field(settings, IDC_IMPORT_DATA_TEMPLATE)->text(), QString());
+        EXPECT_EQ(field(settings, IDC_IMPORT_CAPTION_TEMPLATE)->text(), QString());
+        settings.findChild<QSpinBox*>(QString::number(IDC_IMPORT_SKIP))->setValue(1);
+        combo(settings, IDC_IMPORT_NUMBERS)->setCurrentIndex(1); // plain
+        field(settings, IDC_IMPORT_DATA_TEMPLATE)->setText(QStringLiteral("https://inv.example/{A}?q={B}"));
+        EXPECT_EQ(previewed(settings).mid(0, 2),
+                  (QStringList{"https://inv.example/s-1?q=12", "https://inv.example/s-2?q=-1"}));
+        field(settings, IDC_IMPORT_CAPTION_TEMPLATE)->setText(QStringLiteral(" {A} ({row}) {n:03}"));
+        EXPECT_EQ(previewed(settings).mid(0, 2), (QStringList{"https://inv.example/s-1?q=12 —  s-1 (2) 001",
+                                                              "https://inv.example/s-2?q=-1 —  s-2 (3) 002"}));
+        combo(settings, IDC_IMPORT_NUMBERS)->setCurrentIndex(0); // two decimals, in the template too
+        EXPECT_TRUE(previewed(settings).front().startsWith(QStringLiteral("https://inv.example/s-1?q=12.00")));
+        EXPECT_TRUE(acceptEnabled(settings));
+    });
+    ASSERT_EQ(m_window->itemTexts().size(), 6u);
+    EXPECT_EQ(m_window->itemTexts()[0], "https://inv.example/s-1?q=12.00");
+    EXPECT_EQ(m_window->itemTexts()[5], "https://inv.example/s-6?q=");
+    ASSERT_EQ(m_window->importedCaptions().size(), 6u);
+    EXPECT_EQ(m_window->importedCaptions()[5], " s-6 (7) 006");
+    EXPECT_EQ(GetPrivateProfileString(SettingsKeys::Tessara, SettingsKeys::ImportDataTemplate, "-"),
+              "https://inv.example/{A}?q={B}");
+    EXPECT_EQ(GetPrivateProfileString(SettingsKeys::Tessara, SettingsKeys::ImportCaptionTemplate, "-"),
+              " {A} ({row}) {n:03}");
+
+    // Opened again the templates stand; emptied, the column is imported as it is.
+    importFile(book, [&](QDialog& settings) {
+        EXPECT_EQ(field(settings, IDC_IMPORT_DATA_TEMPLATE)->text(), QStringLiteral("https://inv.example/{A}?q={B}"));
+        EXPECT_EQ(field(settings, IDC_IMPORT_CAPTION_TEMPLATE)->text(), QStringLiteral(" {A} ({row}) {n:03}"));
+        field(settings, IDC_IMPORT_DATA_TEMPLATE)->clear();
+        field(settings, IDC_IMPORT_CAPTION_TEMPLATE)->clear();
+    });
+    ASSERT_EQ(m_window->itemTexts().size(), 6u);
+    EXPECT_EQ(m_window->itemTexts()[0], "s-1");
+    EXPECT_TRUE(m_window->importedCaptions().empty());
+    for (const QString& message : m_seam.messageTexts()) // only the error cells' warning
+        EXPECT_EQ(message.indexOf(QStringLiteral("模板")), -1) << message.toStdString();
+}
+
+TEST_F(ImportSettingsTest, TemplateErrorsAreNamedAndRefusedAndAnEmptyColumnIsWarnedOf) {
+    const std::string book = writeStock(m_folder.file("stock.xlsx"));
+    struct Case {
+        int id;
+        const char* text;
+        const char* said; // in the refusal
+    };
+    for (const Case& c : {Case{IDC_IMPORT_DATA_TEMPLATE, "{A}-{x}", "内容模板有误：unknown field {x}"},
+                          Case{IDC_IMPORT_DATA_TEMPLATE, "{data}", "内容模板有误：unknown field {data}"},
+                          Case{IDC_IMPORT_DATA_TEMPLATE, "{A", "内容模板有误："},
+                          Case{IDC_IMPORT_CAPTION_TEMPLATE, "}{data}", "标题模板有误："}}) {
+        SCOPED_TRACE(c.text);
+        importFile(book, [&](QDialog& settings) {
+            field(settings, c.id)->setText(QString::fromUtf8(c.text));
+            EXPECT_TRUE(templateRefusal(settings).startsWith(QString::fromUtf8(c.said)))
+                << templateRefusal(settings).toStdString();
+            EXPECT_FALSE(acceptEnabled(settings));
+            EXPECT_EQ(previewed(settings), (QStringList{"（模板有误）"}));
+            field(settings, c.id)->setText(QStringLiteral("{A}"));
+            EXPECT_EQ(templateRefusal(settings), QString());
+            EXPECT_TRUE(acceptEnabled(settings));
+            field(settings, c.id)->setText(QString::fromUtf8(c.text)); // accepted all the same: refused
+        });
+        EXPECT_TRUE(m_window->itemTexts().empty());
+    }
+    // A column past the sheet's last: its labels are made, and the column is named.
+    importFile(book, [&](QDialog& settings) {
+        field(settings, IDC_IMPORT_DATA_TEMPLATE)->setText(QStringLiteral("{A}{Z}"));
+        field(settings, IDC_IMPORT_CAPTION_TEMPLATE)->clear();
+    });
+    EXPECT_EQ(m_window->itemTexts().size(), 7u);
+    ASSERT_EQ(m_seam.messages.size(), 1u);
+    EXPECT_EQ(m_seam.messages.front().text,
+              QStringLiteral("模板中的 Z 列在每一行都是空的（是否超出了工作表的最后一列？）"));
+}
+
+// The templates and their refusal lie between the choices and the preview, inside the dialog, in
+// every locale the tests run under.
+TEST_F(ImportSettingsTest, LayoutOfTheTemplates) {
+    const std::string book = writeStock(m_folder.file("stock.xlsx"));
+    importFile(
+        book,
+        [&](QDialog& settings) {
+            field(settings, IDC_IMPORT_DATA_TEMPLATE)->setText(QStringLiteral("{x}"));
+            settings.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings));
+            const QRect inside = settings.rect();
+            const QRect numbers = combo(settings, IDC_IMPORT_NUMBERS)->geometry();
+            const QRect data = field(settings, IDC_IMPORT_DATA_TEMPLATE)->geometry();
+            const QRect caption = field(settings, IDC_IMPORT_CAPTION_TEMPLATE)->geometry();
+            const QRect error = settings.findChild<QLabel*>(QString::number(IDC_IMPORT_TEMPLATE_ERROR))->geometry();
+            const QRect preview = settings.findChild<QListWidget*>(QStringLiteral("ImportPreview"))->geometry();
+            for (const QRect& rect : {data, caption, error})
+                EXPECT_TRUE(inside.contains(rect));
+            EXPECT_GE(data.top(), numbers.bottom());
+            EXPECT_GE(caption.top(), data.bottom());
+            EXPECT_GE(error.top(), caption.bottom());
+            EXPECT_LE(error.bottom(), preview.top());
+            settings.hide();
+        },
+        false);
 }
 
 } // namespace
