@@ -93,5 +93,8 @@ inline constexpr int IDC_SERIAL_ERROR = 1073;
 inline constexpr int IDC_IMPORT_DATA_TEMPLATE = 1074;
 inline constexpr int IDC_IMPORT_CAPTION_TEMPLATE = 1075;
 inline constexpr int IDC_IMPORT_TEMPLATE_ERROR = 1076;
+// Copies of every label: of the import's, and of the serial numbers'.
+inline constexpr int IDC_IMPORT_COPIES = 1077;
+inline constexpr int IDC_SERIAL_COPIES = 1078;
 
 } // namespace ControlIds

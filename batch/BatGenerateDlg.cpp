@@ -651,8 +651,8 @@ void CBatGenerateDlg::OnBnClickedSavePerCode() {
     const PerCodeNaming naming = m_comboPerCodeNaming->currentIndex() == 1 ? PerCodeNaming::Text : PerCodeNaming::Row;
     // The work's own copy of the texts and of the symbols' settings.
     const std::vector<std::string> texts = m_itemTexts;
-    const std::vector<std::string> names =
-        perCodeFileNames(texts, m_firstRow, naming, PER_CODE_EXTENSIONS[static_cast<std::size_t>(format)]);
+    const std::vector<std::string> names = perCodeFileNames(texts, m_recipe.numbersLabels() ? 1 : m_firstRow, naming,
+                                                            PER_CODE_EXTENSIONS[static_cast<std::size_t>(format)]);
     std::vector<std::size_t> items; // the texts that get a file
     for (std::size_t k = 0; k < names.size(); ++k)
         if (!names[k].empty())

@@ -131,7 +131,8 @@ bool CBatGenerateDlg::ImportFile(const QString& path, const ImportOptions& optio
     if (recipe.makesLabels()) {
         ImportOptions gathered = options;
         recipe.chooseColumns(gathered);
-        column = readLabels(recipe, file, gathered, recipe.caption.has_value(), false);
+        // Captions of their own: the template's, or the caption column's with each copy.
+        column = readLabels(recipe, file, gathered, recipe.caption.has_value() || gathered.captionColumn >= 0, false);
     } else {
         column.imported = importWorkbook(file, options);
     }

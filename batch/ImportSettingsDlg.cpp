@@ -137,6 +137,11 @@ ImportSettingsDlg::ImportSettingsDlg(QWidget* parent, const QString& path, const
     m_captionTemplate->setToolTip(
         CBatGenerateDlg::tr("同内容模板，另有 {data} 为二维码内容；在“标题”选“其他列”时使用"));
     form->addRow(CBatGenerateDlg::tr("标题模板:"), m_captionTemplate);
+    m_copies = new QSpinBox(this);
+    m_copies->setObjectName(QString::number(ControlIds::IDC_IMPORT_COPIES));
+    m_copies->setRange(1, MAX_COPIES);
+    m_copies->setValue(std::clamp(GetPrivateProfileInt(Tessara, ImportCopies, 1), 1, MAX_COPIES));
+    form->addRow(CBatGenerateDlg::tr("份数:"), m_copies);
     m_templateError = new QLabel(this);
     m_templateError->setObjectName(QString::number(ControlIds::IDC_IMPORT_TEMPLATE_ERROR));
     m_templateError->setWordWrap(true);
@@ -174,6 +179,7 @@ ImportSettingsDlg::ImportSettingsDlg(QWidget* parent, const QString& path, const
     connect(m_numbers, &QComboBox::currentIndexChanged, this, &ImportSettingsDlg::showPreview);
     connect(m_dataTemplate, &QLineEdit::textChanged, this, &ImportSettingsDlg::showPreview);
     connect(m_captionTemplate, &QLineEdit::textChanged, this, &ImportSettingsDlg::showPreview);
+    connect(m_copies, &QSpinBox::valueChanged, this, &ImportSettingsDlg::showPreview);
 }
 
 void ImportSettingsDlg::showHeaderNames() {
@@ -225,7 +231,7 @@ void ImportSettingsDlg::showPreview() {
         m_preview->addItem(importFailureReason(*look.failure));
         return;
     }
-    for (std::size_t k = 0; k < look.texts.size(); ++k) {
+    for (std::size_t k = 0; k < look.texts.size() && k < PREVIEW_ROWS; ++k) {
         QString item = QString::fromStdString(look.texts[k]);
         if (recipe->caption && k < look.captions.size())
             item += QStringLiteral(" — ") + QString::fromStdString(look.captions[k]);
@@ -263,6 +269,7 @@ std::optional<LabelRecipe> ImportSettingsDlg::recipe() const {
     if (!parseField(m_dataTemplate, LabelTemplate::Use::Data, recipe.data, error) ||
         !parseField(m_captionTemplate, LabelTemplate::Use::Caption, recipe.caption, error))
         return std::nullopt;
+    recipe.copies = m_copies->value();
     return recipe;
 }
 
@@ -273,4 +280,5 @@ void ImportSettingsDlg::remember() const {
     WritePrivateProfileInt(Tessara, ImportNumbers, std::clamp(m_numbers->currentIndex(), 0, NUMBER_ITEMS - 1));
     keepTemplate(ImportDataTemplate, m_dataTemplate);
     keepTemplate(ImportCaptionTemplate, m_captionTemplate);
+    WritePrivateProfileInt(Tessara, ImportCopies, m_copies->value());
 }

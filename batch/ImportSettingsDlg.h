@@ -61,6 +61,7 @@ private:
     QLineEdit* m_dataTemplate = nullptr;
     QLineEdit* m_captionTemplate = nullptr;
     QLabel* m_templateError = nullptr;
+    QSpinBox* m_copies = nullptr;
     QPushButton* m_accept = nullptr;
     QLabel* m_previewTitle = nullptr;
     QListWidget* m_preview = nullptr;

@@ -62,6 +62,8 @@ SerialNumbersDlg::SerialNumbersDlg(QWidget* parent) : QDialog(parent) {
     m_count = spinBox(this, IDC_SERIAL_COUNT, 1, static_cast<int>(MAX_GENERATED_LABELS),
                       GetPrivateProfileInt(Tessara, SerialCount, 100));
     form->addRow(CBatGenerateDlg::tr("数量:"), m_count);
+    m_copies = spinBox(this, IDC_SERIAL_COPIES, 1, MAX_COPIES, GetPrivateProfileInt(Tessara, SerialCopies, 1));
+    form->addRow(CBatGenerateDlg::tr("份数:"), m_copies);
     m_error = new QLabel(this);
     m_error->setObjectName(QString::number(IDC_SERIAL_ERROR));
     m_error->setWordWrap(true);
@@ -115,6 +117,7 @@ std::optional<LabelRecipe> SerialNumbersDlg::recipe() const {
         return std::nullopt;
     LabelRecipe recipe;
     recipe.count = m_count->value();
+    recipe.copies = m_copies->value();
     if (m_kind->currentIndex() == RANDOM_KIND) {
         recipe.randomLength = m_length->value();
     } else {
@@ -135,6 +138,7 @@ void SerialNumbersDlg::remember() const {
     WritePrivateProfileInt(Tessara, SerialCount, m_count->value());
     WritePrivateProfileInt(Tessara, SerialRandom, m_kind->currentIndex() == RANDOM_KIND ? 1 : 0);
     WritePrivateProfileInt(Tessara, SerialLength, m_length->value());
+    WritePrivateProfileInt(Tessara, SerialCopies, m_copies->value());
 }
 
 void CBatGenerateDlg::OnBnClickedSerial() {

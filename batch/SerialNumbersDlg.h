@@ -38,6 +38,7 @@ private:
     QSpinBox* m_count = nullptr;
     QComboBox* m_kind = nullptr;
     QSpinBox* m_length = nullptr;
+    QSpinBox* m_copies = nullptr;
     QLabel* m_error = nullptr;
     QDialogButtonBox* m_buttons = nullptr;
 };

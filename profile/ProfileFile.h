@@ -43,6 +43,7 @@ inline constexpr char ImportNumbers[] = "ImportNumbers";   // 0 or missing: two 
 // Its templates of the code's text and of the caption; empty or missing: the column as it is, no caption of its own.
 inline constexpr char ImportDataTemplate[] = "ImportDataTemplate";
 inline constexpr char ImportCaptionTemplate[] = "ImportCaptionTemplate";
+inline constexpr char ImportCopies[] = "ImportCopies"; // labels of every row, side by side; missing: 1
 // The batch window's 序列号: serial numbers of a template, or random codes, without a workbook.
 inline constexpr char SerialTemplate[] = "SerialTemplate"; // missing: "{n}"
 inline constexpr char SerialStart[] = "SerialStart";       // {n} of the first, missing: 1
@@ -50,6 +51,7 @@ inline constexpr char SerialStep[] = "SerialStep";         // from each to the n
 inline constexpr char SerialCount[] = "SerialCount";       // how many, missing: 100
 inline constexpr char SerialRandom[] = "SerialRandom";     // 1: random codes; 0 or missing: serial numbers
 inline constexpr char SerialLength[] = "SerialLength";     // characters of a random code, missing: 8
+inline constexpr char SerialCopies[] = "SerialCopies";     // labels of each, side by side; missing: 1
 // Captions under the batch window's symbols, and the main window's logo on them.
 inline constexpr char Caption[] = "Caption";             // 0 or missing: none; 1: the text; 2: another column
 inline constexpr char CaptionColumn[] = "CaptionColumn"; // that column, 0: A, 1: B ... (missing: B)

@@ -583,6 +583,10 @@ With numbers &quot;as shown&quot;, those results are shown through their cells&a
         <source>标题模板有误：%1</source>
         <translation>The caption template is wrong: %1</translation>
     </message>
+    <message>
+        <source>份数:</source>
+        <translation>Copies:</translation>
+    </message>
 </context>
 <context>
     <name>CTessaraDlg</name>

@@ -17,6 +17,7 @@
 #include "ControlIds.h"
 #include "Dialogs.h"
 #include "DisplayDepth.h"
+#include "JobLabels.h"
 #include "NumberFormat.h"
 #include "ProfileFile.h"
 #include "ScriptedSeam.h"
@@ -378,6 +379,30 @@ TEST_F(ImportSettingsTest, LayoutOfTheTemplates) {
             settings.hide();
         },
         false);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ImportSettingsTest, CopiesRepeatEveryLabelWithItsCaptionAndAreKept) {
+    const std::string book = writeStock(m_folder.file("stock.xlsx"));
+    importFile(book, [&](QDialog& settings) {
+        auto* copies = settings.findChild<QSpinBox*>(QString::number(IDC_IMPORT_COPIES));
+        ASSERT_NE(copies, nullptr);
+        EXPECT_EQ(copies->value(), 1);
+        EXPECT_EQ(copies->maximum(), MAX_COPIES);
+        settings.findChild<QSpinBox*>(QString::number(IDC_IMPORT_SKIP))->setValue(1);
+        field(settings, IDC_IMPORT_CAPTION_TEMPLATE)->setText(QStringLiteral("{n}"));
+        copies->setValue(2);
+        EXPECT_EQ(previewed(settings), (QStringList{"s-1 — 1", "s-1 — 1", "s-2 — 2", "s-2 — 2", "s-3 — 3"}));
+    });
+    ASSERT_EQ(m_window->itemTexts().size(), 12u);
+    EXPECT_EQ(m_window->itemTexts()[10], "s-6");
+    EXPECT_EQ(m_window->itemTexts()[11], "s-6");
+    ASSERT_EQ(m_window->importedCaptions().size(), 12u);
+    EXPECT_EQ(m_window->importedCaptions()[11], "6"); // copies of a text share its number
+    EXPECT_EQ(GetPrivateProfileInt(SettingsKeys::Tessara, SettingsKeys::ImportCopies, -1), 2);
 }
 
 } // namespace

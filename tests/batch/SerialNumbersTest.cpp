@@ -105,6 +105,18 @@ TEST_F(SerialNumbersTest, SerialNumbersBecomeTheTextsAndEveryChoiceIsKept) {
     EXPECT_EQ(GetPrivateProfileInt(Tessara, SerialRandom, -1), 0);
     EXPECT_EQ(GetPrivateProfileInt(Tessara, SerialLength, -1), 8);
 
+    // Copies of each, side by side.
+    serial([](QDialog& dialog) {
+        auto* copies = spin(dialog, IDC_SERIAL_COPIES);
+        EXPECT_EQ(copies->value(), 1);
+        copies->setValue(2);
+        spin(dialog, IDC_SERIAL_COUNT)->setValue(2);
+        return true;
+    });
+    EXPECT_EQ(m_window->itemTexts(),
+              (std::vector<std::string>{" TKT-0005 {x}", " TKT-0005 {x}", " TKT-0015 {x}", " TKT-0015 {x}"}));
+    EXPECT_EQ(GetPrivateProfileInt(Tessara, SerialCopies, -1), 2);
+
     // An import afterwards says its file again.
     writeCsv(m_folder.file("texts.csv"), {"a", "b"});
     m_seam.openNames.push_back(QString::fromStdString(m_folder.file("texts.csv")));
@@ -175,7 +187,7 @@ TEST_F(SerialNumbersTest, LayoutOfTheSerialDialog) {
         EXPECT_TRUE(error->isVisible());
         const QRect inside = dialog.rect();
         QList<QWidget*> controls{pattern(dialog), kind(dialog), const_cast<QLabel*>(error)};
-        for (const int id : {IDC_SERIAL_START, IDC_SERIAL_STEP, IDC_SERIAL_COUNT, IDC_SERIAL_LENGTH})
+        for (const int id : {IDC_SERIAL_START, IDC_SERIAL_STEP, IDC_SERIAL_COUNT, IDC_SERIAL_LENGTH, IDC_SERIAL_COPIES})
             controls.append(spin(dialog, id));
         for (QPushButton* button : dialog.findChildren<QPushButton*>())
             controls.append(button);
