@@ -34,6 +34,42 @@ int storedIndex(const char* key, int count, int fallback) {
     return value >= 0 && value < count ? value : fallback;
 }
 
+QSpinBox* formSpinBox(QWidget* parent, int id, int low, int high, int value) {
+    auto* spin = new QSpinBox(parent);
+    spin->setObjectName(QString::number(id));
+    spin->setRange(low, high);
+    spin->setValue(std::clamp(value, low, high));
+    return spin;
+}
+
+QLineEdit* formField(QWidget* parent, int id, const QString& text, const QString& placeholder, const QString& tip) {
+    auto* field = new QLineEdit(text, parent);
+    field->setObjectName(QString::number(id));
+    field->setPlaceholderText(placeholder);
+    field->setToolTip(tip);
+    return field;
+}
+
+QLabel* refusalLine(QWidget* parent, int id) {
+    auto* line = new QLabel(parent);
+    line->setObjectName(QString::number(id));
+    line->setWordWrap(true);
+    line->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return line;
+}
+
+QPushButton* addAcceptButtons(QDialog& dialog, QFormLayout& form) {
+    auto* buttons = new QDialogButtonBox(&dialog);
+    QPushButton* accept = buttons->addButton(CBatGenerateDlg::tr("确定"), QDialogButtonBox::AcceptRole);
+    accept->setDefault(true);
+    buttons->addButton(CBatGenerateDlg::tr("取消"), QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    form.addRow(buttons);
+    form.setSizeConstraint(QLayout::SetFixedSize);
+    return accept;
+}
+
 namespace {
 
 // The number styles of the list, in its order: the index is kept in [Tessara].
@@ -125,27 +161,20 @@ ImportSettingsDlg::ImportSettingsDlg(QWidget* parent, const QString& path, const
                          CBatGenerateDlg::tr("如表格中显示")});
     m_numbers->setCurrentIndex(storedIndex(ImportNumbers, NUMBER_ITEMS, 0));
     form->addRow(CBatGenerateDlg::tr("数字格式:"), m_numbers);
-    m_dataTemplate = new QLineEdit(storedTemplate(ImportDataTemplate), this);
-    m_dataTemplate->setObjectName(QString::number(ControlIds::IDC_IMPORT_DATA_TEMPLATE));
-    m_dataTemplate->setPlaceholderText(CBatGenerateDlg::tr("空：所选的列"));
-    m_dataTemplate->setToolTip(
+    m_dataTemplate = formField(
+        this, ControlIds::IDC_IMPORT_DATA_TEMPLATE, storedTemplate(ImportDataTemplate),
+        CBatGenerateDlg::tr("空：所选的列"),
         CBatGenerateDlg::tr("{A} … {XFD} 为各列，{row} 为行号，{n} 为序号（{n:06} 补零）；{{ 和 }} 为花括号"));
     form->addRow(CBatGenerateDlg::tr("内容模板:"), m_dataTemplate);
-    m_captionTemplate = new QLineEdit(storedTemplate(ImportCaptionTemplate), this);
-    m_captionTemplate->setObjectName(QString::number(ControlIds::IDC_IMPORT_CAPTION_TEMPLATE));
-    m_captionTemplate->setPlaceholderText(CBatGenerateDlg::tr("可不填"));
-    m_captionTemplate->setToolTip(
-        CBatGenerateDlg::tr("同内容模板，另有 {data} 为二维码内容；在“标题”选“其他列”时使用"));
+    m_captionTemplate =
+        formField(this, ControlIds::IDC_IMPORT_CAPTION_TEMPLATE, storedTemplate(ImportCaptionTemplate),
+                  CBatGenerateDlg::tr("可不填"),
+                  CBatGenerateDlg::tr("同内容模板，另有 {data} 为二维码内容；在“标题”选“其他列”时使用"));
     form->addRow(CBatGenerateDlg::tr("标题模板:"), m_captionTemplate);
-    m_copies = new QSpinBox(this);
-    m_copies->setObjectName(QString::number(ControlIds::IDC_IMPORT_COPIES));
-    m_copies->setRange(1, MAX_COPIES);
-    m_copies->setValue(std::clamp(GetPrivateProfileInt(Tessara, ImportCopies, 1), 1, MAX_COPIES));
+    m_copies =
+        formSpinBox(this, ControlIds::IDC_IMPORT_COPIES, 1, MAX_COPIES, GetPrivateProfileInt(Tessara, ImportCopies, 1));
     form->addRow(CBatGenerateDlg::tr("份数:"), m_copies);
-    m_templateError = new QLabel(this);
-    m_templateError->setObjectName(QString::number(ControlIds::IDC_IMPORT_TEMPLATE_ERROR));
-    m_templateError->setWordWrap(true);
-    m_templateError->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_templateError = refusalLine(this, ControlIds::IDC_IMPORT_TEMPLATE_ERROR);
     form->addRow(m_templateError);
     m_previewTitle = new QLabel(this);
     m_previewTitle->setObjectName(QStringLiteral("ImportPreviewTitle"));
@@ -159,14 +188,7 @@ ImportSettingsDlg::ImportSettingsDlg(QWidget* parent, const QString& path, const
     m_preview->setTextElideMode(Qt::ElideRight);
     m_preview->setFixedHeight(m_preview->fontMetrics().height() * (PREVIEW_ROWS + 1) + 2 * m_preview->frameWidth());
     form->addRow(m_preview);
-    auto* buttons = new QDialogButtonBox(this);
-    m_accept = buttons->addButton(CBatGenerateDlg::tr("确定"), QDialogButtonBox::AcceptRole);
-    m_accept->setDefault(true);
-    buttons->addButton(CBatGenerateDlg::tr("取消"), QDialogButtonBox::RejectRole);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    form->addRow(buttons);
-    form->setSizeConstraint(QLayout::SetFixedSize);
+    m_accept = addAcceptButtons(*this, *form);
     showHeaderNames();
     showPreview();
     const auto changed = [this] {

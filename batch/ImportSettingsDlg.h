@@ -13,6 +13,7 @@
 #include "JobLabels.h"
 
 class QComboBox;
+class QFormLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -25,6 +26,15 @@ inline constexpr int OFFERED_COLUMNS = 52;
 QStringList columnItems();
 // An index kept under key in [Tessara], within 0 .. count - 1, else fallback.
 int storedIndex(const char* key, int count, int fallback);
+
+// Pieces of the window's short dialogs (导入设置, 序列号), laid out by a QFormLayout: a spin box of
+// low .. high showing value (clamped); a field of text; the word-wrapped line that says why the
+// choices are refused; and 确定 and 取消 at the end of form, which then keeps the dialog at its size
+// (确定 returned).
+QSpinBox* formSpinBox(QWidget* parent, int id, int low, int high, int value);
+QLineEdit* formField(QWidget* parent, int id, const QString& text, const QString& placeholder, const QString& tip);
+QLabel* refusalLine(QWidget* parent, int id);
+QPushButton* addAcceptButtons(QDialog& dialog, QFormLayout& form);
 
 class ImportSettingsDlg : public QDialog {
 public:

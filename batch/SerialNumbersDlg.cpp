@@ -13,6 +13,7 @@
 #include "ControlIds.h"
 #include "DialogUnits.h"
 #include "Dialogs.h"
+#include "ImportSettingsDlg.h"
 #include "LabelTemplate.h"
 #include "ProfileFile.h"
 
@@ -25,14 +26,6 @@ constexpr int RANDOM_KIND = 1;
 constexpr int MAX_START = 999999999;
 // The most from one number to the next, as --step takes.
 constexpr int MAX_STEP = 1000000;
-
-QSpinBox* spinBox(QWidget* parent, int id, int low, int high, int value) {
-    auto* spin = new QSpinBox(parent);
-    spin->setObjectName(QString::number(id));
-    spin->setRange(low, high);
-    spin->setValue(std::clamp(value, low, high));
-    return spin;
-}
 
 } // namespace
 
@@ -49,33 +42,24 @@ SerialNumbersDlg::SerialNumbersDlg(QWidget* parent) : QDialog(parent) {
     m_kind->addItems({CBatGenerateDlg::tr("序列号"), CBatGenerateDlg::tr("随机码")});
     m_kind->setCurrentIndex(GetPrivateProfileInt(Tessara, SerialRandom, 0) == 1 ? RANDOM_KIND : SERIAL_KIND);
     form->addRow(CBatGenerateDlg::tr("类型:"), m_kind);
-    m_template = new QLineEdit(QString::fromStdString(GetPrivateProfileString(Tessara, SerialTemplate, "{n}")), this);
-    m_template->setObjectName(QString::number(IDC_SERIAL_TEMPLATE));
-    m_template->setToolTip(CBatGenerateDlg::tr("{n} 为序号，{n:06} 补零到 6 位；{{ 和 }} 为花括号"));
+    m_template = formField(this, IDC_SERIAL_TEMPLATE,
+                           QString::fromStdString(GetPrivateProfileString(Tessara, SerialTemplate, "{n}")), QString(),
+                           CBatGenerateDlg::tr("{n} 为序号，{n:06} 补零到 6 位；{{ 和 }} 为花括号"));
     form->addRow(CBatGenerateDlg::tr("模板:"), m_template);
-    m_start = spinBox(this, IDC_SERIAL_START, 0, MAX_START, GetPrivateProfileInt(Tessara, SerialStart, 1));
+    m_start = formSpinBox(this, IDC_SERIAL_START, 0, MAX_START, GetPrivateProfileInt(Tessara, SerialStart, 1));
     form->addRow(CBatGenerateDlg::tr("起始:"), m_start);
-    m_step = spinBox(this, IDC_SERIAL_STEP, 1, MAX_STEP, GetPrivateProfileInt(Tessara, SerialStep, 1));
+    m_step = formSpinBox(this, IDC_SERIAL_STEP, 1, MAX_STEP, GetPrivateProfileInt(Tessara, SerialStep, 1));
     form->addRow(CBatGenerateDlg::tr("步长:"), m_step);
-    m_length = spinBox(this, IDC_SERIAL_LENGTH, 1, MAX_LENGTH, GetPrivateProfileInt(Tessara, SerialLength, 8));
+    m_length = formSpinBox(this, IDC_SERIAL_LENGTH, 1, MAX_LENGTH, GetPrivateProfileInt(Tessara, SerialLength, 8));
     form->addRow(CBatGenerateDlg::tr("长度:"), m_length);
-    m_count = spinBox(this, IDC_SERIAL_COUNT, 1, static_cast<int>(MAX_GENERATED_LABELS),
-                      GetPrivateProfileInt(Tessara, SerialCount, 100));
+    m_count = formSpinBox(this, IDC_SERIAL_COUNT, 1, static_cast<int>(MAX_GENERATED_LABELS),
+                          GetPrivateProfileInt(Tessara, SerialCount, 100));
     form->addRow(CBatGenerateDlg::tr("数量:"), m_count);
-    m_copies = spinBox(this, IDC_SERIAL_COPIES, 1, MAX_COPIES, GetPrivateProfileInt(Tessara, SerialCopies, 1));
+    m_copies = formSpinBox(this, IDC_SERIAL_COPIES, 1, MAX_COPIES, GetPrivateProfileInt(Tessara, SerialCopies, 1));
     form->addRow(CBatGenerateDlg::tr("份数:"), m_copies);
-    m_error = new QLabel(this);
-    m_error->setObjectName(QString::number(IDC_SERIAL_ERROR));
-    m_error->setWordWrap(true);
-    m_error->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_error = refusalLine(this, IDC_SERIAL_ERROR);
     form->addRow(m_error);
-    m_buttons = new QDialogButtonBox(this);
-    m_buttons->addButton(CBatGenerateDlg::tr("确定"), QDialogButtonBox::AcceptRole)->setDefault(true);
-    m_buttons->addButton(CBatGenerateDlg::tr("取消"), QDialogButtonBox::RejectRole);
-    connect(m_buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(m_buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    form->addRow(m_buttons);
-    form->setSizeConstraint(QLayout::SetFixedSize);
+    m_accept = addAcceptButtons(*this, *form);
     showChoices();
     connect(m_kind, &QComboBox::currentIndexChanged, this, &SerialNumbersDlg::showChoices);
     connect(m_template, &QLineEdit::textChanged, this, &SerialNumbersDlg::showChoices);
@@ -106,10 +90,7 @@ void SerialNumbersDlg::showChoices() {
     const QString why = refusal();
     m_error->setText(why);
     m_error->setVisible(!why.isEmpty());
-    for (QAbstractButton* button : m_buttons->buttons()) {
-        if (m_buttons->buttonRole(button) == QDialogButtonBox::AcceptRole)
-            button->setEnabled(why.isEmpty());
-    }
+    m_accept->setEnabled(why.isEmpty());
 }
 
 std::optional<LabelRecipe> SerialNumbersDlg::recipe() const {

@@ -8,9 +8,9 @@
 #include "JobLabels.h"
 
 class QComboBox;
-class QDialogButtonBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QSpinBox;
 
 class SerialNumbersDlg : public QDialog {
@@ -40,5 +40,5 @@ private:
     QSpinBox* m_length = nullptr;
     QSpinBox* m_copies = nullptr;
     QLabel* m_error = nullptr;
-    QDialogButtonBox* m_buttons = nullptr;
+    QPushButton* m_accept = nullptr;
 };

@@ -13,7 +13,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "BatGenerateDlg.h"
+#include "BatchWindowFixture.h"
 #include "ControlIds.h"
 #include "Dialogs.h"
 #include "DisplayDepth.h"
@@ -48,21 +48,8 @@ std::string writeStock(const std::string& file) {
     return file;
 }
 
-class ImportSettingsTest : public ::testing::Test {
+class ImportSettingsTest : public BatchWindowFixture {
 protected:
-    void SetUp() override {
-        setDialogs(&m_seam);
-        DisplayDepth::setFixed(24);
-        m_window = std::make_unique<CBatGenerateDlg>(m_main);
-        m_window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
-    }
-    void TearDown() override {
-        m_window.reset();
-        setDialogs(nullptr);
-        DisplayDepth::setProvider({});
-    }
-
     // Imports file, the settings dialog handed to settings and accepted (or cancelled).
     void importFile(const std::string& file, const std::function<void(QDialog&)>& settings, bool accept = true) {
         m_seam.openNames.push_back(QString::fromStdString(file));
@@ -81,11 +68,6 @@ protected:
             texts.append(list->item(i)->text());
         return texts;
     }
-
-    testkit::WorkingFolder m_folder;
-    testkit::ScriptedSeam m_seam;
-    CTessaraDlg m_main;
-    std::unique_ptr<CBatGenerateDlg> m_window;
 };
 
 TEST_F(ImportSettingsTest, TheNumberStyleIsKeptAndAStoredIndexPastTheListFallsBack) {

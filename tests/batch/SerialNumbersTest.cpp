@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 #include <set>
 
-#include "BatGenerateDlg.h"
 #include "BatchTestSupport.h"
+#include "BatchWindowFixture.h"
 #include "ControlIds.h"
 #include "Dialogs.h"
 #include "DisplayDepth.h"
@@ -27,21 +27,8 @@ namespace {
 
 using namespace ControlIds;
 
-class SerialNumbersTest : public ::testing::Test {
+class SerialNumbersTest : public BatchWindowFixture {
 protected:
-    void SetUp() override {
-        setDialogs(&m_seam);
-        DisplayDepth::setFixed(24);
-        m_window = std::make_unique<CBatGenerateDlg>(m_main);
-        m_window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_window.get()));
-    }
-    void TearDown() override {
-        m_window.reset();
-        setDialogs(nullptr);
-        DisplayDepth::setProvider({});
-    }
-
     // Clicks 序列号, the dialog handed to choose and accepted when it returns true.
     void serial(const std::function<bool(QDialog&)>& choose) {
         m_seam.dialogAnswers.push_back(choose);
@@ -66,11 +53,6 @@ protected:
         return false;
     }
     QString summary() const { return m_window->findChild<QLabel*>(QString::number(IDC_IMPORT_SUMMARY))->text(); }
-
-    testkit::WorkingFolder m_folder;
-    testkit::ScriptedSeam m_seam;
-    CTessaraDlg m_main;
-    std::unique_ptr<CBatGenerateDlg> m_window;
 };
 
 TEST_F(SerialNumbersTest, SerialNumbersBecomeTheTextsAndEveryChoiceIsKept) {
