@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -13,6 +14,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include "BatchTestSupport.h"
 #include "BatchWindowFixture.h"
 #include "ControlIds.h"
 #include "Dialogs.h"
@@ -240,10 +242,6 @@ TEST_F(ImportSettingsTest, LayoutOfThePreview) {
     });
 }
 
-} // namespace
-
-namespace {
-
 QLineEdit* field(QDialog& dialog, int id) {
     return dialog.findChild<QLineEdit*>(QString::number(id));
 }
@@ -363,10 +361,6 @@ TEST_F(ImportSettingsTest, LayoutOfTheTemplates) {
         false);
 }
 
-} // namespace
-
-namespace {
-
 TEST_F(ImportSettingsTest, CopiesRepeatEveryLabelWithItsCaptionAndAreKept) {
     const std::string book = writeStock(m_folder.file("stock.xlsx"));
     importFile(book, [&](QDialog& settings) {
@@ -385,6 +379,29 @@ TEST_F(ImportSettingsTest, CopiesRepeatEveryLabelWithItsCaptionAndAreKept) {
     ASSERT_EQ(m_window->importedCaptions().size(), 12u);
     EXPECT_EQ(m_window->importedCaptions()[11], "6"); // copies of a text share its number
     EXPECT_EQ(GetPrivateProfileInt(SettingsKeys::Tessara, SettingsKeys::ImportCopies, -1), 2);
+}
+
+// Labels of copies are numbered in the job, as the command line numbers them; the caption template
+// stands for the caption column, which a change of that column does not read again.
+TEST_F(ImportSettingsTest, CopiesAreFiledByTheirRunningNumberAndTheCaptionTemplateStaysTheCaption) {
+    const std::string texts = m_folder.file("texts.csv");
+    writeCsv(texts, {"SKU", "a", "b"});
+    importFile(texts, [&](QDialog& settings) {
+        settings.findChild<QSpinBox*>(QString::number(IDC_IMPORT_SKIP))->setValue(1);
+        settings.findChild<QSpinBox*>(QString::number(IDC_IMPORT_COPIES))->setValue(2);
+        field(settings, IDC_IMPORT_CAPTION_TEMPLATE)->setText(QStringLiteral("[{data}]"));
+    });
+    EXPECT_EQ(m_window->itemTexts(), (std::vector<std::string>{"a", "a", "b", "b"}));
+    EXPECT_EQ(m_window->importedCaptions(), (std::vector<std::string>{"[a]", "[a]", "[b]", "[b]"}));
+    m_window->findChild<QComboBox*>(QString::number(IDC_CAPTION))->setCurrentIndex(2); // 其他列
+    m_window->findChild<QComboBox*>(QString::number(IDC_CAPTION_COLUMN))->setCurrentIndex(3);
+    EXPECT_EQ(m_window->importedCaptions(), (std::vector<std::string>{"[a]", "[a]", "[b]", "[b]"}));
+
+    const QString folder = QString::fromStdString(m_folder.file("codes"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    m_seam.folders.push_back(folder);
+    m_window->findChild<QPushButton*>(QString::number(IDC_SAVE_PER_CODE))->click();
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{"0001.png", "0002.png", "0003.png", "0004.png"}));
 }
 
 } // namespace
