@@ -1,6 +1,7 @@
 #include "ColumnCollector.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "VariantToString.h"
 
@@ -79,26 +80,36 @@ void ColumnCollector::setValue(std::int64_t row, std::int64_t column, const Cell
             m_errorColumns.insert(at, index);
     }
     const ShownContext context{.locale = m_options.locale, .dates = m_dates};
+    // Each text is made once, however many slots the column fills.
+    std::optional<std::string> styled;
+    std::optional<std::string> plain;
     for (Slot& slot : m_slots) {
         if (slot.column != column)
             continue;
         if (slot.plain) {
-            store(slot, row, VariantToString(value, NumberStyle::Plain));
+            if (!plain)
+                plain = VariantToString(value, NumberStyle::Plain);
+            store(slot, row, *plain);
             continue;
         }
-        if (m_options.numbers == NumberStyle::Shown) {
-            store(slot, row, shownText(value, formatCode, context));
-            continue;
+        if (!styled) {
+            styled = m_options.numbers == NumberStyle::Shown ? shownText(value, formatCode, context)
+                                                             : VariantToString(value, m_options.numbers);
+            noteShownDifference(row, column, value, formatCode, context, *styled);
         }
-        std::string text = VariantToString(value, m_options.numbers);
-        if (m_shownDifference.row == 0 && column == std::int64_t{m_options.column} + 1 &&
-            std::holds_alternative<double>(value) && !formatCode.empty()) {
-            if (const ShownKind kind = shownKind(formatCode); kind != ShownKind::Plain)
-                m_shownDifference = {
-                    .row = row, .kind = kind, .imported = text, .shown = shownText(value, formatCode, context)};
-        }
-        store(slot, row, std::move(text));
+        store(slot, row, *styled);
     }
+}
+
+void ColumnCollector::noteShownDifference(std::int64_t row, std::int64_t column, const CellValue& value,
+                                          std::string_view formatCode, const ShownContext& context,
+                                          const std::string& imported) {
+    if (m_options.numbers == NumberStyle::Shown || m_shownDifference.row != 0 || column != textsColumn() ||
+        !std::holds_alternative<double>(value) || formatCode.empty())
+        return;
+    if (const ShownKind kind = shownKind(formatCode); kind != ShownKind::Plain)
+        m_shownDifference = {
+            .row = row, .kind = kind, .imported = imported, .shown = shownText(value, formatCode, context)};
 }
 
 void ColumnCollector::setText(std::int64_t row, std::int64_t column, std::string text) {
@@ -148,7 +159,7 @@ class SlotUses {
 public:
     SlotUses(std::vector<std::vector<std::string>>& slots, int text, int caption, const std::vector<int>& cells,
              int count)
-        : m_slots(slots), m_uses(slots.size(), 0) {
+        : m_slots(slots), m_uses(slots.size(), 0), m_text(text), m_caption(caption), m_cells(cells), m_count(count) {
         for (const int slot : cells)
             ++m_uses[static_cast<std::size_t>(slot)];
         for (const int slot : {text, caption, count}) {
@@ -156,24 +167,30 @@ public:
                 ++m_uses[static_cast<std::size_t>(slot)];
         }
     }
+    void fill(ImportRows& rows) {
+        rows.texts = give(m_text);
+        rows.captions = give(m_caption);
+        rows.cells.clear();
+        for (const int slot : m_cells)
+            rows.cells.push_back(give(slot));
+        rows.counts = give(m_count);
+    }
+
+private:
+    // The rows of slot, moved out by its last use.
     std::vector<std::string> give(int slot) {
         if (slot < 0)
             return {};
         const auto s = static_cast<std::size_t>(slot);
         return --m_uses[s] > 0 ? m_slots[s] : std::move(m_slots[s]);
     }
-    void fill(ImportRows& rows, int text, int caption, const std::vector<int>& cells, int count) {
-        rows.texts = give(text);
-        rows.captions = give(caption);
-        rows.cells.clear();
-        for (const int slot : cells)
-            rows.cells.push_back(give(slot));
-        rows.counts = give(count);
-    }
 
-private:
     std::vector<std::vector<std::string>>& m_slots;
     std::vector<int> m_uses;
+    const int m_text;
+    const int m_caption;
+    const std::vector<int>& m_cells;
+    const int m_count;
 };
 
 } // namespace
@@ -206,8 +223,7 @@ void ColumnCollector::handOver(std::size_t rows) {
     for (std::vector<std::string>& front : fronts)
         front.erase(front.begin(), front.begin() + static_cast<std::ptrdiff_t>(given));
     ImportRows taken;
-    SlotUses(fronts, m_textSlot, m_captionSlot, m_cellSlots, m_countSlot)
-        .fill(taken, m_textSlot, m_captionSlot, m_cellSlots, m_countSlot);
+    SlotUses(fronts, m_textSlot, m_captionSlot, m_cellSlots, m_countSlot).fill(taken);
     m_options.sink->takeRows(taken);
 }
 
@@ -247,8 +263,7 @@ void ColumnCollector::take(ImportResult& result) {
         columns.push_back(std::move(slot.rows));
     }
     ImportRows taken;
-    SlotUses(columns, m_textSlot, m_captionSlot, m_cellSlots, m_countSlot)
-        .fill(taken, m_textSlot, m_captionSlot, m_cellSlots, m_countSlot);
+    SlotUses(columns, m_textSlot, m_captionSlot, m_cellSlots, m_countSlot).fill(taken);
     result.texts = std::move(taken.texts);
     result.captions = std::move(taken.captions);
     result.cells = std::move(taken.cells);

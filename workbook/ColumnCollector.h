@@ -96,6 +96,10 @@ private:
     };
     int slotOf(int column, bool plain);
     void store(Slot& slot, std::int64_t row, std::string text);
+    // With fixed or plain numbers: the first number of the texts' column whose format shows it
+    // otherwise than imported (ImportResult::shownDifference).
+    void noteShownDifference(std::int64_t row, std::int64_t column, const CellValue& value, std::string_view formatCode,
+                             const ShownContext& context, const std::string& imported);
     // Hands the first `rows` rows held to the sink and forgets them.
     void handOver(std::size_t rows);
     void account(std::uint64_t added, std::uint64_t removed);

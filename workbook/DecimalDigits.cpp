@@ -53,8 +53,7 @@ DecimalDigits DecimalDigits::of(double magnitude) {
         return number;
     char digits[16];
     const int count = significantDigits(magnitude, digits, number.point);
-    number.digits.assign(digits, static_cast<std::size_t>(count));
-    trim(number);
+    number.digits.assign(digits, static_cast<std::size_t>(count)); // without trailing zeros already
     return number;
 }
 

@@ -53,8 +53,8 @@ struct ImportResult {
     std::int64_t staleFormulaCells = 0;
     std::int64_t firstStaleFormulaRow = 0; // the sheet row of the first of them
 
-    // Error values (#N/A, #DIV/0! ...) in the texts' and the caption column, in every number style:
-    // how many, and the sheet rows of the first five.
+    // Error values (#N/A, #DIV/0! ...) in the columns gathered (texts, captions, templates, copies), in every
+    // number style: how many, and the sheet rows of the first five.
     std::int64_t errorCells = 0;
     std::vector<int> errorColumns; // the columns they are in, 0 for A, ascending, each once
     std::vector<std::int64_t> firstErrorRows;

@@ -35,9 +35,7 @@ std::string errorText(const CellError& error) {
         return "#NAME?";
     case 0x24:
         return "#NUM!";
-    case 0x2A:
-        return "#N/A";
-    default:
+    default: // 0x2A
         return "#N/A";
     }
 }

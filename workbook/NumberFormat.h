@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "CellValue.h"
+#include "CivilDate.h"
 
 // The conventions of formats that depend on the locale: the built-in short date, month and day
 // names, AM/PM, the system's date formats.
@@ -29,6 +30,13 @@ struct DateSystem {
     std::int64_t nullDate = -25569; // 1899-12-30
     bool has1900LeapDay = false;
 };
+
+// The date system of an .xlsx or .xls workbook: days from 1899-12-30, or from 1904-01-01 with
+// date1904; shown as LibreOffice shows them, without the 29 February 1900 of the 1900 system.
+inline DateSystem excelDateSystem(bool date1904) {
+    return DateSystem{.nullDate = date1904 ? daysFromCivil(1904, 1, 1) : daysFromCivil(1899, 12, 30),
+                      .has1900LeapDay = false};
+}
 
 struct ShownContext {
     ShownLocale locale = ShownLocale::EnUs;

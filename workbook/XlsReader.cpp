@@ -508,10 +508,7 @@ public:
     std::string_view code(std::uint16_t xf) const {
         return xf < m_xfCodes.size() ? std::string_view(m_codes[m_xfCodes[xf]]) : std::string_view();
     }
-    DateSystem dates() const {
-        // Shown as LibreOffice shows them: without the 29 February 1900 of the 1900 system.
-        return DateSystem{.nullDate = m_date1904 ? daysFromCivil(1904, 1, 1) : daysFromCivil(1899, 12, 30)};
-    }
+    DateSystem dates() const { return excelDateSystem(m_date1904); }
 
 private:
     // Cell records name their XF in 2 bytes.

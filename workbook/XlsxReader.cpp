@@ -667,9 +667,7 @@ private:
 
     // Text goes through its format's text section only when numbers are shown and there is one.
     void textCell(std::string text) {
-        if (m_shown && m_format.find('@') != std::string_view::npos)
-            return m_out.setValue(m_row, m_column, CellValue(std::move(text)), m_format);
-        if (m_shown && std::count(m_format.begin(), m_format.end(), ';') >= 3)
+        if (m_shown && !m_format.empty())
             return m_out.setValue(m_row, m_column, CellValue(std::move(text)), m_format);
         m_out.setText(m_row, m_column, std::move(text));
     }
@@ -800,13 +798,6 @@ void readSharedStrings(const XmlPackage& package, const std::string& part, const
 #endif
 }
 
-// Serial numbers count days from 1899-12-30, or from 1904-01-01 with date1904. Serials below 61 are
-// shown as LibreOffice shows them, without the 29 February 1900 of the 1900 system.
-DateSystem dateSystemOf(bool date1904) {
-    return DateSystem{.nullDate = date1904 ? daysFromCivil(1904, 1, 1) : daysFromCivil(1899, 12, 30),
-                      .has1900LeapDay = false};
-}
-
 } // namespace
 
 void readXlsxColumn(InputFile& file, const ImportOptions& options, const ImportLimits& limits, ImportResult& result) {
@@ -837,7 +828,7 @@ void readXlsxColumn(InputFile& file, const ImportOptions& options, const ImportL
             package.parse(stylesPart, limits.maxIndexPartBytes, styles);
     }
     const std::vector<std::string> formatCodes = styles.formatCodes(options.locale);
-    collector.setDateSystem(dateSystemOf(workbook.handler.date1904));
+    collector.setDateSystem(excelDateSystem(workbook.handler.date1904));
 
     const std::string sheetPart = resolveTarget(workbook.part, sheet->target);
     std::optional<SheetHandler> handler;
