@@ -9,8 +9,6 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSpinBox>
-#include <QStyle>
-#include <QStyleOptionComboBox>
 #include <algorithm>
 #include <charconv>
 #include <cmath>

@@ -3,33 +3,20 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QFormLayout>
-#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPageLayout>
-#include <QPageSize>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QPrinter>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QShortcut>
 #include <QSpinBox>
-#include <QStyle>
-#include <QStyleOptionComboBox>
-#include <QTextDocument>
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
-#include <climits>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -43,13 +30,10 @@
 #include "BatchWriter.h"
 #include "BmpFile.h"
 #include "CheckTexts.h"
-#include "ChoiceList.h"
 #include "ControlIds.h"
 #include "DialogUnits.h"
 #include "Dialogs.h"
 #include "DisplayDepth.h"
-#include "ImportMessages.h"
-#include "ImportSettingsDlg.h"
 #include "LabelSheet.h"
 #include "PageCheck.h"
 #include "PageJob.h"
@@ -62,7 +46,6 @@
 #include "QrEncoder.h"
 #include "RememberedFolder.h"
 #include "TessaraDlg.h"
-#include "VectorCheck.h"
 #include "WorkbookReader.h"
 #include "WriteFailure.h"
 
@@ -392,9 +375,7 @@ void CBatGenerateDlg::Repaint() {
                                     : tr("按行数、列数和纸张尺寸排列"));
     ShowOffsetWarning();
     m_checkGridLines->setChecked(sheet ? m_labelOutlines : m_gridLines);
-    const std::size_t places =
-        sheet ? style.sheet->labelCount()
-              : static_cast<std::size_t>(std::max(1, style.rows)) * static_cast<std::size_t>(std::max(1, style.cols));
+    const std::size_t places = placesPerPage(style);
     {
         const QSignalBlocker quiet(m_spinStartAt); // a narrower range is no choice of the user's
         m_spinStartAt->setRange(1, static_cast<int>(places));

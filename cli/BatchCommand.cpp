@@ -20,12 +20,7 @@ namespace {
 
 // Writes the list of the labels to path, whole or not at all; false having said why.
 bool writeList(const std::string& path, const std::string& list) {
-    AtomicFile file;
-    int error = file.open(path);
-    if (error == 0)
-        error = file.write(list);
-    if (error == 0)
-        error = file.commit();
+    const int error = replaceFile(path, list);
     if (error != 0)
         printError("cannot write '" + path + "': " + std::strerror(error));
     return error == 0;
@@ -164,11 +159,7 @@ int runPages(BatchCommandLine& line) {
     if (const std::optional<int> status = labelsProblem(request.input, column))
         return *status;
     const auto list = [&] {
-        const PageStyle& style = request.style;
-        const std::size_t perPage = style.sheet ? style.sheet->labelCount()
-                                                : static_cast<std::size_t>(std::max(1, style.rows)) *
-                                                      static_cast<std::size_t>(std::max(1, style.cols));
-        return labelListOfPages(column.imported.texts, perPage, style.fill.startAt);
+        return labelListOfPages(column.imported.texts, line.plan.places, request.style.fill.startAt);
     };
     const std::unique_ptr<QGuiApplication> fonts =
         request.captions != CaptionSource::None ? fontApplication() : nullptr;

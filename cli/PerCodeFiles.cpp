@@ -60,8 +60,7 @@ std::string leftMessage(const std::vector<std::string>& left) {
 class PerCodeSaver : public BatchObserver {
 public:
     PerCodeSaver(const PerCodeBatch& batch, const std::function<bool()>& interrupted)
-        : m_batch(batch), m_interrupted(interrupted),
-          m_names(perCodeFileNames(batch.texts, batch.firstRow, batch.naming, extensionOf(batch.settings.format))) {
+        : m_batch(batch), m_interrupted(interrupted), m_names(perCodeNamesOf(batch)) {
         m_prefix = batch.folder.ends_with('/') ? batch.folder : batch.folder + "/";
         for (std::size_t k = 0; k < batch.texts.size(); ++k) {
             if (batch.texts[k].empty())

@@ -32,6 +32,9 @@ struct PerCodeBatch {
 // a printed size what --size and --dpi ask for, else a version 40 symbol's.
 long long largestPerCodeSide(const PictureStyle& style);
 
+// The name of each text's file in the folder (as the batch names them; empty texts get none).
+std::vector<std::string> perCodeNamesOf(const PerCodeBatch& batch);
+
 // Writes the files in row order and prints the name of each one written. A text that cannot be
 // encoded gets no file and is reported as "row N of 'FILE': why; no file written". Without
 // batch.overwrite, the names that exist before the batch starts are left as they are and told at the
@@ -40,7 +43,4 @@ long long largestPerCodeSide(const PictureStyle& style);
 // files. With settings.check, a summary as the page batch gives it goes to standard error at the end.
 // Returns the exit status of `tessara batch`: 3 when a file could not be written, else 1 when a text
 // could not be encoded, else 4 when a symbol fails the check, else 0; 128 + SIGINT when interrupted.
-// The name of each text's file in the folder (as the batch names them; empty texts get none).
-std::vector<std::string> perCodeNamesOf(const PerCodeBatch& batch);
-
 int writePerCodeFiles(const PerCodeBatch& batch, const std::function<bool()>& interrupted);

@@ -47,12 +47,18 @@ bool randomBytes(unsigned char* bytes, std::size_t count) {
 
 } // namespace
 
-void LabelRecipe::chooseColumns(ImportOptions& options) const {
+// The columns the templates of recipe name, ascending, each once.
+std::vector<int> templateColumns(const LabelRecipe& recipe) {
     std::vector<int> columns;
-    addColumns(columns, data);
-    addColumns(columns, caption);
+    addColumns(columns, recipe.data);
+    addColumns(columns, recipe.caption);
     std::sort(columns.begin(), columns.end());
     columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+    return columns;
+}
+
+void LabelRecipe::chooseColumns(ImportOptions& options) const {
+    const std::vector<int> columns = templateColumns(*this);
     if (data && !data->columns().empty())
         options.column = data->columns().front();
     if (caption)
@@ -65,23 +71,9 @@ void LabelRecipe::chooseColumns(ImportOptions& options) const {
     options.countColumn = copiesColumn;
 }
 
-std::size_t gatheredColumns(const ImportOptions& options) {
-    std::vector<int> columns = options.cellColumns;
-    columns.push_back(options.column);
-    for (const int column : {options.captionColumn, options.countColumn}) {
-        if (column >= 0)
-            columns.push_back(column);
-    }
-    std::sort(columns.begin(), columns.end());
-    return static_cast<std::size_t>(std::unique(columns.begin(), columns.end()) - columns.begin());
-}
-
 LabelMaker::LabelMaker(const LabelRecipe& recipe, const ImportOptions& options, bool captions)
     : m_recipe(recipe), m_options(options), m_captions(captions) {
-    addColumns(m_columns, recipe.data);
-    addColumns(m_columns, recipe.caption);
-    std::sort(m_columns.begin(), m_columns.end());
-    m_columns.erase(std::unique(m_columns.begin(), m_columns.end()), m_columns.end());
+    m_columns = templateColumns(recipe);
     m_columnUsed.assign(m_columns.size(), false);
 }
 

@@ -60,8 +60,6 @@ struct LabelRecipe {
     void chooseColumns(ImportOptions& options) const;
 };
 
-// The number of distinct columns an import of options gathers.
-std::size_t gatheredColumns(const ImportOptions& options);
 
 // Makes the labels of rows as they come from the import (whole, or a chunk at a time).
 class LabelMaker {

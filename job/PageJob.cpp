@@ -110,7 +110,6 @@ JobColumn readLabels(const LabelRecipe& recipe, const std::string& input, const 
     if (!maker.count(rows, counted, column.labelError))
         return column;
     column.emptyColumns = maker.emptyColumns();
-    maker.restart();
     Labels labels;
     for (int set = 0; set < sets; ++set) {
         ImportRows again = set + 1 < sets ? rows : std::move(rows);

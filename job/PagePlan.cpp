@@ -27,9 +27,7 @@ PagePlan planPages(const BatchRequest& request) {
     PagePlan plan;
     const PageStyle& style = request.style;
     const PageLayout::SheetFill& fill = style.fill;
-    plan.places = style.sheet ? style.sheet->labelCount()
-                              : static_cast<std::size_t>(std::max(1, style.rows)) *
-                                    static_cast<std::size_t>(std::max(1, style.cols));
+    plan.places = placesPerPage(style);
     if (style.sheet)
         plan.labelsOffPaper = PageLayout::labelsOffPaper(*style.sheet, fill.offsetX, fill.offsetY);
     if (fill.startAt > 0 && static_cast<std::size_t>(fill.startAt) > plan.places) {

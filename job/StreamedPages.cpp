@@ -14,10 +14,7 @@ constexpr std::size_t MAX_TEXT_BYTES = ImportLimit::MAX_TOTAL_TEXT_BYTES;
 
 StreamedPages::StreamedPages(PageJob& job, const PageStyle& style, std::size_t textCount, CaptionSource captions)
     : m_job(job), m_style(style), m_textCount(textCount), m_pages(pageCountOf(textCount, style)),
-      m_perPage(style.sheet ? style.sheet->labelCount()
-                            : static_cast<std::size_t>(std::max(1, style.rows)) *
-                                  static_cast<std::size_t>(std::max(1, style.cols))),
-      m_captionSource(captions) {}
+      m_perPage(placesPerPage(style)), m_captionSource(captions) {}
 
 void StreamedPages::convert(std::vector<std::string>& column) const {
     if (!convertFromGb18030)

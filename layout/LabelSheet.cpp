@@ -149,10 +149,10 @@ const LabelSheet* findLabelSheet(std::string_view name) {
 std::string describeLabelSheet(const LabelSheet& sheet) {
     const auto pair = [](double a, double b) { return millimetresText(a) + " x " + millimetresText(b); };
     std::string paper = "paper " + pair(sheet.paperWidth, sheet.paperHeight) + " mm";
-    if (sheet.paperWidth == A4_WIDTH && sheet.paperHeight == A4_HEIGHT)
-        paper = "A4 " + pair(A4_WIDTH, A4_HEIGHT) + " mm";
-    else if (sheet.paperWidth == LETTER_WIDTH && sheet.paperHeight == LETTER_HEIGHT)
-        paper = "Letter " + pair(LETTER_WIDTH, LETTER_HEIGHT) + " mm";
+    for (const NamedPaper& named : {A4_PAPER, LETTER_PAPER}) {
+        if (sheet.paperWidth == named.width && sheet.paperHeight == named.height)
+            paper = std::string(named.name) + " " + pair(named.width, named.height) + " mm";
+    }
     const std::string label = sheet.shape == LabelShape::Round
                                   ? "round labels " + millimetresText(sheet.width) + " mm across"
                                   : "labels " + pair(sheet.width, sheet.height) + " mm";

@@ -99,9 +99,10 @@ void PageChecker::checkVectorPage(std::size_t pageIndex, double paperWidthMm, do
 
 void PageChecker::count(std::size_t textIndex, SymbolCheck&& result, PageTally& tally) {
     ++tally.checked;
-    if (!fails(result))
+    const Verdict verdict = result.verdict();
+    if (verdict == Verdict::Scans)
         return;
-    tally.littleMargin += result.verdict() == Verdict::LittleMargin ? 1 : 0;
+    tally.littleMargin += verdict == Verdict::LittleMargin ? 1 : 0;
     result.blocks = {};
     tally.failures.push_back({textIndex, std::move(result)});
 }

@@ -213,12 +213,15 @@ constexpr double DIGIT_SQUARE_MM = 0.8;
 
 } // namespace
 
+std::size_t placesPerPage(const PageStyle& style) {
+    return style.sheet
+               ? style.sheet->labelCount()
+               : static_cast<std::size_t>(std::max(1, style.rows)) * static_cast<std::size_t>(std::max(1, style.cols));
+}
+
 std::size_t pageCountOf(std::size_t textCount, const PageStyle& style) {
     if (!style.sheet)
-        return PageLayout::filledPageCount(textCount,
-                                           static_cast<std::size_t>(std::max(1, style.rows)) *
-                                               static_cast<std::size_t>(std::max(1, style.cols)),
-                                           style.fill.startAt);
+        return PageLayout::filledPageCount(textCount, placesPerPage(style), style.fill.startAt);
     if (style.testPage)
         return 1;
     return PageLayout::filledPageCount(textCount, style.sheet->labelCount(), style.fill.startAt);

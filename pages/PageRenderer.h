@@ -84,6 +84,8 @@ QPainterPath captionPath(const std::string& caption, const PageLayout::PixelRect
 // The number of pages for textCount texts: pageCount of the grid, or of the sheet's labels with
 // fill.startAt; a test page is one page.
 std::size_t pageCountOf(std::size_t textCount, const PageStyle& style);
+// The places of one page: the sheet's labels, or rows x columns (each at least 1).
+std::size_t placesPerPage(const PageStyle& style);
 // The symbols of page pageIndex, in page rectangle page, of the grid or the sheet; with captions
 // each symbol's square shrunk as far as its caption's line needs (PageLayout::captionedSymbol).
 std::vector<PageLayout::SymbolPlacement> pageSymbols(const PageLayout::PixelRect& page, std::size_t pageIndex,
