@@ -60,7 +60,6 @@ struct LabelRecipe {
     void chooseColumns(ImportOptions& options) const;
 };
 
-
 // Makes the labels of rows as they come from the import (whole, or a chunk at a time).
 class LabelMaker {
 public:
